@@ -1,0 +1,47 @@
+// What a test may do to the operating system calls of the host file layer:
+// make a chosen call fail with a chosen errno, fix a drive's free space, make
+// a drive read-only. Plain C++ types only, so that test support code may
+// include it; the table itself is in platform/host_table.h.
+#pragma once
+
+#include <cstdint>
+
+// The kinds of call the file layer makes, each counted on its own.
+enum class HostCall {
+    open,
+    read,
+    write,
+    close,
+    lseek,
+    ftruncate,
+    fstat,
+    stat,
+    statvfs,
+    mkdir,
+    opendir,
+    readdir,
+    closedir,
+    getcwd,
+    realpath,
+};
+
+// The nth call of that kind from now (1 = the next) fails with error (an
+// errno value); times > 1 fails that many calls in a row, times -1 every call
+// from the nth on. One failure plan per kind: a new one replaces the old.
+// A failed close still releases the descriptor, as Linux does.
+void fail_host_call(HostCall call, int nth, int error, int times = 1);
+void clear_host_call_failures();
+
+// Fixes the free space that the drive's queries report; it then counts down
+// by every byte written to files on that drive (and up by what emptying or
+// cutting back a file gives back), and a write that does not fit writes what
+// fits and fails with ENOSPC.
+void set_drive_free_space(char letter, uint64_t bytes);
+// The drive's free-space query and creates report a read-only file system
+// (EROFS).
+void set_drive_read_only(char letter, bool read_only);
+void clear_drive_overrides();
+
+// Makes a FIFO at a host path (for tests that show it is refused); false when
+// it cannot be made.
+bool create_fifo(const char* host_path);

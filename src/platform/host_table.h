@@ -1,0 +1,62 @@
+// The operating system calls of the host file layer. Every call goes through
+// one table of function pointers, and through the failures a test planned
+// with platform/host_calls.h, so that a fault that needs a broken disk or
+// missing permissions can be made without either. Only src/platform/
+// includes this header.
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+
+struct HostTable {
+    int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*read)(int fd, void* buffer, size_t size);
+    ssize_t (*write)(int fd, const void* data, size_t size);
+    int (*close)(int fd);
+    off_t (*lseek)(int fd, off_t offset, int whence);
+    int (*ftruncate)(int fd, off_t length);
+    int (*fstat)(int fd, struct stat* status);
+    int (*stat)(const char* path, struct stat* status);
+    int (*statvfs)(const char* path, struct statvfs* status);
+    int (*mkdir)(const char* path, mode_t mode);
+    DIR* (*opendir)(const char* path);
+    struct dirent* (*readdir)(DIR* dir);
+    int (*closedir)(DIR* dir);
+    char* (*getcwd)(char* buffer, size_t size);
+    // resolved holds PATH_MAX bytes.
+    char* (*realpath)(const char* path, char* resolved);
+};
+
+// The real calls; a test may swap an entry.
+extern HostTable host_table;
+
+// The calls as the file layer makes them: a planned failure first (-1 or
+// null with errno set), else the table's entry.
+int host_open(const char* path, int flags, mode_t mode);
+ssize_t host_read(int fd, void* buffer, size_t size);
+// A write to a file on drive letter: charged to the drive's fixed free space
+// when a test set one (what does not fit is not written; ENOSPC once full).
+ssize_t host_write(char letter, int fd, const void* data, size_t size);
+int host_close(int fd);
+off_t host_lseek(int fd, off_t offset, int whence);
+int host_ftruncate(int fd, off_t length);
+int host_fstat(int fd, struct stat* status);
+int host_stat(const char* path, struct stat* status);
+int host_statvfs(const char* path, struct statvfs* status);
+int host_mkdir(const char* path, mode_t mode);
+DIR* host_opendir(const char* path);
+struct dirent* host_readdir(DIR* dir);
+int host_closedir(DIR* dir);
+char* host_getcwd(char* buffer, size_t size);
+char* host_realpath(const char* path, char* resolved);
+
+// The drive overrides a test set (platform/host_calls.h).
+bool drive_free_space_fixed(char letter, uint64_t& bytes);
+bool drive_read_only(char letter);
+// Bytes that emptying or cutting back a file on the drive gave back.
+void return_drive_space(char letter, uint64_t bytes);

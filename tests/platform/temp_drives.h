@@ -1,0 +1,78 @@
+// A fresh mkdtemp folder per test for the file layer's tests, with the drive
+// table, the planned failures and the drive overrides cleared around it, and
+// every device error the layer reports recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/host_calls.h"
+
+class TempDrives : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarveno-files-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        clear_drive_table();
+        clear_host_call_failures();
+        clear_drive_overrides();
+        device_errors().clear();
+        install_critical_error_handler(record_device_error);
+    }
+
+    void TearDown() override {
+        close_all_text_files();
+        clear_drive_table();
+        clear_host_call_failures();
+        clear_drive_overrides();
+        install_critical_error_handler(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+
+    // A folder below the test's root, made with its parents.
+    std::filesystem::path folder(const std::string& relative) {
+        const std::filesystem::path path = root / relative;
+        std::filesystem::create_directories(path);
+        return path;
+    }
+
+    // Maps letter to a (new) folder below the root.
+    std::filesystem::path map(char letter, const std::string& relative) {
+        const std::filesystem::path path = folder(relative);
+        set_drive_folder(letter, path.c_str(), false);
+        return path;
+    }
+
+    static void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(out.good()) << path;
+    }
+
+    static std::string read_bytes(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
+    static std::vector<uint16_t>& device_errors() {
+        static std::vector<uint16_t> codes;
+        return codes;
+    }
+
+    static void record_device_error(uint16_t, uint16_t code, const void*) { device_errors().push_back(code); }
+
+    std::filesystem::path root;
+};

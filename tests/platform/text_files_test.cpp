@@ -1,0 +1,271 @@
+// Text files as DOS text mode had them: CR LF line ends, Ctrl-Z, and on the
+// host a dropped byte-order mark and writers that hand out whole lines only.
+#include <array>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/host_calls.h"
+#include "platform/temp_drives.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextFiles : public TempDrives {
+protected:
+    void SetUp() override {
+        TempDrives::SetUp();
+        c = map('C', "c");
+        set_working_directory(c.c_str());
+    }
+
+    // Every line read_text_line gives with a buffer of size bytes, each
+    // checked against the count it returned.
+    static std::vector<std::string> read_lines(TextFile* file, size_t size) {
+        std::vector<std::string> lines;
+        std::vector<char> buffer(size + 1, '#');
+        for (;;) {
+            const size_t count = read_text_line(file, buffer.data(), size);
+            if (count == 0) break;
+            EXPECT_EQ(buffer[count], '\0');
+            lines.emplace_back(buffer.data(), count);
+        }
+        return lines;
+    }
+
+    std::vector<std::string> lines_of(std::string_view bytes, size_t size = 100) {
+        write_bytes(c / "in.txt", bytes);
+        TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
+        EXPECT_NE(file, nullptr);
+        if (file == nullptr) return {};
+        std::vector<std::string> lines = read_lines(file, size);
+        EXPECT_FALSE(text_file_error(file));
+        EXPECT_TRUE(close_text_file(file));
+        return lines;
+    }
+
+    fs::path c;
+};
+
+using Lines = std::vector<std::string>;
+
+// ----------------------------------------------------------------- reading
+
+TEST_F(TextFiles, LinesReadAsDosTextModeGaveThem) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        size_t size;
+        Lines lines;
+    };
+    const std::vector<Case> cases = {
+        {"CR LF", "a\r\nbb\r\n", 100, {"a\n", "bb\n"}},
+        {"LF only", "a\nbb\n", 100, {"a\n", "bb\n"}},
+        {"last line unterminated", "a\r\nb", 100, {"a\n", "b"}},
+        {"a lone CR stays", "a\rb\r\r\n", 100, {"a\rb\r\n"}},
+        {"CR at the very end", "a\r", 100, {"a\r"}},
+        {"Ctrl-Z ends the file", std::string("a\r\nb\x1A" "c\r\nd\n"), 100, {"a\n", "b"}},
+        {"Ctrl-Z first", std::string("\x1A" "abc\n"), 100, {}},
+        {"byte-order mark dropped", "\xEF\xBB\xBF" "a\r\n", 100, {"a\n"}},
+        {"only a mark", "\xEF\xBB\xBF", 100, {}},
+        {"mark later kept", "x\n\xEF\xBB\xBF\n", 100, {"x\n", "\xEF\xBB\xBF\n"}},
+        {"half a mark kept", "\xEF\xBB" "a\n", 100, {"\xEF\xBB" "a\n"}},
+        {"long line in pieces", "abcdefg\n", 4, {"abc", "def", "g\n"}},
+        {"CR LF after a full buffer", "ab\r\ncd\r\n", 3, {"ab", "\n", "cd", "\n"}},
+        {"CR LF fills the buffer", "abc\r\n", 5, {"abc\n"}},
+        {"empty lines", "\r\n\n\r\n", 100, {"\n", "\n", "\n"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lines_of(c.bytes, c.size), c.lines) << c.name;
+}
+
+TEST_F(TextFiles, NulBytesDoNotHideALinesLength) {
+    const std::string bytes("a\0b\r\n\0\n", 7);
+    EXPECT_EQ(lines_of(bytes), (Lines{std::string("a\0b\n", 4), std::string("\0\n", 2)}));
+}
+
+TEST_F(TextFiles, LinesAcrossTheReadBufferBoundaries) {
+    // The first CR lies on the last byte of the first 64 KiB block, its LF
+    // on the first of the next; then many short lines over several blocks.
+    std::string bytes(65535, 'x');
+    bytes += "\r\n";
+    for (int i = 0; i < 30000; ++i) bytes += std::to_string(i) + ",name\r\n";
+    bytes += std::string(70000, 'y') + "\r\n";
+    bytes += "last";
+    const Lines lines = lines_of(bytes, 80000);
+    ASSERT_EQ(lines.size(), 30003u);
+    EXPECT_EQ(lines[0], std::string(65535, 'x') + "\n");
+    for (int i = 0; i < 30000; ++i) {
+        if (lines[static_cast<size_t>(i) + 1] != std::to_string(i) + ",name\n") {
+            ADD_FAILURE() << "line " << i + 2 << ": " << lines[static_cast<size_t>(i) + 1];
+            break;
+        }
+    }
+    EXPECT_EQ(lines[30001], std::string(70000, 'y') + "\n");
+    EXPECT_EQ(lines[30002], "last");
+}
+
+TEST_F(TextFiles, RewindStartsOverWithoutTheMark) {
+    write_bytes(c / "in.txt", "\xEF\xBB\xBF" "first\r\nsecond\x1A" "after\r\n");
+    TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(read_lines(file, 100), (Lines{"first\n", "second"}));
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(rewind_text_file(file));
+        std::array<char, 100> line{};
+        EXPECT_EQ(read_text_line(file, line.data(), line.size()), 6u);
+        EXPECT_STREQ(line.data(), "first\n");
+    }
+    ASSERT_TRUE(rewind_text_file(file));
+    std::array<char, 100> word{};
+    EXPECT_TRUE(read_text_word(file, word.data(), word.size()));
+    EXPECT_STREQ(word.data(), "first");
+    EXPECT_TRUE(close_text_file(file));
+}
+
+TEST_F(TextFiles, WordsAndNumbersOfTheLayoutFile) {
+    write_bytes(c / "in.jlt",
+                "\xEF\xBB\xBF" "VER        403\r\nNRECORDS   1234\r\nPOSITION     0  21\r\n"
+                "LENGTH -5 +7 -x 12ab\tABCDEFG\r\n99999999999999999999999 -99999999999999999999999\r\n\x1A" "42\r\n");
+    TextFile* file = open_text_file("c:\\in.jlt", FileMode::read);
+    ASSERT_NE(file, nullptr);
+    std::array<char, 16> word{};
+    long number = 0;
+    const auto next_word = [&] {
+        word.fill('#');
+        return read_text_word(file, word.data(), word.size()) ? std::string(word.data()) : std::string("(none)");
+    };
+    const auto next_number = [&] { return read_text_number(file, number) ? number : -1000; };
+
+    EXPECT_EQ(next_word(), "VER");
+    EXPECT_EQ(next_number(), 403);
+    EXPECT_EQ(next_word(), "NRECORDS");
+    EXPECT_EQ(next_number(), 1234);
+    EXPECT_EQ(next_word(), "POSITION");
+    EXPECT_EQ(next_number(), 0);
+    EXPECT_EQ(next_number(), 21);
+    EXPECT_EQ(next_number(), -1000);  // the next keyword stays
+    EXPECT_EQ(next_word(), "LENGTH");
+    EXPECT_EQ(next_number(), -5);
+    EXPECT_EQ(next_number(), 7);
+    EXPECT_EQ(next_number(), -1000);  // a sign without a digit is no number
+    EXPECT_EQ(next_word(), "-x");
+    EXPECT_EQ(next_number(), 12);
+    EXPECT_EQ(next_word(), "ab");
+    // A word is cut to the buffer; the rest is the next word.
+    std::array<char, 4> small{};
+    ASSERT_TRUE(read_text_word(file, small.data(), small.size()));
+    EXPECT_STREQ(small.data(), "ABC");
+    EXPECT_EQ(next_word(), "DEFG");
+    EXPECT_EQ(next_number(), LONG_MAX);
+    EXPECT_EQ(next_number(), LONG_MIN);
+    EXPECT_EQ(next_number(), -1000);  // Ctrl-Z ended the file
+    EXPECT_EQ(next_word(), "(none)");
+    EXPECT_FALSE(text_file_error(file));
+    EXPECT_TRUE(close_text_file(file));
+}
+
+TEST_F(TextFiles, OnlyRegularFilesAreOpened) {
+    folder("c/folder.txt");
+    ASSERT_TRUE(create_fifo((c / "pipe.txt").c_str()));
+    set_drive_folder('D', "/dev", false);
+    for (const char* path : {"c:\\folder.txt", "c:\\pipe.txt", "d:\\null", "c:\\"}) {
+        EXPECT_EQ(open_text_file(path, FileMode::read), nullptr) << path;
+        EXPECT_EQ(open_text_file(path, FileMode::write), nullptr) << path;
+    }
+    EXPECT_TRUE(fs::is_directory(c / "folder.txt"));
+    EXPECT_TRUE(fs::is_fifo(c / "pipe.txt"));
+    EXPECT_TRUE(device_errors().empty());
+}
+
+TEST_F(TextFiles, AReadErrorFailsTheReadsUntilARewind) {
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) bytes += "record " + std::to_string(i) + "\r\n";
+    write_bytes(c / "in.txt", bytes);
+    TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
+    ASSERT_NE(file, nullptr);
+    // The first block reads; the second does not.
+    fail_host_call(HostCall::read, 2, EIO);
+    const Lines lines = read_lines(file, 100);
+    EXPECT_GT(lines.size(), 1000u);
+    EXPECT_LT(lines.size(), 20000u);
+    EXPECT_TRUE(text_file_error(file));
+    EXPECT_EQ(device_errors(), (std::vector<uint16_t>{DEVICE_GENERAL_FAILURE}));
+    std::array<char, 16> word{};
+    EXPECT_FALSE(read_text_word(file, word.data(), word.size()));
+
+    ASSERT_TRUE(rewind_text_file(file));
+    EXPECT_FALSE(text_file_error(file));
+    EXPECT_EQ(read_lines(file, 100).size(), 20000u);
+    EXPECT_TRUE(close_text_file(file));
+}
+
+// ----------------------------------------------------------------- writing
+
+TEST_F(TextFiles, LinesGoOutWithCrLf) {
+    write_bytes(c / "out.txt", std::string(500, 'o'));
+    TextFile* file = open_text_file("c:\\out.txt", FileMode::write);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(write_text(file, "a\nb\n"));
+    EXPECT_TRUE(write_format(file, "%s=%3d\n", "x", 5));
+    EXPECT_TRUE(write_text(file, std::string_view("nul\0\n\n", 6)));
+    EXPECT_TRUE(write_format(file, "%s", std::string(3000, 'L').c_str()));
+    EXPECT_TRUE(write_text(file, "\ntail"));
+    EXPECT_FALSE(rewind_text_file(file));
+    EXPECT_FALSE(text_file_error(file));
+    EXPECT_TRUE(close_text_file(file));
+    EXPECT_EQ(read_bytes(c / "out.txt"),
+              std::string("a\r\nb\r\nx=  5\r\nnul\0\r\n\r\n", 21) + std::string(3000, 'L') + "\r\ntail");
+}
+
+TEST_F(TextFiles, TheOperatingSystemSeesWholeLinesOnly) {
+    TextFile* file = open_text_file("c:\\out.txt", FileMode::write);
+    ASSERT_NE(file, nullptr);
+    // Lines of 98 bytes written in pieces, then half a line.
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_TRUE(write_text(file, std::string(40, 'a')));
+        ASSERT_TRUE(write_text(file, std::string(56, 'b') + "\n"));
+    }
+    ASSERT_TRUE(write_text(file, "half"));
+    const std::string so_far = read_bytes(c / "out.txt");
+    EXPECT_GE(so_far.size(), 98u * 1000);  // whole blocks went out already
+    EXPECT_EQ(so_far.size() % 98, 0u);
+    EXPECT_EQ(so_far.substr(so_far.size() - 2), "\r\n");
+    ASSERT_TRUE(close_text_file(file));
+    EXPECT_EQ(read_bytes(c / "out.txt").size(), 98u * 2000 + 4);
+}
+
+TEST_F(TextFiles, ALineLongerThanTheBufferStillEndsWhole) {
+    // Cut short in the middle of a line longer than the buffer: the file
+    // goes back to the line before it.
+    set_drive_free_space('C', 100000);
+    TextFile* file = open_text_file("c:\\out.txt", FileMode::write);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(write_text(file, "first\n"));
+    EXPECT_FALSE(write_text(file, std::string(200000, 'z') + "\n"));
+    EXPECT_FALSE(close_text_file(file));
+    EXPECT_EQ(read_bytes(c / "out.txt"), "first\r\n");
+}
+
+TEST_F(TextFiles, CloseAllKeepsWholeLines) {
+    TextFile* out = open_text_file("c:\\out.txt", FileMode::write);
+    TextFile* in = open_text_file("c:\\out.txt", FileMode::read);
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(in, nullptr);
+    ASSERT_TRUE(write_text(out, "one\ntwo\nthr"));
+    close_all_text_files();
+    EXPECT_EQ(read_bytes(c / "out.txt"), "one\r\ntwo\r\n");
+    // The handles still held are closed already, and safe to give back.
+    EXPECT_FALSE(write_text(out, "four\n"));
+    std::array<char, 16> line{};
+    EXPECT_EQ(read_text_line(in, line.data(), line.size()), 0u);
+    EXPECT_FALSE(rewind_text_file(in));
+    close_text_file(out);
+    EXPECT_TRUE(close_text_file(in));
+    EXPECT_TRUE(close_text_file(nullptr));
+    close_all_text_files();
+    EXPECT_EQ(read_bytes(c / "out.txt"), "one\r\ntwo\r\n");
+}
+
+}  // namespace
