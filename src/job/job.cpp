@@ -1,0 +1,50 @@
+#include "job/job.h"
+
+JobRecord job{};
+
+char target_drive = 'A';
+int16_t diskette_size = 0;
+char input_file_path[82] = {};
+int32_t diskettes_written = 0;
+TextFile* source_file = nullptr;
+TextFile* layout_file = nullptr;
+int16_t hard_error_code = NO_HARD_ERROR;
+
+namespace {
+
+constexpr bool table_in_role_order() {
+    for (size_t i = 0; i < ROLE_TABLE.size(); ++i) {
+        if (ROLE_TABLE[i].number != static_cast<int32_t>(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(table_in_role_order(), "ROLE_TABLE is indexed by role number");
+
+bool used(int32_t role) { return job.field_number[static_cast<size_t>(role)] > 0; }
+
+}  // namespace
+
+bool required_roles_present() {
+    return (used(ROLE_LAST) || used(ROLE_COMPANY)) && used(ROLE_DELIVERY) && used(ROLE_CITY) &&
+           used(ROLE_STATE) && used(ROLE_ZIP);
+}
+
+void lay_out_record(JobRecord& record) {
+    int32_t total = 0;
+    for (size_t role = 1; role <= INPUT_ROLE_COUNT; ++role) {
+        const int32_t field = record.field_number[role];
+        if (field > 0) {
+            const int32_t width =
+                field <= MAX_SOURCE_FIELDS ? record.field_width[static_cast<size_t>(field)] : 0;
+            record.position[role] = total + 1;
+            record.length[role] = width;
+            total += width;
+        } else {
+            record.position[role] = 0;
+            record.length[role] = 0;
+        }
+    }
+    record.record_length = total;
+}

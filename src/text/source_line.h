@@ -1,0 +1,62 @@
+// SOURCE line rules: which lines are records, how a line is cleaned and how it
+// is taken apart into fields. Send Data, Choose Fields and Receive Data all
+// read SOURCE lines through these, so that they agree on record and field
+// numbers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/files.h"
+
+// Plain int, so that the limits compare cleanly with both the program's
+// signed counts and size_t lengths.
+constexpr int SOURCE_LINE_MAX = 1500;  // line buffer: 1498 characters, line feed, terminator
+constexpr int MAX_SOURCE_FIELDS = 300;  // field slots of a split record, numbered 1 to 300
+constexpr int FIELD_TEXT_MAX = 48;      // characters a slot keeps of one field
+
+using FieldText = std::array<char, FIELD_TEXT_MAX + 1>;
+
+// One split record: slots 1 to MAX_SOURCE_FIELDS, slot 0 unused.
+struct RecordFields {
+    std::array<FieldText, MAX_SOURCE_FIELDS + 1> slot;
+};
+
+// True when the line's first byte is 0x20 to 0x7E, or 0x80 to 0xFF (a name
+// that begins with an accented letter). An empty line, or one that begins
+// with a control character or 0x7F, is not a record; it ends the data.
+bool is_source_record(const char* line);
+
+// In place, on a SOURCE_LINE_MAX-byte line buffer: the line feed becomes the
+// terminator, every other byte below 0x20 or above 0x7E a blank. The walk
+// stops at the terminator and never leaves the buffer; a buffer without a
+// terminator gets one in its last byte.
+void clean_source_line(char* line);
+
+// Takes the field at rest into dest (SOURCE_LINE_MAX bytes; at most
+// SOURCE_LINE_MAX - 1 characters are copied) and returns where the next field
+// starts; nullptr, with dest unchanged, when no field is left: the line ended,
+// a control byte or a byte of 0x7F and above came first, or a quote was never
+// closed. A quoted field ends at the first quote after the opening one;
+// trailing blanks are dropped from every field, leading ones kept.
+const char* next_field(char* dest, const char* rest);
+
+// Splits a cleaned line into fields.slot[1...], each cut to FIELD_TEXT_MAX
+// characters; slots after the last field are emptied, fields after slot
+// MAX_SOURCE_FIELDS are not kept. Returns the number of fields kept (the
+// caller's record_field_count).
+int16_t split_source_record(const char* line, RecordFields& fields);
+
+enum class SourceRead {
+    line,      // one line, with its line feed unless it was the last
+    end,       // nothing left to read (also after a read error: text_file_error tells)
+    too_long,  // longer than 1498 characters and its line feed: see below
+};
+
+// Reads one physical SOURCE line into line (a SOURCE_LINE_MAX buffer). A
+// line longer than 1498 characters plus its line feed (or a last line of 1499
+// characters or more) gives too_long: line holds its first 1499 characters,
+// and the rest of it, line feed included, has been read and dropped, so the
+// next read starts at the next physical line and record numbers stay the same
+// for every reader. Whether to refuse the file is the caller's decision.
+SourceRead read_source_line(TextFile* file, char* line);

@@ -1,0 +1,64 @@
+#include "text/text_ops.h"
+
+namespace {
+
+constexpr char BLANK = ' ';
+
+}  // namespace
+
+void pad_field(char* text, size_t n) {
+    size_t length = 0;
+    while (length < n && text[length] != '\0') {
+        ++length;
+    }
+    for (; length < n; ++length) {
+        text[length] = BLANK;
+    }
+    text[n] = '\0';
+}
+
+void squeeze_blanks(char* text) {
+    size_t from = 0;
+    size_t to = 0;
+    while (text[from] == BLANK) {
+        ++from;
+    }
+    for (; text[from] != '\0'; ++from) {
+        // A blank is kept only as the first of a run; trailing ones go below.
+        if (text[from] == BLANK && to > 0 && text[to - 1] == BLANK) {
+            continue;
+        }
+        text[to++] = text[from];
+    }
+    if (to > 0 && text[to - 1] == BLANK) {
+        --to;
+    }
+    text[to] = '\0';
+}
+
+void copy_fixed_field(char* dest, const char* src, size_t n) {
+    size_t length = 0;
+    while (length < n && src[length] != '\0') {
+        dest[length] = src[length];
+        ++length;
+    }
+    // Everything after the text is terminators, as a cleared fixed field.
+    for (size_t i = length; i <= n; ++i) {
+        dest[i] = '\0';
+    }
+    while (length > 0 && dest[length - 1] == BLANK) {
+        dest[--length] = '\0';
+    }
+}
+
+bool is_numeric_text(const char* text) {
+    if (text == nullptr || text[0] == '\0') {
+        return false;
+    }
+    for (const char* c = text; *c != '\0'; ++c) {
+        if ((*c < '0' || *c > '9') && *c != '.') {
+            return false;
+        }
+    }
+    return true;
+}

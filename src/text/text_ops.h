@@ -1,0 +1,19 @@
+// Small text operations shared by several screens. A blank is 0x20 only.
+#pragma once
+
+#include <cstddef>
+
+// Brings text (a buffer of at least n + 1 bytes) to exactly n characters:
+// blanks appended to a shorter text, a longer one cut.
+void pad_field(char* text, size_t n);
+
+// In place: no leading or trailing blanks, no run of two or more blanks.
+void squeeze_blanks(char* text);
+
+// Takes the n-byte field at src into dest (at least n + 1 bytes) as a text
+// without its trailing blanks; an all-blank field gives the empty text. A
+// terminator inside the n bytes ends the field there.
+void copy_fixed_field(char* dest, const char* src, size_t n);
+
+// True for a text of at least one character, all of them "0" to "9" or ".".
+bool is_numeric_text(const char* text);

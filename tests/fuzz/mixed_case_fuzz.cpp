@@ -1,0 +1,45 @@
+// Any bytes (up to the first NUL) as a text to convert: the length stays,
+// only the case of ASCII letters changes, and a second conversion changes
+// nothing, since the result depends on the lower-case text alone.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "text/mixed_case.h"
+
+namespace {
+
+void check(bool holds) {
+    if (!holds) {
+        std::abort();
+    }
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const void* nul = std::memchr(data, '\0', size);
+    const size_t length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - data) : size;
+
+    // A block of exactly the text and its terminator.
+    auto text = std::make_unique<char[]>(length + 1);
+    std::memcpy(text.get(), data, length);
+    text[length] = '\0';
+    to_mixed_case(text.get());
+
+    check(text[length] == '\0');
+    check(std::strlen(text.get()) == length);
+    for (size_t i = 0; i < length; ++i) {
+        check(lower(text[i]) == lower(static_cast<char>(data[i])));
+    }
+
+    auto again = std::make_unique<char[]>(length + 1);
+    std::memcpy(again.get(), text.get(), length + 1);
+    to_mixed_case(again.get());
+    check(std::memcmp(again.get(), text.get(), length + 1) == 0);
+    return 0;
+}

@@ -1,0 +1,127 @@
+#include "text/text_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PadCase {
+    std::string text;
+    size_t width;
+    std::string padded;
+};
+
+class PadField : public testing::TestWithParam<PadCase> {};
+
+TEST_P(PadField, BringsTextToWidth) {
+    const PadCase& c = GetParam();
+    // Exactly as large as the contract asks (or as the text), so that a
+    // write past it is seen by the sanitizer.
+    std::vector<char> buffer(std::max(c.text.size(), c.width) + 1, 'Z');
+    std::memcpy(buffer.data(), c.text.c_str(), c.text.size() + 1);
+    pad_field(buffer.data(), c.width);
+    EXPECT_EQ(std::string(buffer.data()), c.padded) << '\'' << c.text << "' to " << c.width;
+}
+
+INSTANTIATE_TEST_SUITE_P(TextOps, PadField,
+                         testing::Values(PadCase{"ab", 4, "ab  "}, PadCase{"abcdef", 4, "abcd"},
+                                         PadCase{"abcd", 4, "abcd"}, PadCase{"", 3, "   "},
+                                         PadCase{"ab", 0, ""}, PadCase{"", 0, ""},
+                                         PadCase{" a ", 5, " a   "}));
+
+TEST(TextOps, PadFieldIgnoresWhatFollowsTheWidth) {
+    // A buffer of n + 1 bytes with no terminator inside the width.
+    char text[5] = {'a', 'b', 'c', 'd', 'e'};
+    pad_field(text, 4);
+    EXPECT_STREQ(text, "abcd");
+}
+
+struct SqueezeCase {
+    std::string text;
+    std::string squeezed;
+};
+
+class SqueezeBlanks : public testing::TestWithParam<SqueezeCase> {};
+
+TEST_P(SqueezeBlanks, LeavesSingleBlanksBetweenWords) {
+    const SqueezeCase& c = GetParam();
+    std::vector<char> buffer(c.text.begin(), c.text.end());
+    buffer.push_back('\0');
+    squeeze_blanks(buffer.data());
+    EXPECT_EQ(std::string(buffer.data()), c.squeezed) << '\'' << c.text << '\'';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextOps, SqueezeBlanks,
+    testing::Values(SqueezeCase{"  a   b  ", "a b"}, SqueezeCase{"   ", ""}, SqueezeCase{" ", ""},
+                    SqueezeCase{"", ""}, SqueezeCase{"a", "a"}, SqueezeCase{"ab cd", "ab cd"},
+                    SqueezeCase{" a", "a"}, SqueezeCase{"a ", "a"},
+                    SqueezeCase{"a  b   c    d", "a b c d"},
+                    SqueezeCase{"c:\\lists\\  members.txt  ", "c:\\lists\\ members.txt"},
+                    // Only 0x20 is a blank.
+                    SqueezeCase{"a\t\tb", "a\t\tb"}, SqueezeCase{"\t a \t", "\t a \t"}));
+
+struct FixedCase {
+    std::string source;
+    size_t width;
+    std::string field;
+};
+
+class CopyFixedField : public testing::TestWithParam<FixedCase> {};
+
+TEST_P(CopyFixedField, TakesTheFieldWithoutTrailingBlanks) {
+    const FixedCase& c = GetParam();
+    std::vector<char> dest(c.width + 1, 'Z');
+    copy_fixed_field(dest.data(), c.source.c_str(), c.width);
+    EXPECT_EQ(std::string(dest.data()), c.field) << '\'' << c.source << "' width " << c.width;
+    // What follows the text is terminators, as far as the width goes.
+    for (size_t i = c.field.size(); i <= c.width; ++i) {
+        EXPECT_EQ(dest[i], '\0') << "byte " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextOps, CopyFixedField,
+                         testing::Values(FixedCase{"AB   ", 5, "AB"}, FixedCase{"     ", 5, ""},
+                                         FixedCase{" AB  ", 5, " AB"},
+                                         FixedCase{"ABCDEFG", 3, "ABC"},
+                                         FixedCase{"AB CD  XYZ", 7, "AB CD"},
+                                         FixedCase{"ABC", 0, ""}, FixedCase{"A", 1, "A"},
+                                         // A record that ends early ends the field.
+                                         FixedCase{"AB", 6, "AB"}, FixedCase{"AB ", 6, "AB"}));
+
+TEST(TextOps, CopyFixedFieldFromTheMiddleOfARecord) {
+    const char record[] = "JOHN      SMITH     12 OAK ST";
+    char first[11];
+    char last[11];
+    copy_fixed_field(first, record, 10);
+    copy_fixed_field(last, record + 10, 10);
+    EXPECT_STREQ(first, "JOHN");
+    EXPECT_STREQ(last, "SMITH");
+}
+
+struct NumericCase {
+    std::string text;
+    bool numeric;
+};
+
+class IsNumericText : public testing::TestWithParam<NumericCase> {};
+
+TEST_P(IsNumericText, DigitsAndPointsOnly) {
+    const NumericCase& c = GetParam();
+    EXPECT_EQ(is_numeric_text(c.text.c_str()), c.numeric) << '\'' << c.text << '\'';
+}
+
+INSTANTIATE_TEST_SUITE_P(TextOps, IsNumericText,
+                         testing::Values(NumericCase{"12.50", true}, NumericCase{".", true},
+                                         NumericCase{"..", true}, NumericCase{"0", true},
+                                         NumericCase{"0123456789", true}, NumericCase{"", false},
+                                         NumericCase{"-5", false}, NumericCase{"5 ", false},
+                                         NumericCase{" 5", false}, NumericCase{"1,000", false},
+                                         NumericCase{"12a", false}, NumericCase{"+1", false},
+                                         NumericCase{"/", false}, NumericCase{":", false}));
+
+}  // namespace
