@@ -1,0 +1,11 @@
+#include "screen/backdrop.h"
+
+namespace {
+ScreenPainter main_screen_painter = nullptr;
+}
+
+void install_main_screen_painter(ScreenPainter painter) { main_screen_painter = painter; }
+
+void redraw_main_screen() {
+    if (main_screen_painter != nullptr) main_screen_painter();
+}

@@ -1,0 +1,110 @@
+#include "screen/video.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/console.h"
+
+namespace {
+
+constexpr uint8_t BOX_TOP_LEFT = 0xDA;
+constexpr uint8_t BOX_TOP_RIGHT = 0xBF;
+constexpr uint8_t BOX_BOTTOM_LEFT = 0xC0;
+constexpr uint8_t BOX_BOTTOM_RIGHT = 0xD9;
+constexpr uint8_t BOX_HORIZONTAL = 0xC4;
+constexpr uint8_t BOX_VERTICAL = 0xB3;
+constexpr int16_t REPEAT_MAX = 81;
+
+uint16_t video_segment = COLOR_VIDEO_SEGMENT;
+
+void put_char_at(int16_t row, int16_t col, uint8_t ch) {
+    set_text_position(row, col);
+    const char text[2] = {static_cast<char>(ch), '\0'};
+    put_text(text);
+}
+
+}  // namespace
+
+ColorScheme colors = COLOR_SCHEME_COLOR;
+int16_t text_mode = 3;
+
+void init_video() {
+    if (set_video_mode(3) != 0) {
+        colors = COLOR_SCHEME_COLOR;
+        video_segment = COLOR_VIDEO_SEGMENT;
+        text_mode = 3;
+    } else if (set_video_mode(7) != 0) {
+        colors = COLOR_SCHEME_MONO;
+        video_segment = MONO_VIDEO_SEGMENT;
+        text_mode = 7;
+    } else {
+        colors = COLOR_SCHEME_COLOR;
+        video_segment = COLOR_VIDEO_SEGMENT;
+        text_mode = 3;
+    }
+}
+
+void hide_cursor() { set_cursor_shape(0x20, 0); }
+
+void show_cursor() {
+    if (text_mode == 3) {
+        set_cursor_shape(6, 7);
+    } else {
+        set_cursor_shape(11, 12);
+    }
+}
+
+void put_text(const char* text) {
+    const auto attribute = static_cast<uint8_t>((get_text_color() + 16 * get_back_color()) & 0xFF);
+    const TextPosition at = get_text_position();
+    const size_t n = std::strlen(text);
+    uint8_t* buffer = video_memory(video_segment);
+    long cell = (static_cast<long>(at.row) - 1) * SCREEN_COLS + (at.col - 1);
+    for (size_t i = 0; i < n; ++i, ++cell) {
+        if (cell < 0) continue;
+        if (cell >= SCREEN_ROWS * SCREEN_COLS) break;
+        buffer[cell * 2] = static_cast<uint8_t>(text[i]);
+        buffer[cell * 2 + 1] = attribute;
+    }
+    set_text_position(at.row, static_cast<int16_t>(at.col + static_cast<int16_t>(n)));
+}
+
+void put_repeat(uint8_t ch, int16_t count) {
+    std::array<char, REPEAT_MAX + 1> run{};
+    if (count < 0) count = 0;
+    if (count > REPEAT_MAX) count = REPEAT_MAX;
+    std::memset(run.data(), ch, static_cast<size_t>(count));
+    run[static_cast<size_t>(count)] = '\0';
+    put_text(run.data());
+}
+
+void fill_rect(int16_t top, int16_t bottom, int16_t left, int16_t right, int16_t back) {
+    set_back_color(back);
+    for (int16_t row = top; row <= bottom; ++row) {
+        set_text_position(row, left);
+        put_repeat(' ', static_cast<int16_t>(right - left + 1));
+    }
+}
+
+void draw_hline(int16_t row, int16_t left, int16_t right, int16_t text, int16_t back) {
+    set_text_position(row, left);
+    set_text_color(text);
+    set_back_color(back);
+    put_repeat(BOX_HORIZONTAL, static_cast<int16_t>(right - left + 1));
+}
+
+void draw_box(int16_t top, int16_t bottom, int16_t left, int16_t right, int16_t text, int16_t back) {
+    set_text_color(text);
+    set_back_color(back);
+    const auto inner = static_cast<int16_t>(right - left - 1);
+    put_char_at(top, left, BOX_TOP_LEFT);
+    put_repeat(BOX_HORIZONTAL, inner);
+    put_char_at(top, right, BOX_TOP_RIGHT);
+    for (int16_t row = static_cast<int16_t>(top + 1); row <= bottom - 1; ++row) {
+        put_char_at(row, left, BOX_VERTICAL);
+        put_char_at(row, right, BOX_VERTICAL);
+    }
+    put_char_at(bottom, left, BOX_BOTTOM_LEFT);
+    put_repeat(BOX_HORIZONTAL, inner);
+    put_char_at(bottom, right, BOX_BOTTOM_RIGHT);
+}

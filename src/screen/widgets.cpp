@@ -1,0 +1,140 @@
+#include "screen/widgets.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/console.h"
+#include "screen/video.h"
+
+char scratch_line[SCRATCH_LINE_SIZE];
+
+namespace {
+
+constexpr int16_t PAGE_BOTTOM_ROW = 23;
+constexpr int16_t PAGE_LEFT = 2;
+constexpr int16_t PAGE_RIGHT = 79;
+
+int16_t button_width(Button& button) {
+    const size_t length = std::strlen(button.text);
+    if (button.width != 0 && length > button.width) button.text[button.width] = '\0';
+    return static_cast<int16_t>(button.width != 0 ? button.width : length);
+}
+
+void draw_button_in(Button& button, int16_t text, int16_t back) {
+    const int16_t w = button_width(button);
+    set_text_color(text);
+    set_back_color(back);
+    set_text_position(button.row, button.col);
+    put_repeat(' ', static_cast<int16_t>(w + 2));
+    set_text_position(button.row, static_cast<int16_t>(button.col + 1));
+    put_text(button.text);
+}
+
+void draw_number_box_in(const NumberBox& box, int16_t label_text, int16_t text, int16_t back) {
+    const auto n = static_cast<int16_t>(std::strlen(box.label));
+    if (n > 0) {
+        set_text_color(label_text);
+        set_back_color(colors.screen_back);
+        set_text_position(box.row, box.col);
+        put_text(box.label);
+    }
+    set_text_color(text);
+    set_back_color(back);
+    set_text_position(box.row, static_cast<int16_t>(box.col + n));
+    put_repeat(' ', static_cast<int16_t>(box.width + 2));
+    if (box.value > 0) {
+        // The format is always one of the program's own "%Nld" texts.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        std::snprintf(scratch_line, sizeof scratch_line, box.format, static_cast<long>(box.value));
+#pragma GCC diagnostic pop
+        set_text_position(box.row, static_cast<int16_t>(box.col + n + 1));
+        put_text(scratch_line);
+    }
+}
+
+void show_message_in(const char* text, int16_t fore, int16_t back) {
+    set_text_color(fore);
+    set_back_color(back);
+    set_text_position(MESSAGE_ROW, 1);
+    put_repeat(' ', 80);
+    set_text_position(MESSAGE_ROW, 2);
+    put_text(text);
+}
+
+}  // namespace
+
+int16_t read_key() {
+    const int code = read_raw_key();
+    if (code == 0) return static_cast<int16_t>(-read_raw_key());
+    return static_cast<int16_t>(code);
+}
+
+void draw_label(const Label& label) {
+    set_text_color(colors.label_text);
+    set_back_color(colors.screen_back);
+    set_text_position(label.row, label.col);
+    put_text(label.text);
+}
+
+void draw_label_bright(const Label& label) {
+    set_text_color(colors.label_bright_text);
+    set_back_color(colors.screen_back);
+    set_text_position(label.row, label.col);
+    put_text(label.text);
+}
+
+void draw_button(Button& button) { draw_button_in(button, colors.field_text, colors.field_back); }
+
+void draw_button_focused(Button& button) {
+    draw_button_in(button, colors.focus_text, colors.focus_back);
+}
+
+int16_t run_button(Button& button, const char* prompt) {
+    draw_button_focused(button);
+    show_message(prompt);
+    int16_t key = 0;
+    do {
+        key = read_key();
+    } while (key != KEY_TAB && key != KEY_ENTER && key != KEY_ESC && key != KEY_SPACE &&
+             key != KEY_F1);
+    draw_button(button);
+    show_message("");
+    return key;
+}
+
+void draw_number_box(const NumberBox& box) {
+    draw_number_box_in(box, colors.label_text, colors.field_text, colors.field_back);
+}
+
+void draw_number_box_focused(const NumberBox& box) {
+    draw_number_box_in(box, colors.label_bright_text, colors.focus_text, colors.focus_back);
+}
+
+void erase_number_box(const NumberBox& box) {
+    const auto n = static_cast<int16_t>(std::strlen(box.label));
+    fill_rect(box.row, box.row, box.col, static_cast<int16_t>(box.col + n + box.width + 1),
+              colors.screen_back);
+}
+
+void show_message(const char* text) { show_message_in(text, colors.field_text, colors.field_back); }
+
+int16_t show_message_wait(const char* text) {
+    show_message_in(text, colors.alert_text, colors.alert_back);
+    const int16_t key = read_key();
+    show_message("");
+    return key;
+}
+
+int16_t show_text_page(int16_t top_row, const char* const* lines, const char* prompt) {
+    fill_rect(top_row, PAGE_BOTTOM_ROW, PAGE_LEFT, PAGE_RIGHT, colors.focus_back);
+    set_text_color(colors.focus_text);
+    set_back_color(colors.focus_back);
+    for (int16_t i = 0; lines[i] != nullptr; ++i) {
+        set_text_position(static_cast<int16_t>(top_row + i), 3);
+        put_text(lines[i]);
+    }
+    const int16_t key = show_message_wait(prompt);
+    fill_rect(top_row, PAGE_BOTTOM_ROW, PAGE_LEFT, PAGE_RIGHT, colors.screen_back);
+    return key;
+}

@@ -1,0 +1,74 @@
+// Labels, buttons, number boxes, the message line and the text page, and the
+// keyboard convention every interactive widget shares.
+#pragma once
+
+#include <cstdint>
+
+// read_key codes: an ordinary key is its character code, an extended key
+// minus its scan code.
+constexpr int16_t KEY_BACKSPACE = 8;
+constexpr int16_t KEY_TAB = 9;
+constexpr int16_t KEY_ENTER = 13;
+constexpr int16_t KEY_ESC = 27;
+constexpr int16_t KEY_SPACE = 32;
+constexpr int16_t KEY_F1 = -59;
+constexpr int16_t KEY_HOME = -71;
+constexpr int16_t KEY_UP = -72;
+constexpr int16_t KEY_LEFT = -75;
+constexpr int16_t KEY_RIGHT = -77;
+constexpr int16_t KEY_END = -79;
+constexpr int16_t KEY_DOWN = -80;
+constexpr int16_t KEY_PGDN = -81;
+constexpr int16_t KEY_DEL = -83;
+
+constexpr int16_t MESSAGE_ROW = 25;
+
+struct Label {
+    int16_t row;
+    int16_t col;
+    const char* text;
+};
+
+// Also the title bar and, with a writable text of at least width + 1 bytes,
+// a text entry field.
+struct Button {
+    int16_t row;
+    int16_t col;
+    uint16_t width;  // 0: the text's length
+    char* text;
+};
+
+struct NumberBox {
+    int16_t row;
+    int16_t col;
+    int16_t width;
+    int32_t value;  // shown only when above 0
+    const char* format;
+    const char* label;
+};
+
+// Where widgets compose a number or a prompt; valid until the next widget
+// operation.
+constexpr int SCRATCH_LINE_SIZE = 81;
+extern char scratch_line[SCRATCH_LINE_SIZE];
+
+int16_t read_key();
+
+void draw_label(const Label& label);
+void draw_label_bright(const Label& label);
+
+// A text longer than a non-zero width is cut to it in the record, for good.
+void draw_button(Button& button);
+void draw_button_focused(Button& button);
+// Returns KEY_TAB, KEY_ENTER, KEY_ESC, KEY_SPACE or KEY_F1.
+int16_t run_button(Button& button, const char* prompt);
+
+void draw_number_box(const NumberBox& box);
+void draw_number_box_focused(const NumberBox& box);
+void erase_number_box(const NumberBox& box);
+
+void show_message(const char* text);
+// Shows the text in the alert colours and returns the key that ends it.
+int16_t show_message_wait(const char* text);
+// lines: ended by a null pointer. Returns the key that ended the page.
+int16_t show_text_page(int16_t top_row, const char* const* lines, const char* prompt);

@@ -1,0 +1,165 @@
+#include "screen/widgets.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "screen/video.h"
+#include "support/headless.h"
+
+namespace {
+
+constexpr uint8_t FIELD = 0x70;   // black on light grey
+constexpr uint8_t FOCUS = 0x3F;   // bright white on cyan
+constexpr uint8_t ALERT = 0x4F;   // bright white on red
+constexpr uint8_t SCREEN = 0x17;  // light grey on blue
+
+TEST(ReadKey, ExtendedKeysAreMinusTheirScanCode) {
+    Headless h;
+    h.console.keys({'a', KEY_F1, KEY_DOWN, KEY_ENTER});
+    EXPECT_EQ(read_key(), 'a');
+    EXPECT_EQ(read_key(), -59);
+    EXPECT_EQ(read_key(), -80);
+    EXPECT_EQ(read_key(), 13);
+}
+
+TEST(DrawButton, NonZeroWidthCutsTheTextForGood) {
+    Headless h;
+    init_video();
+    char text[] = "Seventh";
+    Button button{8, 10, 5, text};
+    draw_button(button);
+    EXPECT_EQ(h.text_at(8, 10, 8), " Seven  ");
+    EXPECT_EQ(h.cell(8, 10).attr, FIELD);
+    EXPECT_EQ(h.cell(8, 16).attr, FIELD);
+    EXPECT_EQ(h.cell(8, 17).attr, 0x07);
+    EXPECT_STREQ(button.text, "Seven");
+}
+
+TEST(DrawButton, ZeroWidthMeansTheTextsLength) {
+    Headless h;
+    init_video();
+    char text[] = "Receive Data";
+    Button button{3, 25, 0, text};
+    draw_button_focused(button);
+    EXPECT_EQ(h.text_at(3, 25, 14), " Receive Data ");
+    EXPECT_EQ(h.cell(3, 25).attr, FOCUS);
+    EXPECT_EQ(h.cell(3, 38).attr, FOCUS);
+    EXPECT_EQ(h.cell(3, 39).attr, 0x07);
+    EXPECT_STREQ(button.text, "Receive Data");
+}
+
+TEST(RunButton, ReturnsOnlyOnTheFiveKeys) {
+    const int16_t ignored[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, 'a', 'Z', '7', KEY_BACKSPACE, KEY_DEL};
+    for (const int16_t ending : {KEY_TAB, KEY_ENTER, KEY_ESC, KEY_SPACE, KEY_F1}) {
+        Headless h;
+        init_video();
+        char text[] = "Go";
+        Button button{3, 6, 0, text};
+        for (const int16_t key : ignored) h.console.key(key);
+        h.console.then([&] {
+            EXPECT_EQ(h.cell(3, 7).attr, FOCUS);
+            EXPECT_EQ(h.text_at(25, 2, 6), "Prompt");
+        });
+        h.console.key(ending);
+        EXPECT_EQ(run_button(button, "Prompt"), ending);
+        EXPECT_EQ(h.cell(3, 7).attr, FIELD);
+        EXPECT_EQ(h.row_text(25), std::string(80, ' '));
+        EXPECT_EQ(h.cell(25, 2).attr, FIELD);
+    }
+}
+
+TEST(NumberBox, ShowsTheValueRightAlignedInItsBox) {
+    Headless h;
+    init_video();
+    NumberBox box{11, 8, 7, 1234, "%7ld", "# Records:          "};
+    draw_number_box(box);
+    EXPECT_EQ(h.text_at(11, 8, 20), "# Records:          ");
+    EXPECT_EQ(h.cell(11, 8).attr, SCREEN);
+    EXPECT_EQ(h.text_at(11, 28, 9), "    1234 ");
+    EXPECT_EQ(h.cell(11, 27).attr, SCREEN);
+    EXPECT_EQ(h.cell(11, 28).attr, FIELD);
+    EXPECT_EQ(h.cell(11, 36).attr, FIELD);
+    EXPECT_EQ(h.cell(11, 37).attr, 0x07);
+
+    box.value = 0;
+    draw_number_box(box);
+    EXPECT_EQ(h.text_at(11, 28, 9), std::string(9, ' '));
+    box.value = -5;
+    draw_number_box_focused(box);
+    EXPECT_EQ(h.text_at(11, 28, 9), std::string(9, ' '));
+    EXPECT_EQ(h.cell(11, 28).attr, FOCUS);
+    EXPECT_EQ(h.cell(11, 8).attr, 0x1F);
+}
+
+TEST(NumberBox, EraseBlanksLabelAndBox) {
+    Headless h;
+    init_video();
+    set_text_position(11, 1);
+    put_repeat('#', 80);
+    NumberBox box{11, 8, 7, 99, "%7ld", "# Records:          "};
+    draw_number_box(box);
+    erase_number_box(box);
+    EXPECT_EQ(h.text_at(11, 7, 2), "# ");
+    EXPECT_EQ(h.text_at(11, 8, 29), std::string(29, ' '));
+    EXPECT_EQ(h.cell(11, 36).attr & 0xF0, SCREEN & 0xF0);
+    EXPECT_EQ(h.text_at(11, 37, 1), "#");
+}
+
+TEST(ShowMessage, FillsTheLineInFieldColoursFromColumnTwo) {
+    Headless h;
+    init_video();
+    show_message("Working...");
+    EXPECT_EQ(h.text_at(25, 1, 12), " Working... ");
+    EXPECT_EQ(h.cell(25, 1).attr, FIELD);
+    EXPECT_EQ(h.cell(25, 80).attr, FIELD);
+}
+
+TEST(ShowMessageWait, ReturnsTheKeyAndLeavesTheLineBlank) {
+    Headless h;
+    init_video();
+    h.console.then([&] {
+        EXPECT_EQ(h.text_at(25, 2, 11), "Hit any key");
+        EXPECT_EQ(h.cell(25, 1).attr, ALERT);
+        EXPECT_EQ(h.cell(25, 80).attr, ALERT);
+    });
+    h.console.key(KEY_UP);
+    EXPECT_EQ(show_message_wait("Hit any key"), -72);
+    EXPECT_EQ(h.row_text(25), std::string(80, ' '));
+    EXPECT_EQ(h.cell(25, 40).attr, FIELD);
+}
+
+TEST(ShowTextPage, ShowsThePanelWaitsAndBlanksIt) {
+    Headless h;
+    init_video();
+    const char* const lines[] = {"first line", "", "third", nullptr};
+    h.console.then([&] {
+        EXPECT_EQ(h.text_at(3, 2, 12), " first line ");
+        EXPECT_EQ(h.text_at(5, 3, 5), "third");
+        EXPECT_EQ(h.cell(3, 3).attr, FOCUS);
+        EXPECT_EQ(h.cell(23, 79).attr & 0xF0, FOCUS & 0xF0);
+        EXPECT_EQ(h.cell(2, 2).attr, 0x07);
+        EXPECT_EQ(h.cell(3, 80).attr, 0x07);
+        EXPECT_EQ(h.text_at(25, 2, 11), "Hit any key");
+    });
+    h.console.key('q');
+    EXPECT_EQ(show_text_page(3, lines, "Hit any key"), 'q');
+    EXPECT_EQ(h.text_at(3, 2, 12), std::string(12, ' '));
+    EXPECT_EQ(h.cell(3, 3).attr & 0xF0, SCREEN & 0xF0);
+    EXPECT_EQ(h.cell(23, 79).attr & 0xF0, SCREEN & 0xF0);
+}
+
+TEST(ShowTextPage, EmptyListShowsAnEmptyPanel) {
+    Headless h;
+    init_video();
+    const char* const lines[] = {nullptr};
+    h.console.then([&] {
+        for (int row = 3; row <= 23; ++row) {
+            EXPECT_EQ(h.text_at(row, 2, 78), std::string(78, ' ')) << row;
+            EXPECT_EQ(h.cell(row, 2).attr & 0xF0, FOCUS & 0xF0) << row;
+        }
+    });
+    h.console.key(KEY_ENTER);
+    EXPECT_EQ(show_text_page(3, lines, "Hit any key"), KEY_ENTER);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include "support/headless.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "job/job.h"
+#include "platform/files.h"
+#include "platform/host_calls.h"
+#include "screen/video.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path make_temp_root() {
+    std::random_device random;
+    const fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::ostringstream name;
+        name << "tarveno-test-" << std::hex << random() << random();
+        fs::path candidate = base / name.str();
+        if (fs::create_directory(candidate)) return candidate;
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ console
+
+DosKey HeadlessConsole::dos_key(int16_t code) {
+    if (code < 0) return DosKey{0, static_cast<uint8_t>(-code)};
+    return DosKey{static_cast<uint8_t>(code), 0};
+}
+
+bool HeadlessConsole::set_mode(int16_t new_mode) {
+    if (new_mode == -1) {
+        restored = true;
+        return true;
+    }
+    if (new_mode == 3 && !colour_terminal) return false;
+    mode = new_mode;
+    restored = false;
+    return true;
+}
+
+void HeadlessConsole::present(const uint8_t* cells, const CursorState& cursor) {
+    ++presents;
+    presented.assign(cells, cells + VIDEO_BUFFER_SIZE);
+    last_cursor = cursor;
+}
+
+bool HeadlessConsole::wait_key(DosKey& key) {
+    while (!script.empty()) {
+        Step step = std::move(script.front());
+        script.pop_front();
+        if (step.is_action) {
+            step.action();
+            continue;
+        }
+        key = step.key;
+        ++keys_read;
+        return true;
+    }
+    throw ScriptExhausted("the key script ran out after " + std::to_string(keys_read) +
+                          " keys: the program asked for another key");
+}
+
+bool HeadlessConsole::poll_key(DosKey& key) {
+    ++polls;
+    const auto found = poll_keys.find(polls);
+    if (found == poll_keys.end()) return false;
+    key = found->second;
+    poll_keys.erase(found);
+    return true;
+}
+
+void HeadlessConsole::key(int16_t code) { script.push_back(Step{false, dos_key(code), {}}); }
+
+void HeadlessConsole::keys(std::initializer_list<int16_t> codes) {
+    for (const int16_t code : codes) key(code);
+}
+
+void HeadlessConsole::type(std::string_view text) {
+    for (const char ch : text) key(static_cast<int16_t>(static_cast<uint8_t>(ch)));
+}
+
+void HeadlessConsole::then(std::function<void()> action) {
+    script.push_back(Step{true, DosKey{0, 0}, std::move(action)});
+}
+
+void HeadlessConsole::key_at_poll(long nth, int16_t code) { poll_keys[polls + nth] = dos_key(code); }
+
+// -------------------------------------------------------------------- shell
+
+bool HeadlessShell::run() {
+    ++runs;
+    screen_at_run.clear();
+    const uint8_t* cells = video_memory(COLOR_VIDEO_SEGMENT);
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        std::string line;
+        for (int col = 0; col < SCREEN_COLS; ++col) line += static_cast<char>(cells[(row * SCREEN_COLS + col) * 2]);
+        screen_at_run.push_back(line);
+    }
+    cursor_at_run = get_text_position();
+    return starts;
+}
+
+// ----------------------------------------------------------------- platform
+
+Headless::Headless() : temp_root(make_temp_root()) {
+    reset_console_state();
+    colors = COLOR_SCHEME_COLOR;
+    text_mode = 3;
+    install_console_backend(&console);
+    install_command_shell(&shell);
+    clear_host_call_failures();
+    clear_drive_overrides();
+    clear_drive_table();
+    for (const char letter : {'C', 'A', 'B'}) {
+        const fs::path folder = temp_root / std::string(1, static_cast<char>(letter + 32));
+        fs::create_directory(folder);
+        map_drive(letter, folder);
+    }
+    set_working_directory(drive('C'));
+}
+
+Headless::~Headless() {
+    // The program's shared handles must not outlive the files they name.
+    close_all_text_files();
+    source_file = nullptr;
+    layout_file = nullptr;
+    install_console_backend(nullptr);
+    install_command_shell(nullptr);
+    clear_host_call_failures();
+    clear_drive_overrides();
+    clear_drive_table();
+    std::error_code ignored;
+    fs::remove_all(temp_root, ignored);
+}
+
+Cell Headless::cell(int row, int col) const {
+    const uint8_t* cells = video_memory(COLOR_VIDEO_SEGMENT);
+    const int offset = ((row - 1) * SCREEN_COLS + (col - 1)) * 2;
+    return Cell{cells[offset], cells[offset + 1]};
+}
+
+std::string Headless::row_text(int row) const { return text_at(row, 1, SCREEN_COLS); }
+
+std::string Headless::text_at(int row, int col, int length) const {
+    std::string text;
+    for (int i = 0; i < length; ++i) text += static_cast<char>(cell(row, col + i).ch);
+    return text;
+}
+
+std::string Headless::screen() const {
+    std::string all;
+    for (int row = 1; row <= SCREEN_ROWS; ++row) all += row_text(row) + "\n";
+    return all;
+}
+
+fs::path Headless::drive(char letter) const { return drives.at(letter); }
+
+fs::path Headless::swap_diskette(char letter) {
+    const fs::path folder = temp_root / ("diskette-" + std::to_string(++diskettes));
+    fs::create_directory(folder);
+    map_drive(letter, folder);
+    return folder;
+}
+
+void Headless::map_drive(char letter, const fs::path& folder) {
+    drives[letter] = folder;
+    set_drive_folder(letter, folder.c_str(), false);
+}
+
+void Headless::set_working_directory(const fs::path& folder) { ::set_working_directory(folder.c_str()); }
+
+void Headless::write_file(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string Headless::read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
