@@ -1,0 +1,135 @@
+#include "shell/program.h"
+
+#include <array>
+
+#include "job/job.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "receive/receive_screen.h"
+#include "screen/backdrop.h"
+#include "screen/video.h"
+#include "screen/widgets.h"
+#include "send/send_screen.h"
+
+const char* const HELP_LINES[] = {
+    "TARVENO converts a comma-delimited ASCII file (the SOURCE file, ex-",
+    "ported from your database or mailing list) into an NCOA INPUT file, which",
+    "you send to the National Change of Address Center with the Order Form. The",
+    "NCOA returns the NCOA OUTPUT file, which TARVENO converts to a",
+    "FORWARD file (comma-delimited ASCII) for importing into your database.",
+    "",
+    "SOURCE file -> NCOA INPUT file -> NCOA -> NCOA OUTPUT file -> FORWARD file",
+    "",
+    "Send Data screen: Type names of SOURCE and NCOA INPUT files. Use the Choose",
+    "Fields screens to indicate which fields contain name and address data.",
+    "Display Filled Out Form will guide you in filling out the Order Form.",
+    "",
+    "Receive Data screen: Type names of SOURCE and NCOA OUTPUT file. The NCOA",
+    "OUTPUT file is given a name that is usually made from your business name.",
+    nullptr,
+};
+
+namespace {
+
+char title_text[] = "TARVENO 4.03";
+char send_text[] = " Send Data  ";
+char receive_text[] = "Receive Data";
+char quit_text[] = "    Quit    ";
+
+Button title_bar{1, 18, 0, title_text};
+Button send_button{3, 6, 0, send_text};
+Button receive_button{3, 25, 0, receive_text};
+Button quit_button{3, 63, 0, quit_text};
+
+enum MenuChoice { MENU_SEND, MENU_RECEIVE, MENU_QUIT, MENU_COUNT };
+
+struct MenuEntry {
+    Button* button;
+    const char* prompt;
+};
+
+const std::array<MenuEntry, MENU_COUNT> main_menu_ring{{
+    {&send_button, "ENTER to create diskettes to send to NCOA | TAB to next choice"},
+    {&receive_button, "ENTER to read diskettes from NCOA | TAB to next choice"},
+    {&quit_button, "ENTER to exit program | TAB to next choice"},
+}};
+
+// Returns when the user quits.
+void run_main_menu() {
+    int focus = MENU_SEND;
+    bool blank_work_area = true;
+    for (;;) {
+        if (blank_work_area) fill_rect(6, 23, 2, 79, colors.screen_back);
+        blank_work_area = true;
+        Button& button = *main_menu_ring[focus].button;
+        const int16_t key = run_button(button, main_menu_ring[focus].prompt);
+        if (key == KEY_ESC) return;
+        if (key == KEY_F1) {
+            show_text_page(3, HELP_LINES, "Hit any key");
+            draw_main_screen();
+            blank_work_area = false;
+            continue;
+        }
+        if (key == KEY_ENTER) {
+            if (focus == MENU_QUIT) return;
+            draw_button_focused(button);
+            if (focus == MENU_SEND) {
+                run_send_data();
+            } else {
+                run_receive_data();
+            }
+            draw_button(button);
+        }
+        focus = (focus + 1) % MENU_COUNT;
+    }
+}
+
+void shut_down() {
+    close_text_file(source_file);
+    source_file = nullptr;
+    close_text_file(layout_file);
+    layout_file = nullptr;
+    // Outputs of a pass that a signal cut short keep their whole lines.
+    close_all_text_files();
+    set_text_color(7);
+    set_back_color(0);
+    set_video_mode(-1);
+    clear_screen();
+}
+
+}  // namespace
+
+void critical_error_handler(uint16_t device_error, uint16_t error_code, const void* device_header) {
+    (void)device_error;
+    (void)device_header;
+    hard_error_code = static_cast<int16_t>(error_code);
+    fail_critical_error(error_code);
+}
+
+void draw_main_screen() {
+    set_back_color(colors.field_back);
+    clear_screen();
+    set_text_position(25, 80);
+    fill_rect(1, 24, 1, 80, colors.screen_back);
+    draw_box(1, 24, 1, 80, colors.frame_text, colors.screen_back);
+    draw_button_focused(title_bar);
+    draw_hline(5, 2, 79, colors.frame_text, colors.screen_back);
+    draw_button(send_button);
+    draw_button(receive_button);
+    draw_button(quit_button);
+}
+
+int run_program() {
+    install_critical_error_handler(critical_error_handler);
+    init_video();
+    hide_cursor();
+    install_main_screen_painter(draw_main_screen);
+    draw_main_screen();
+    try {
+        run_main_menu();
+    } catch (const ProgramShutdown&) {
+        // A signal asked for the end: leave as Quit does.
+    }
+    shut_down();
+    return 0;
+}
