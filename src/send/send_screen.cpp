@@ -1,6 +1,349 @@
 #include "send/send_screen.h"
 
-// The Send Data screen is not built yet: the main menu's button only returns.
-void run_send_data() {}
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 
-void draw_send_screen() {}
+#include "job/choose_fields.h"
+#include "job/job.h"
+#include "job/order_form.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "screen/choices.h"
+#include "screen/text_field.h"
+#include "screen/video.h"
+#include "screen/widgets.h"
+#include "send/analysis.h"
+#include "send/send_state.h"
+#include "send/simulate.h"
+#include "send/writer.h"
+
+namespace {
+
+constexpr uint32_t SIMULATION_SEED = 22000;
+// What the SOURCE path request allows for a current directory.
+constexpr size_t SOURCE_DIRECTORY_MAX = 45;
+// What the request for an other drive's current directory allows.
+constexpr size_t OTHER_DIRECTORY_MAX = 69;
+constexpr size_t PROMPT_MAX = 78;
+
+char choose_fields_text[] = "      Choose Fields      ";
+char analyze_text[] = "     Analyze SOURCE      ";
+char format_text[] = "  DOS: Format Diskettes  ";
+char write_input_text[] = "  Write NCOA INPUT File  ";
+char simulate_text[] = "Simulate NCOA OUTPUT File";
+char order_form_text[] = " Display Filled Out Form ";
+char end_send_text[] = "        End Send         ";
+// Item 0 of the drive group stands for whichever drive "Other" last chose.
+char write_to_first_text[8] = "Drive A";
+
+const Label send_title{7, 29, "Create NCOA INPUT File"};
+const Label send_source_heading{9, 10, "SOURCE"};
+const Label send_source_path_label{9, 17, "Path:"};
+Button send_source_path_field{9, 23, SEND_SOURCE_PATH_WIDTH, send_source_path};
+Button choose_fields_button{11, 10, 0, choose_fields_text};
+const Label send_input_heading{13, 10, "NCOA INPUT"};
+const Label write_to_label{14, 10, "Write To:"};
+RadioGroup write_to_group{15, 10, 0, 3, 0, {write_to_first_text, "Drive B", "Other  ", nullptr}};
+RadioGroup diskette_size_group{14, 27, 0, 4, 0, {"1.2M", "1.4M", "360K", "720K"}};
+const Label target_path_label{19, 10, "Path:"};
+Button target_path_field{20, 10, 25, input_file_path};
+Button analyze_button{22, 10, 0, analyze_text};
+Button format_button{14, 44, 0, format_text};
+Button write_input_button{16, 44, 0, write_input_text};
+Button simulate_button{18, 44, 0, simulate_text};
+Button order_form_button{20, 44, 0, order_form_text};
+Button end_send_button{22, 44, 0, end_send_text};
+
+char write_to_first_drive = 'A';
+// The current directory of an other target drive, taken when it was chosen.
+char other_drive_directory[OTHER_DIRECTORY_MAX + 1] = "";
+
+enum Step {
+    STEP_SOURCE_PATH = 1,
+    STEP_CHOOSE_FIELDS,
+    STEP_WRITE_TO,
+    STEP_DISKETTE_SIZE,
+    STEP_TARGET_PATH,
+    STEP_ANALYZE,
+    STEP_FORMAT,
+    STEP_WRITE_INPUT,
+    STEP_SIMULATE,
+    STEP_ORDER_FORM,
+    STEP_END_SEND,
+    STEP_LEAVE,
+};
+
+void lower_case(char* text) {
+    for (; *text != '\0'; ++text) *text = static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
+}
+
+void append_backslash(char* text, size_t size) {
+    const size_t length = std::strlen(text);
+    if ((length == 0 || text[length - 1] != '\\') && length + 1 < size) {
+        text[length] = '\\';
+        text[length + 1] = '\0';
+    }
+}
+
+bool source_path_accepted() {
+    if (send_source_path[0] == '\0') {
+        show_message_wait("SOURCE path empty | Hit any key");
+        return false;
+    }
+    char full[80];
+    // A full path longer than the field is refused: cut, it would name another file.
+    if (!full_path(send_source_path, full, sizeof full) || std::strlen(full) > SEND_SOURCE_PATH_WIDTH) {
+        show_message_wait("SOURCE path invalid | Hit any key");
+        return false;
+    }
+    lower_case(full);
+    std::snprintf(send_source_path, sizeof send_source_path, "%s", full);
+    split_path(send_source_path, source_parts);
+    draw_button(send_source_path_field);
+
+    analysis_done = false;
+    input_diskettes = 0;
+    output_diskettes = 0;
+    diskettes_box.value = 0;
+    draw_number_box(diskettes_box);
+    job.field_number.fill(0);
+    if (!open_source_file()) return false;
+    read_field_map();
+    return true;
+}
+
+// After the drive group was left with ENTER or TAB: the next step.
+Step choose_drive(int16_t key) {
+    if (write_to_group.selected == 0) {
+        target_drive = write_to_first_drive;
+    } else if (write_to_group.selected == 1) {
+        target_drive = 'B';
+    } else if (key == KEY_ENTER) {
+        set_text_position(MESSAGE_ROW, 20);
+        const int16_t answer = show_message_wait("Type drive letter");
+        set_text_position(MESSAGE_ROW, 80);
+        const int letter = answer >= 'a' && answer <= 'z' ? answer - 32 : answer;
+        if (letter < 'A' || letter > 'Z') return STEP_WRITE_TO;
+        write_to_first_drive = static_cast<char>(letter);
+        std::snprintf(write_to_first_text, sizeof write_to_first_text, "Drive %c", write_to_first_drive);
+        target_drive = write_to_first_drive;
+        write_to_group.selected = 0;
+        return STEP_WRITE_TO;
+    }
+    if (!is_diskette_drive(target_drive)) {
+        if (!current_directory(target_drive, other_drive_directory, sizeof other_drive_directory)) {
+            show_message_wait("Error: Drive not ready | Hit any key");
+            return STEP_WRITE_TO;
+        }
+        erase_radio_group(diskette_size_group);
+        erase_number_box(diskettes_box);
+        return STEP_TARGET_PATH;
+    }
+    draw_radio_group(diskette_size_group);
+    draw_number_box(diskettes_box);
+    return STEP_DISKETTE_SIZE;
+}
+
+void propose_target_path() {
+    const char drive = static_cast<char>(std::tolower(static_cast<unsigned char>(target_drive)));
+    if (input_file_path[0] != drive) {
+        char directory[OTHER_DIRECTORY_MAX + 2];
+        if (is_diskette_drive(target_drive)) {
+            std::snprintf(directory, sizeof directory, "%c:\\", target_drive);
+        } else {
+            std::snprintf(directory, sizeof directory, "%s", other_drive_directory);
+            append_backslash(directory, sizeof directory);
+        }
+        // A longer path is cut: the field keeps its first 25 characters anyway.
+        if (std::snprintf(input_file_path, sizeof input_file_path, "%s%s.fix", directory, source_parts.name) < 0) {
+            input_file_path[0] = '\0';
+        }
+    }
+    lower_case(input_file_path);
+}
+
+Step after_pass(PassOutcome outcome) {
+    switch (outcome) {
+        case PassOutcome::completed:
+            return STEP_ORDER_FORM;
+        case PassOutcome::cannot_create:
+            return STEP_WRITE_INPUT;
+        case PassOutcome::abandoned:
+            break;
+    }
+    return STEP_END_SEND;
+}
+
+// One step: shows its widget and prompt, acts on the key, and names the next.
+Step run_step(Step step) {
+    int16_t key = 0;
+    switch (step) {
+        case STEP_SOURCE_PATH:
+            show_message("Type SOURCE path | ENTER to accept");
+            key = edit_field(send_source_path_field);
+            if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_TAB) return source_file != nullptr ? STEP_CHOOSE_FIELDS : STEP_END_SEND;
+            return source_path_accepted() ? STEP_CHOOSE_FIELDS : STEP_SOURCE_PATH;
+
+        case STEP_CHOOSE_FIELDS:
+            key = run_button(choose_fields_button,
+                             "ENTER to manually set which fields hold address data | TAB to next choice");
+            if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_TAB) return required_roles_present() ? STEP_WRITE_TO : STEP_END_SEND;
+            key = choose_fields();
+            draw_send_screen();
+            if (key == KEY_ESC) return STEP_CHOOSE_FIELDS;
+            write_field_map();
+            return STEP_WRITE_TO;
+
+        case STEP_WRITE_TO:
+            key = run_radio_group(write_to_group);
+            if (key == KEY_ESC) return STEP_LEAVE;
+            return choose_drive(key);
+
+        case STEP_DISKETTE_SIZE:
+            key = run_radio_group(diskette_size_group);
+            diskette_size = diskette_size_group.selected;
+            if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_ENTER && analysis_done) compute_diskettes_needed();
+            return STEP_TARGET_PATH;
+
+        case STEP_TARGET_PATH:
+            propose_target_path();
+            show_message("Make changes if necessary to path | ENTER to accept");
+            key = edit_field(target_path_field);
+            return key == KEY_ESC ? STEP_LEAVE : STEP_ANALYZE;
+
+        case STEP_ANALYZE:
+            key = run_button(analyze_button, "ENTER to analyze SOURCE file | TAB to next choice");
+            if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_TAB) return analysis_done ? STEP_FORMAT : STEP_END_SEND;
+            switch (analyze_source()) {
+                case AnalysisOutcome::completed:
+                    return is_diskette_drive(target_drive) ? STEP_FORMAT : STEP_WRITE_INPUT;
+                case AnalysisOutcome::interrupted:
+                    return STEP_ANALYZE;
+                case AnalysisOutcome::not_rewound:
+                    break;
+            }
+            return STEP_END_SEND;
+
+        case STEP_FORMAT:
+            compute_diskettes_needed();
+            key = run_button(format_button, "ENTER to exit to DOS to format diskettes | TAB to next choice");
+            if (key == KEY_ESC) return STEP_LEAVE;
+            if (key != KEY_TAB) format_diskettes_shell();
+            return STEP_WRITE_INPUT;
+
+        case STEP_WRITE_INPUT: {
+            compute_diskettes_needed();
+            if (!analysis_done) return STEP_END_SEND;
+            char prompt[SCRATCH_LINE_SIZE];
+            if (is_diskette_drive(target_drive)) {
+                std::snprintf(prompt, sizeof prompt, "ENTER to write NCOA INPUT file on %ld diskettes | TAB to next choice",
+                              static_cast<long>(input_diskettes));
+            } else {
+                std::snprintf(prompt, sizeof prompt, "ENTER to write NCOA INPUT file | TAB to next choice");
+            }
+            key = run_button(write_input_button, prompt);
+            if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_TAB) return STEP_SIMULATE;
+            return after_pass(write_pass(PassKind::ncoa_input));
+        }
+
+        case STEP_SIMULATE: {
+            if (!analysis_done) return STEP_END_SEND;
+            char prompt[PROMPT_MAX + 1];
+            const bool diskettes = is_diskette_drive(target_drive);
+            if (diskettes) {
+                diskettes_box.value = output_diskettes;
+                draw_number_box_focused(diskettes_box);
+                // With three or more digits the prompt's last letters fall away.
+                if (std::snprintf(prompt, sizeof prompt,
+                                  "ENTER to write simulated NCOA OUTPUT file on %ld diskettes | TAB to next choice",
+                                  static_cast<long>(output_diskettes)) < 0) {
+                    prompt[0] = '\0';
+                }
+            } else {
+                std::snprintf(prompt, sizeof prompt, "ENTER to write simulated NCOA OUTPUT file | TAB to next choice");
+            }
+            key = run_button(simulate_button, prompt);
+            if (diskettes) {
+                diskettes_box.value = input_diskettes;
+                draw_number_box(diskettes_box);
+            }
+            if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_TAB) return STEP_ORDER_FORM;
+            return after_pass(write_pass(PassKind::simulated));
+        }
+
+        case STEP_ORDER_FORM:
+            key = run_button(order_form_button, "ENTER to fill out NCOA Order Form | TAB to next choice");
+            if (key == KEY_ESC) return STEP_LEAVE;
+            if (key != KEY_TAB) {
+                show_order_form();
+                fill_rect(6, 23, 2, 79, colors.screen_back);
+                draw_send_screen();
+            }
+            return STEP_END_SEND;
+
+        case STEP_END_SEND:
+            key = run_button(end_send_button, "ENTER to return to main menu | TAB to next choice");
+            return key == KEY_TAB ? STEP_SOURCE_PATH : STEP_LEAVE;
+
+        case STEP_LEAVE:
+            break;
+    }
+    return STEP_LEAVE;
+}
+
+void enter_screen() {
+    seed_simulation(SIMULATION_SEED);
+    close_text_file(source_file);
+    source_file = nullptr;
+    target_drive = 'A';
+    input_file_path[0] = '\0';
+    job.record_count = 0;
+    analysis_done = false;
+
+    char directory[SOURCE_DIRECTORY_MAX + 1] = "";
+    if (!current_directory(0, directory, sizeof directory)) directory[0] = '\0';
+    lower_case(directory);
+    append_backslash(directory, sizeof directory);
+    std::snprintf(send_source_path, sizeof send_source_path, "%s", directory);
+    draw_send_screen();
+}
+
+}  // namespace
+
+void draw_send_screen() {
+    const bool diskettes = is_diskette_drive(target_drive);
+    fill_rect(6, 23, 2, 79, colors.screen_back);
+    draw_label_bright(send_title);
+    draw_label_bright(send_source_heading);
+    draw_label(send_source_path_label);
+    draw_button(send_source_path_field);
+    draw_button(choose_fields_button);
+    draw_label_bright(send_input_heading);
+    draw_label(target_path_label);
+    draw_button(target_path_field);
+    draw_label(write_to_label);
+    draw_radio_group(write_to_group);
+    if (diskettes) draw_radio_group(diskette_size_group);
+    draw_button(analyze_button);
+    send_records_box.value = job.record_count;
+    draw_number_box(send_records_box);
+    if (diskettes) draw_number_box(diskettes_box);
+    draw_button(format_button);
+    draw_button(write_input_button);
+    draw_button(simulate_button);
+    draw_button(order_form_button);
+    draw_button(end_send_button);
+}
+
+void run_send_data() {
+    enter_screen();
+    Step step = STEP_SOURCE_PATH;
+    while (step != STEP_LEAVE) step = run_step(step);
+}

@@ -137,9 +137,17 @@ TEST(MainMenu, HelpLinesFitTheirPanel) {
 
 TEST(MainMenu, AfterAScreenReturnsTheFocusMovesOn) {
     Headless h;
-    // Both screens return at once for now.
     h.console.key(KEY_ENTER);
-    h.console.then([&] { EXPECT_EQ(prompt(h), RECEIVE_PROMPT); });
+    h.console.then([&] {
+        EXPECT_EQ(h.text_at(7, 29, 22), "Create NCOA INPUT File");
+        EXPECT_EQ(h.cell(3, 6).attr, FOCUS);  // the pressed button while its screen runs
+    });
+    h.console.key(KEY_ESC);
+    h.console.then([&] {
+        EXPECT_EQ(prompt(h), RECEIVE_PROMPT);
+        EXPECT_EQ(h.cell(3, 6).attr, FIELD);
+        EXPECT_EQ(h.text_at(7, 29, 22), std::string(22, ' '));  // the work area is blank again
+    });
     h.console.key(KEY_ENTER);
     h.console.then([&] {
         EXPECT_EQ(prompt(h), QUIT_PROMPT);

@@ -1,0 +1,348 @@
+#include "job/choose_fields.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "job/job.h"
+#include "platform/files.h"
+#include "screen/choices.h"
+#include "screen/video.h"
+#include "screen/widgets.h"
+#include "text/source_line.h"
+
+namespace {
+
+// ------------------------------------------------------------ role rows
+
+constexpr int16_t WORK_TOP = 6;
+constexpr int16_t WORK_BOTTOM = 23;
+constexpr int16_t WORK_LEFT = 2;
+constexpr int16_t WORK_RIGHT = 79;
+
+// A value cut to fit a box wider than this ends in " ..."; narrow boxes
+// (State, ZIP, the codes) have no room to spare for the mark.
+constexpr size_t ELLIPSIS_MIN_WIDTH = 10;
+constexpr size_t ELLIPSIS_LENGTH = 4;
+
+struct RoleRowLayout {
+    int16_t box_row;  // field_number_box
+    int16_t box_col;
+    int16_t label_row;  // role_label, right-aligned on its colon
+    int16_t label_col;
+    const char* label;
+    int16_t value_row;  // value_box
+    int16_t value_col;
+    uint16_t value_width;
+};
+
+// Indexed by role number; entry 0 is no role.
+constexpr std::array<RoleRowLayout, ROLE_COUNT + 1> ROLE_ROWS{{
+    {0, 0, 0, 0, "", 0, 0, 0},
+    // INPUT FIELDS: the name and address roles
+    {9, 4, 9, 11, "        Prefix:", 9, 28, 28},
+    {10, 4, 10, 11, "         First:", 10, 28, 28},
+    {11, 4, 11, 11, "        Middle:", 11, 28, 28},
+    {12, 4, 12, 11, "  Last or Both:", 12, 28, 28},
+    {13, 4, 13, 11, "        Suffix:", 13, 28, 10},
+    {14, 4, 14, 11, "       Company:", 14, 28, 48},
+    {15, 4, 15, 11, " Delivery Addr:", 15, 28, 48},
+    {16, 4, 16, 11, "Secondary Addr:", 16, 28, 48},
+    {17, 4, 17, 11, "          City:", 17, 28, 28},
+    {18, 4, 18, 11, "         State:", 18, 28, 2},
+    {19, 4, 19, 11, "  ZIP (-ZIP+4):", 19, 28, 10},
+    {20, 4, 20, 11, "     Record ID:", 20, 28, 16},
+    // The codes the NCOA service returns, in five groups
+    {9, 4, 9, 11, "   ZIP+4 (4 Digits):", 9, 32, 4},
+    {10, 4, 10, 11, "     Delivery Point:", 10, 32, 4},
+    {11, 4, 11, 11, "        Check Digit:", 11, 32, 4},
+    {12, 4, 12, 11, "      Carrier Route:", 12, 32, 4},
+    {9, 44, 9, 51, "   Bad Address Flag:", 9, 72, 4},
+    {12, 44, 12, 51, "      ZIP Code Flag:", 12, 72, 4},
+    {13, 44, 13, 51, "Apartment Indicator:", 13, 72, 4},
+    {14, 44, 14, 51, "    RR/HC Indicator:", 14, 72, 4},
+    {17, 4, 17, 11, "          Move Type:", 17, 32, 4},
+    {18, 4, 18, 11, "Deliverability Code:", 18, 32, 4},
+    {19, 4, 19, 11, "Move Effective Date:", 19, 32, 4},
+    {17, 44, 17, 51, "         Nixie Flag:", 17, 72, 4},
+    // Its box is on the row below the label: the footnotes need the room.
+    {18, 44, 18, 51, "    Nixie Footnotes:", 19, 50, 27},
+}};
+
+// Every value box text is a writable buffer of width + 1 bytes, all of them
+// laid end to end in one pool.
+constexpr size_t value_text_offset(size_t r) {
+    size_t offset = 0;
+    for (size_t i = 1; i < r; ++i) offset += ROLE_ROWS[i].value_width + 1u;
+    return offset;
+}
+constexpr size_t VALUE_TEXT_POOL_SIZE = value_text_offset(ROLE_COUNT + 1);
+char value_text_pool[VALUE_TEXT_POOL_SIZE];
+
+constexpr std::array<NumberBox, ROLE_COUNT + 1> make_field_number_boxes() {
+    std::array<NumberBox, ROLE_COUNT + 1> boxes{};
+    for (size_t r = 1; r <= ROLE_COUNT; ++r) {
+        boxes[r] = NumberBox{ROLE_ROWS[r].box_row, ROLE_ROWS[r].box_col, 3, 0, "%2ld", ""};
+    }
+    return boxes;
+}
+
+constexpr std::array<Label, ROLE_COUNT + 1> make_role_labels() {
+    std::array<Label, ROLE_COUNT + 1> labels{};
+    for (size_t r = 1; r <= ROLE_COUNT; ++r) {
+        labels[r] = Label{ROLE_ROWS[r].label_row, ROLE_ROWS[r].label_col, ROLE_ROWS[r].label};
+    }
+    return labels;
+}
+
+constexpr std::array<Button, ROLE_COUNT + 1> make_value_boxes() {
+    std::array<Button, ROLE_COUNT + 1> boxes{};
+    for (size_t r = 1; r <= ROLE_COUNT; ++r) {
+        boxes[r] = Button{ROLE_ROWS[r].value_row, ROLE_ROWS[r].value_col, ROLE_ROWS[r].value_width,
+                          value_text_pool + value_text_offset(r)};
+    }
+    return boxes;
+}
+
+// The boxes show job.field_number; their value is brought in step before
+// every draw.
+constinit std::array<NumberBox, ROLE_COUNT + 1> field_number_box = make_field_number_boxes();
+constinit std::array<Label, ROLE_COUNT + 1> role_label = make_role_labels();
+constinit std::array<Button, ROLE_COUNT + 1> value_box = make_value_boxes();
+
+// ------------------------------------------------------- common widgets
+
+char next_record_text[] = "  See Next Record  ";
+char accept_text[] = "   Accept Fields   ";
+
+const Label input_fields_heading{6, 4, "INPUT FIELDS"};
+const Label field_heading{8, 4, "Field:"};
+const Label field_heading_right{8, 44, "Field:"};  // screen 2 has two columns of roles
+const Label zip_heading{7, 4, "ZIP & CARRIER ROUTE"};
+const Label summary_heading{7, 44, "ADDRESS SUMMARY"};
+const Label standardized_heading{11, 44, "STANDARDIZED DATA CODES"};
+const Label ncoa_codes_heading{16, 4, "NCOA DATA CODES"};
+const Label nixie_heading{16, 44, "NIXIE ELIMINATION FOOTNOTES"};
+NumberBox record_number_box{22, 7, 7, 0, "%7ld", "Record #: "};
+Button next_record_button{22, 30, 0, next_record_text};
+Button accept_button{22, 55, 0, accept_text};
+CheckBox zip5_check_box{19, 48, 0, 0, "5 Digits only (no ZIP+4)"};
+
+constexpr const char* FIELD_PROMPT = "SPACE, UP or DOWN arrow to choose field | ENTER to accept";
+constexpr const char* ZIP_QUESTION = "Return only 5 digit ZIP, ignore ZIP+4?";
+constexpr const char* NEXT_RECORD_PROMPT = "SPACE to see next record in file | TAB or ENTER to next choice";
+constexpr const char* ACCEPT_INPUT_PROMPT = "Accept fields specified above | TAB to next choice";
+constexpr const char* ACCEPT_CODES_PROMPT = "Accept fields as specified above | TAB to next choice";
+
+constexpr int16_t FIRST_CODE_ROLE = INPUT_ROLE_COUNT + 1;
+
+size_t slot_of(int16_t r) { return static_cast<size_t>(r); }
+
+bool is_role(int16_t r) { return r >= 1 && r <= ROLE_COUNT; }
+
+void draw_record_number() {
+    record_number_box.value = job.record_number;
+    draw_number_box(record_number_box);
+}
+
+// ------------------------------------------------------ SOURCE records
+
+// The first line that is not a record ends the SOURCE data here as it does
+// for the analysis, so that record numbers agree with its count.
+bool source_data_ended = false;
+std::array<char, SOURCE_LINE_MAX> next_line;
+
+// The next record into source_line and record_fields; false, with the record
+// on show kept, when the data has ended.
+bool read_next_record() {
+    if (source_data_ended) return false;
+    const SourceRead read = read_source_line(source_file, next_line.data());
+    if (read == SourceRead::end || !is_source_record(next_line.data())) {
+        source_data_ended = true;
+        return false;
+    }
+    // A line too long for the buffer is still one record: its first 1499
+    // characters are shown.
+    job.source_line = next_line;
+    clean_source_line(job.source_line.data());
+    job.record_field_count = split_source_record(job.source_line.data(), job.record_fields);
+    return true;
+}
+
+// Rewinds the SOURCE file and reads its first record, saying why when it
+// cannot.
+bool start_at_first_record() {
+    if (source_file == nullptr || !rewind_text_file(source_file)) {
+        show_message_wait("Error seeking start of SOURCE file | Hit any key");
+        return false;
+    }
+    source_data_ended = false;
+    if (!read_next_record()) {
+        show_message_wait("Input file empty | Hit any key");
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- steps
+
+void draw_rows(int16_t first, int16_t last) {
+    for (int16_t r = first; r <= last; ++r) {
+        draw_label(role_label[slot_of(r)]);
+        show_role_row(r);
+    }
+}
+
+// Every role in turn; TAB and ENTER both move on. KEY_ESC when the user left.
+int16_t choose_rows(int16_t first, int16_t last) {
+    for (int16_t r = first; r <= last; ++r) {
+        if (choose_field_number(r) == KEY_ESC) return KEY_ESC;
+    }
+    return KEY_TAB;
+}
+
+// "See Next Record" until TAB or ENTER (KEY_TAB) or ESC (KEY_ESC).
+int16_t browse_records(int16_t first, int16_t last) {
+    for (;;) {
+        const int16_t key = run_button(next_record_button, NEXT_RECORD_PROMPT);
+        if (key == KEY_ESC) return KEY_ESC;
+        if (key == KEY_TAB || key == KEY_ENTER) return KEY_TAB;
+        if (key != KEY_SPACE) continue;
+        if (!read_next_record()) {
+            show_message_wait("No more records | Hit any key");
+            continue;
+        }
+        for (int16_t r = first; r <= last; ++r) show_role_row(r);
+        ++job.record_number;
+        draw_record_number();
+    }
+}
+
+// The message of the first check the field map fails, nullptr when it has
+// every role a job needs (the order is the one the user is told in).
+const char* missing_role_message() {
+    if (job.field_number[ROLE_LAST] == 0 && job.field_number[ROLE_COMPANY] == 0) {
+        return "Must contain PERSONAL NAME or COMPANY NAME field | Hit any key";
+    }
+    if (job.field_number[ROLE_DELIVERY] == 0) return "Must contain DELIVERY ADDRESS field | Hit any key";
+    if (job.field_number[ROLE_CITY] == 0) return "Must contain CITY field | Hit any key";
+    if (job.field_number[ROLE_STATE] == 0) return "Must contain STATE field | Hit any key";
+    if (job.field_number[ROLE_ZIP] == 0) return "Must contain ZIP field | Hit any key";
+    return nullptr;
+}
+
+// The name and address roles and the ZIP choice. KEY_ENTER when accepted.
+int16_t choose_input_fields() {
+    if (!start_at_first_record()) return KEY_ESC;
+    job.record_number = 1;
+    fill_rect(WORK_TOP, WORK_BOTTOM, WORK_LEFT, WORK_RIGHT, colors.screen_back);
+    draw_label_bright(input_fields_heading);
+    draw_record_number();
+    draw_button(next_record_button);
+    draw_button(accept_button);
+    draw_label(field_heading);
+    for (;;) {
+        draw_rows(1, INPUT_ROLE_COUNT);
+        zip5_check_box.checked = job.zip5_only != 0 ? 1 : 0;
+        draw_check_box(zip5_check_box);
+        if (choose_rows(1, INPUT_ROLE_COUNT) == KEY_ESC) return KEY_ESC;
+        // ESC only ends the check box here: the choice stays and browsing follows.
+        run_check_box(zip5_check_box, ZIP_QUESTION);
+        job.zip5_only = zip5_check_box.checked;
+        if (browse_records(1, INPUT_ROLE_COUNT) == KEY_ESC) return KEY_ESC;
+        const int16_t key = run_button(accept_button, ACCEPT_INPUT_PROMPT);
+        if (key == KEY_ESC) return KEY_ESC;
+        if (key == KEY_TAB) continue;
+        const char* missing = missing_role_message();
+        if (missing == nullptr) return KEY_ENTER;
+        show_message_wait(missing);
+    }
+}
+
+// The return codes, from record 1 again. Every code may stay unused.
+int16_t choose_return_codes() {
+    fill_rect(WORK_TOP, WORK_BOTTOM, WORK_LEFT, WORK_RIGHT, colors.screen_back);
+    draw_label_bright(zip_heading);
+    draw_label_bright(summary_heading);
+    draw_label_bright(standardized_heading);
+    draw_label_bright(ncoa_codes_heading);
+    draw_label_bright(nixie_heading);
+    job.record_number = 1;
+    draw_record_number();
+    draw_button(next_record_button);
+    draw_button(accept_button);
+    draw_label(field_heading);
+    draw_label(field_heading_right);
+    if (!start_at_first_record()) return KEY_ESC;
+    for (;;) {
+        draw_rows(FIRST_CODE_ROLE, ROLE_COUNT);
+        if (choose_rows(FIRST_CODE_ROLE, ROLE_COUNT) == KEY_ESC) return KEY_ESC;
+        if (browse_records(FIRST_CODE_ROLE, ROLE_COUNT) == KEY_ESC) return KEY_ESC;
+        const int16_t key = run_button(accept_button, ACCEPT_CODES_PROMPT);
+        if (key == KEY_ESC) return KEY_ESC;
+        if (key != KEY_TAB) return KEY_ENTER;
+    }
+}
+
+}  // namespace
+
+void show_role_row(int16_t r) {
+    if (!is_role(r)) return;
+    const size_t i = slot_of(r);
+    Button& box = value_box[i];
+    const int32_t field = job.field_number[i];
+    const char* text = "";
+    if (field > 0 && field <= job.record_field_count && field <= MAX_SOURCE_FIELDS) {
+        text = job.record_fields.slot[static_cast<size_t>(field)].data();
+    }
+    const size_t width = box.width;
+    const size_t length = std::strlen(text);
+    const auto buffer_size = width + 1;
+    if (width > ELLIPSIS_MIN_WIDTH && length > width - ELLIPSIS_LENGTH) {
+        std::snprintf(box.text, buffer_size, "%.*s ...", static_cast<int>(width - ELLIPSIS_LENGTH), text);
+    } else {
+        std::snprintf(box.text, buffer_size, "%.*s", static_cast<int>(width), text);
+    }
+    field_number_box[i].value = field;
+    draw_number_box(field_number_box[i]);
+    draw_button(box);
+}
+
+int16_t choose_field_number(int16_t r) {
+    if (!is_role(r)) return KEY_TAB;  // nothing to choose: move on
+    const size_t i = slot_of(r);
+    show_message(FIELD_PROMPT);
+    for (;;) {
+        show_role_row(r);
+        draw_number_box_focused(field_number_box[i]);
+        draw_button_focused(value_box[i]);
+        draw_label_bright(role_label[i]);
+        const int16_t key = read_key();
+        if (key == KEY_ESC || key == KEY_TAB || key == KEY_ENTER) {
+            draw_button(value_box[i]);
+            draw_number_box(field_number_box[i]);
+            draw_label(role_label[i]);
+            return key;
+        }
+        int32_t& field = job.field_number[i];
+        if (key == KEY_UP || key == KEY_SPACE) {
+            ++field;
+        } else if (key == KEY_DOWN) {
+            --field;
+        }
+        // No wrap-around at either end.
+        if (field > job.source_field_count) field = job.source_field_count;
+        if (field < 0) field = 0;
+        // A role given up has no place in the NCOA INPUT record any more.
+        if (field == 0 && r <= INPUT_ROLE_COUNT) {
+            job.position[i] = 0;
+            job.length[i] = 0;
+        }
+    }
+}
+
+int16_t choose_fields() {
+    if (choose_input_fields() != KEY_ENTER) return KEY_ESC;
+    return choose_return_codes();
+}

@@ -1,0 +1,17 @@
+// The Choose Fields screens: which SOURCE field holds which role, chosen
+// while looking at the file's records.
+#pragma once
+
+#include <cstdint>
+
+// KEY_ENTER when the fields were accepted, KEY_ESC when the user left or the
+// SOURCE file cannot be read from its start.
+int16_t choose_fields();
+
+// Puts the current record's value for role r (1 to 25) into its value box
+// and draws the role's number box and value box in normal colours.
+void show_role_row(int16_t r);
+
+// Lets the user step job.field_number[r] between 0 and source_field_count;
+// returns KEY_TAB, KEY_ENTER or KEY_ESC.
+int16_t choose_field_number(int16_t r);

@@ -1,0 +1,198 @@
+#include "send/analysis.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "job/job.h"
+#include "platform/console.h"
+#include "send/send_state.h"
+#include "text/source_line.h"
+
+namespace {
+
+constexpr int64_t NCOA_OUTPUT_BYTES_PER_RECORD = 470;
+
+// One field's whole text, as long as a line can make it.
+std::array<char, SOURCE_LINE_MAX> field_text;
+
+void keep_in_slot(int slot, const char* text) {
+    FieldText& kept = job.record_fields.slot[static_cast<size_t>(slot)];
+    const size_t length = std::min(std::strlen(text), static_cast<size_t>(FIELD_TEXT_MAX));
+    std::memcpy(kept.data(), text, length);
+    kept[length] = '\0';
+}
+
+void upper_case(char* text) {
+    for (; *text != '\0'; ++text) {
+        if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 32);
+    }
+}
+
+void show_record_count() {
+    send_records_box.value = job.record_count;
+    draw_number_box(send_records_box);
+}
+
+// Whether the ZIP role's field travels as "99999-4444" in the field-map file.
+bool zip_plus_four_entry(int field) { return field == job.field_number[ROLE_ZIP] && job.zip5_only == 0; }
+
+}  // namespace
+
+bool open_source_file() {
+    close_text_file(source_file);
+    source_file = open_text_file(send_source_path, FileMode::read);
+    if (source_file == nullptr) {
+        show_message_wait("Couldn't open SOURCE file | Hit any key");
+        return false;
+    }
+    char* line = job.source_line.data();
+    const SourceRead read = read_source_line(source_file, line);
+    if (read == SourceRead::end || !is_source_record(line)) {
+        show_message_wait("SOURCE file empty | Hit any key");
+        return false;
+    }
+    if (read == SourceRead::too_long) {
+        report_long_source_record(1);
+        return false;
+    }
+    clean_source_line(line);
+    job.source_field_count = 0;
+    const char* rest = line;
+    while ((rest = next_field(field_text.data(), rest)) != nullptr) {
+        ++job.source_field_count;
+        keep_in_slot(job.source_field_count, field_text.data());
+        if (job.source_field_count == MAX_SOURCE_FIELDS) {
+            show_message_wait("Too many SOURCE fields | Hit any key");
+            return false;
+        }
+    }
+    return true;
+}
+
+void read_field_map() {
+    char path[80];
+    job_file_path(path, sizeof path, "fld");
+    TextFile* map = open_text_file(path, FileMode::read);
+    if (map == nullptr) return;
+    char* line = job.source_line.data();
+    if (read_text_line(map, line, SOURCE_LINE_MAX) == 0) {
+        close_text_file(map);
+        return;
+    }
+    const char* rest = line;
+    for (int k = 1; k <= MAX_SOURCE_FIELDS && (rest = next_field(field_text.data(), rest)) != nullptr; ++k) {
+        keep_in_slot(k, field_text.data());
+    }
+    for (int i = 1; i <= job.source_field_count; ++i) {
+        char* entry = job.record_fields.slot[static_cast<size_t>(i)].data();
+        upper_case(entry);
+        for (int role = ROLE_PREFIX; role <= ROLE_STATE; ++role) {
+            if (std::strcmp(entry, ROLE_TABLE[role].keyword) == 0) job.field_number[role] = i;
+        }
+        if (std::strncmp(entry, ROLE_TABLE[ROLE_ZIP].keyword, 5) == 0) {
+            job.field_number[ROLE_ZIP] = i;
+            job.zip5_only = std::strcmp(entry, ROLE_TABLE[ROLE_ZIP].keyword) == 0 ? 1 : 0;
+        }
+    }
+    close_text_file(map);
+}
+
+void write_field_map() {
+    char path[80];
+    job_file_path(path, sizeof path, "fld");
+    // A SOURCE file that itself ends in .fld is never written over.
+    if (same_file(path, send_source_path)) return;
+    TextFile* map = open_text_file(path, FileMode::write);
+    if (map == nullptr) return;
+    for (int i = 1; i <= job.source_field_count; ++i) {
+        const char* keyword = "";
+        if (zip_plus_four_entry(i)) {
+            keyword = "99999-4444";
+        } else {
+            for (int role = 1; role <= ROLE_COUNT; ++role) {
+                if (job.field_number[role] == i) {
+                    keyword = ROLE_TABLE[role].keyword;
+                    break;
+                }
+            }
+        }
+        write_format(map, "\"%s\",", keyword);
+    }
+    close_text_file(map);
+}
+
+AnalysisOutcome analyze_source() {
+    analysis_done = false;
+    if (!rewind_text_file(source_file)) {
+        show_message_wait("Error seeking start of SOURCE file | Hit any key");
+        return AnalysisOutcome::not_rewound;
+    }
+    show_message("Analyzing SOURCE file...");
+    job.field_width.fill(0);
+    char* line = job.source_line.data();
+    const int first_field = job.field_number[ROLE_FIRST];
+    int32_t k = 1;
+    for (;; ++k) {
+        const SourceRead read = read_source_line(source_file, line);
+        if (read == SourceRead::end || !is_source_record(line)) break;
+        if (read == SourceRead::too_long) {
+            job.record_count = k - 1;
+            show_record_count();
+            report_long_source_record(k);
+            return AnalysisOutcome::interrupted;
+        }
+        clean_source_line(line);
+        const char* rest = line;
+        for (int i = 1; i <= job.source_field_count; ++i) {
+            if (rest != nullptr) rest = next_field(field_text.data(), rest);
+            if (rest == nullptr) field_text[0] = '\0';
+            if (i == first_field) first_name_value(field_text.data());
+            const auto width = static_cast<int16_t>(std::strlen(field_text.data()));
+            int16_t& widest = job.field_width[static_cast<size_t>(i)];
+            if (width > widest) widest = width;
+        }
+        job.record_count = k - 1;
+        show_record_count();
+        if (key_ready()) {
+            read_key();
+            job.record_count = k - 1;
+            show_record_count();
+            show_message_wait("SOURCE file analysis interrupted | Hit Any Key");
+            return AnalysisOutcome::interrupted;
+        }
+    }
+    if (text_file_error(source_file)) {
+        // A read error must not pass for the end of the data.
+        job.record_count = k - 1;
+        show_record_count();
+        show_message_wait("Error in reading SOURCE file | Hit any key");
+        return AnalysisOutcome::interrupted;
+    }
+    job.record_count = k - 1;
+    show_record_count();
+    lay_out_record(job);
+    total_bytes = (static_cast<int64_t>(job.record_length) + 2) * job.record_count;
+    const int state_field = job.field_number[ROLE_STATE];
+    if (state_field > 0 && job.field_width[static_cast<size_t>(state_field)] > 2) {
+        show_message_wait("STATE field exceeded 2 characters in one or more records | Hit any key");
+    }
+    analysis_done = true;
+    return AnalysisOutcome::completed;
+}
+
+void first_name_value(char* text) {
+    char* cut = std::strchr(text, '&');
+    if (cut == nullptr) cut = std::strstr(text, " and ");
+    if (cut != nullptr) *cut = '\0';
+}
+
+void compute_diskettes_needed() {
+    if (!is_diskette_drive(target_drive)) return;
+    const int64_t capacity = DISKETTE_CAPACITY[static_cast<size_t>(diskette_size)];
+    input_diskettes = static_cast<int32_t>(total_bytes / capacity + 1);
+    diskettes_box.value = input_diskettes;
+    draw_number_box(diskettes_box);
+    output_diskettes = static_cast<int32_t>(job.record_count * NCOA_OUTPUT_BYTES_PER_RECORD / capacity + 1);
+}

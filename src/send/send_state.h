@@ -1,0 +1,41 @@
+// What the parts of Send Data share: the accepted SOURCE path, the state of
+// the analysis and of the write pass, and the two number boxes the analysis
+// keeps up to date.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/files.h"
+#include "screen/widgets.h"
+
+// A full SOURCE path longer than this is refused rather than cut, so that
+// another file is never opened in its place.
+constexpr size_t SEND_SOURCE_PATH_WIDTH = 46;
+
+// The text of the SOURCE path field; once accepted, the full path in lower case.
+extern char send_source_path[80];
+// The accepted SOURCE path's parts; the job's own files are named from them.
+extern PathParts source_parts;
+
+extern bool analysis_done;
+extern bool simulate_output;
+extern int32_t pass_record_length;
+// Bytes the whole NCOA INPUT file takes on disk, line ends included.
+extern int64_t total_bytes;
+extern int32_t input_diskettes;
+extern int32_t output_diskettes;
+
+extern NumberBox send_records_box;
+extern NumberBox diskettes_box;
+
+// Drives A and B take diskettes; every other letter is a drive that must
+// hold the whole file.
+bool is_diskette_drive(char drive);
+
+// One of the job's files beside the SOURCE file: its drive, directory and
+// base name with the extension ext ("fld", "prt", "jlt").
+void job_file_path(char* out, size_t out_size, const char* ext);
+
+// "SOURCE record <n> is longer than 1498 characters | Hit any key".
+void report_long_source_record(long record);

@@ -1,0 +1,26 @@
+#include "send/simulate.h"
+
+#include <cstring>
+
+#include "send/writer.h"
+
+namespace {
+uint32_t random_state = 0;
+}
+
+void seed_simulation(uint32_t seed) { random_state = seed; }
+
+uint16_t next_simulation_random() {
+    random_state = random_state * 214013U + 2531011U;
+    return static_cast<uint16_t>((random_state >> 16) & 0x7FFF);
+}
+
+// The made-up answers of the service are not built yet: a simulated record
+// is, for now, the NCOA INPUT record with blanks up to its full length.
+void fill_simulated_record() {
+    for (int i = 0; i < NCOA_OUTPUT_RECORD_LENGTH; ++i) {
+        const auto byte = static_cast<unsigned char>(record_buffer[static_cast<size_t>(i)]);
+        if (byte < 0x20 || byte > 0x7E) record_buffer[static_cast<size_t>(i)] = ' ';
+    }
+    record_buffer[NCOA_OUTPUT_RECORD_LENGTH] = '\0';
+}

@@ -1,0 +1,15 @@
+// The simulated NCOA OUTPUT record, for trying the return trip without the
+// service, and the generator its made-up answers come from.
+#pragma once
+
+#include <cstdint>
+
+// The Send Data screen seeds the generator on every visit, so that the first
+// simulated pass of a visit always gives the same records.
+void seed_simulation(uint32_t seed);
+// 0 to 32767.
+uint16_t next_simulation_random();
+
+// Turns the NCOA INPUT record in record_buffer into a 470-character
+// simulated NCOA OUTPUT record.
+void fill_simulated_record();

@@ -1,0 +1,489 @@
+#include "send/analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "job/job.h"
+#include "platform/files.h"
+#include "platform/host_calls.h"
+#include "screen/video.h"
+#include "send/send_state.h"
+#include "support/headless.h"
+
+namespace {
+
+// A SOURCE file on C: accepted as Send Data accepts it.
+void use_source(Headless& h, const std::string& name, const std::string& bytes) {
+    Headless::write_file(h.drive('C') / name, bytes);
+    std::snprintf(send_source_path, sizeof send_source_path, "c:\\%s", name.c_str());
+    split_path(send_source_path, source_parts);
+    job = JobRecord{};
+    init_video();
+}
+
+std::string message(const Headless& h) {
+    const std::string line = h.row_text(25).substr(1);
+    return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+// Runs op with a script of one key for the message it shows, and returns
+// that message ("" when none waited for a key).
+template <typename Op>
+std::string waited_message(Headless& h, Op op) {
+    std::string seen;
+    h.console.then([&] { seen = message(h); });
+    h.console.key(KEY_ENTER);
+    op();
+    return seen;
+}
+
+std::string fields(int count, const std::string& text = "f") {
+    std::string line;
+    for (int i = 1; i <= count; ++i) line += (i > 1 ? "," : "") + text + std::to_string(i);
+    return line;
+}
+
+TEST(OpenSourceFile, CountsTheFieldsOfTheFirstRecord) {
+    Headless h;
+    use_source(h, "list.txt", "\"Smith, Jr.\",12 Oak St,Dover,NH,03820\nx\n");
+    EXPECT_TRUE(open_source_file());
+    EXPECT_NE(source_file, nullptr);
+    EXPECT_EQ(job.source_field_count, 5);
+    EXPECT_STREQ(job.record_fields.slot[1].data(), "Smith, Jr.");
+    EXPECT_STREQ(job.record_fields.slot[5].data(), "03820");
+}
+
+TEST(OpenSourceFile, RefusesWhatIsNotAUsableSourceFile) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;
+        bool left_open;
+    };
+    const std::string long_line(1600, 'x');
+    const Case cases[] = {
+        {"empty", "", "SOURCE file empty | Hit any key", true},
+        {"empty first line", "\nSmith,1 Main\n", "SOURCE file empty | Hit any key", true},
+        {"tab first", "\tSmith,1 Main\n", "SOURCE file empty | Hit any key", true},
+        {"binary", std::string("\x00\x01\x02\xff", 4), "SOURCE file empty | Hit any key", true},
+        {"300 fields", fields(300) + "\n", "Too many SOURCE fields | Hit any key", true},
+        {"long first line", long_line + "\nnext\n", "SOURCE record 1 is longer than 1498 characters | Hit any key",
+         true},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        use_source(h, "list.txt", c.bytes);
+        bool opened = true;
+        EXPECT_EQ(waited_message(h, [&] { opened = open_source_file(); }), c.message) << c.name;
+        EXPECT_FALSE(opened) << c.name;
+        EXPECT_EQ(source_file != nullptr, c.left_open) << c.name;
+        close_text_file(source_file);
+        source_file = nullptr;
+    }
+}
+
+TEST(OpenSourceFile, AcceptsTwoHundredNinetyNineFieldsAndLeadsOnWithThreeHundred) {
+    Headless h;
+    use_source(h, "list.txt", fields(299) + "\n");
+    EXPECT_TRUE(open_source_file());
+    EXPECT_EQ(job.source_field_count, 299);
+    EXPECT_STREQ(job.record_fields.slot[299].data(), "f299");
+
+    use_source(h, "more.txt", fields(301) + "\n");
+    waited_message(h, [] { open_source_file(); });
+    EXPECT_EQ(job.source_field_count, 300);
+    EXPECT_STREQ(job.record_fields.slot[300].data(), "f300");
+}
+
+TEST(OpenSourceFile, MissingFolderOrUnreadableFileCannotBeOpened) {
+    struct Case {
+        const char* path;
+        bool inject;
+    };
+    for (const Case c : {Case{"c:\\missing.txt", false}, Case{"c:\\folder.txt", false}, Case{"c:\\locked.txt", true}}) {
+        Headless h;
+        use_source(h, "locked.txt", "a,b\n");
+        std::filesystem::create_directory(h.drive('C') / "folder.txt");
+        std::snprintf(send_source_path, sizeof send_source_path, "%s", c.path);
+        // Root may read anything: refused permission is injected.
+        if (c.inject) fail_host_call(HostCall::open, 1, EACCES);
+        bool opened = true;
+        EXPECT_EQ(waited_message(h, [&] { opened = open_source_file(); }), "Couldn't open SOURCE file | Hit any key")
+            << c.path;
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(source_file, nullptr);
+        clear_host_call_failures();
+    }
+}
+
+struct MapCase {
+    const char* name;
+    std::string first_record;
+    std::string map;
+    std::vector<std::pair<int, int>> roles;  // role, field
+    int16_t zip5_only;
+};
+
+TEST(ReadFieldMap, PresetsRolesOneToElevenAndTheZipChoice) {
+    const MapCase cases[] = {
+        {"zip five", "a,b,c", "\"LAST\",\"\",\"99999\",", {{ROLE_LAST, 1}, {ROLE_ZIP, 3}}, 1},
+        {"zip plus four", "a,b,c", "\"99999-4444\",\"CITY\",\"ST\",", {{ROLE_ZIP, 1}, {ROLE_CITY, 2}, {ROLE_STATE, 3}}, 0},
+        {"zip with anything after", "a,b", "\"99999x\",\"\",", {{ROLE_ZIP, 1}}, 0},
+        {"record id is not restored", "a,b", "\"1000\",\"CARR\",", {}, 0},
+        {"lower case keywords", "a,b", "\"delivery\",\"company\",", {{ROLE_DELIVERY, 1}, {ROLE_COMPANY, 2}}, 0},
+        {"later field overrides", "a,b,c", "\"FIRST\",\"\",\"FIRST\",", {{ROLE_FIRST, 3}}, 0},
+        {"short map uses the record's own texts", "a,b,c,d,e,f,city", "\"PFX\",\"M\",\"SFX\",",
+         {{ROLE_PREFIX, 1}, {ROLE_MIDDLE, 2}, {ROLE_SUFFIX, 3}, {ROLE_CITY, 7}}, 0},
+        {"no map file", "a,b,c", "", {}, 0},
+    };
+    for (const MapCase& c : cases) {
+        Headless h;
+        use_source(h, "list.txt", c.first_record + "\n");
+        if (!c.map.empty()) Headless::write_file(h.drive('C') / "list.fld", c.map);
+        ASSERT_TRUE(open_source_file()) << c.name;
+        job.field_number[ROLE_RECORD_ID] = 0;
+        read_field_map();
+        std::array<int32_t, ROLE_COUNT + 1> expected{};
+        for (const auto& [role, field] : c.roles) expected[static_cast<size_t>(role)] = field;
+        EXPECT_EQ(job.field_number, expected) << c.name;
+        EXPECT_EQ(job.zip5_only, c.zip5_only) << c.name;
+    }
+}
+
+TEST(WriteFieldMap, WritesOneQuotedEntryPerSourceField) {
+    Headless h;
+    use_source(h, "list.txt", "a,b,c,d,e,f\n");
+    ASSERT_TRUE(open_source_file());
+    job.field_number[ROLE_LAST] = 1;
+    job.field_number[ROLE_DELIVERY] = 2;
+    job.field_number[ROLE_CITY] = 3;
+    job.field_number[ROLE_STATE] = 4;
+    job.field_number[ROLE_ZIP] = 5;
+    job.zip5_only = 0;
+    write_field_map();
+    EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fld"),
+              "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"99999-4444\",\"\",");
+
+    // The ZIP test comes first; otherwise the lowest-numbered role names the field.
+    job.field_number[ROLE_FIRST] = 5;
+    job.field_number[ROLE_ZIP4] = 6;
+    job.field_number[ROLE_NIXIE_FOOTNOTES] = 6;
+    write_field_map();
+    EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fld"),
+              "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"99999-4444\",\"4444\",");
+    job.zip5_only = 1;
+    write_field_map();
+    EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fld"),
+              "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"FIRST\",\"4444\",");
+}
+
+TEST(WriteFieldMap, RoundTripsThroughReadFieldMap) {
+    Headless h;
+    use_source(h, "list.txt", "a,b,c,d,e\n");
+    ASSERT_TRUE(open_source_file());
+    job.field_number[ROLE_COMPANY] = 1;
+    job.field_number[ROLE_DELIVERY] = 2;
+    job.field_number[ROLE_CITY] = 3;
+    job.field_number[ROLE_STATE] = 4;
+    job.field_number[ROLE_ZIP] = 5;
+    job.zip5_only = 1;
+    write_field_map();
+    const auto saved = job.field_number;
+    job.field_number.fill(0);
+    job.zip5_only = 0;
+    read_field_map();
+    EXPECT_EQ(job.field_number, saved);
+    EXPECT_EQ(job.zip5_only, 1);
+}
+
+TEST(WriteFieldMap, NeverReplacesTheSourceFile) {
+    Headless h;
+    use_source(h, "list.fld", "Smith,1 Main St,Dover,NH,03820\n");
+    ASSERT_TRUE(open_source_file());
+    job.field_number[ROLE_LAST] = 1;
+    write_field_map();
+    EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fld"), "Smith,1 Main St,Dover,NH,03820\n");
+}
+
+// Analysis of a SOURCE file with the roles given; the record count shown.
+struct Analysed {
+    AnalysisOutcome outcome;
+    std::string waited;
+};
+
+Analysed analyse(Headless& h, int expected_waits = 0) {
+    Analysed result{};
+    for (int i = 0; i < expected_waits; ++i) {
+        h.console.then([&] { result.waited = message(h); });
+        h.console.key(KEY_ENTER);
+    }
+    result.outcome = analyze_source();
+    return result;
+}
+
+TEST(AnalyzeSource, MeasuresEveryFieldAndLaysOutTheRecord) {
+    Headless h;
+    const std::string sixty(60, 'w');
+    use_source(h, "list.txt",
+               "Mr,Ann,Smith,,03820\n"
+               "Dr,Bob & Sue,Jones-Whitfield,x,03820-1234\n"
+               "Mrs,Ed and Jo,Lee\n"
+               "Ms,Ed AND Jo,Poe,a,b,c,d\n" +
+                   std::string(" Sr,Al,") + sixty + ",,1\n");
+    ASSERT_TRUE(open_source_file());
+    job.field_number[ROLE_PREFIX] = 1;
+    job.field_number[ROLE_FIRST] = 2;
+    job.field_number[ROLE_LAST] = 3;
+    job.field_number[ROLE_SUFFIX] = 4;
+    job.field_number[ROLE_ZIP] = 5;
+    const Analysed result = analyse(h);
+    EXPECT_EQ(result.outcome, AnalysisOutcome::completed);
+    EXPECT_TRUE(analysis_done);
+    EXPECT_EQ(job.record_count, 5);
+    EXPECT_EQ(job.field_width[1], 3);   // " Sr" keeps its leading blank
+    EXPECT_EQ(job.field_width[2], 9);   // "Ed AND Jo"; "Bob & Sue" and "Ed and Jo" are cut
+    EXPECT_EQ(job.field_width[3], 60);  // the whole field counts
+    EXPECT_EQ(job.field_width[4], 1);
+    EXPECT_EQ(job.field_width[5], 10);
+    EXPECT_EQ(job.field_width[6], 0);   // extra fields of record 4 are ignored
+    EXPECT_EQ(job.position[ROLE_PREFIX], 1);
+    EXPECT_EQ(job.position[ROLE_FIRST], 4);
+    EXPECT_EQ(job.position[ROLE_LAST], 13);
+    EXPECT_EQ(job.position[ROLE_SUFFIX], 73);
+    EXPECT_EQ(job.position[ROLE_ZIP], 74);
+    EXPECT_EQ(job.length[ROLE_ZIP], 10);
+    EXPECT_EQ(job.position[ROLE_CITY], 0);
+    EXPECT_EQ(job.length[ROLE_CITY], 0);
+    EXPECT_EQ(job.record_length, 83);
+    EXPECT_EQ(total_bytes, 85 * 5);
+    EXPECT_EQ(h.text_at(11, 63, 7), "      5");
+}
+
+TEST(AnalyzeSource, FirstNameCutsAsTheNcoaInputRecordWillHaveThem) {
+    Headless h;
+    use_source(h, "list.txt", "Ann,x\nBob & Sue,x\nEd and Jo,x\n");
+    ASSERT_TRUE(open_source_file());
+    job.field_number[ROLE_FIRST] = 1;
+    job.field_number[ROLE_LAST] = 2;
+    EXPECT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
+    EXPECT_EQ(job.length[ROLE_FIRST], 4);
+    EXPECT_EQ(job.position[ROLE_LAST], 5);
+    EXPECT_EQ(job.record_length, 5);
+}
+
+TEST(AnalyzeSource, PrefixLastZipWorkedExample) {
+    Headless h;
+    use_source(h, "list.txt",
+               "Mr.,Abcdefghijklmnopqrst,03820-1234\n"
+               "Dr,Lee,03820\n"
+               "Ms,Poe,1\n");
+    ASSERT_TRUE(open_source_file());
+    job.field_number[ROLE_PREFIX] = 1;
+    job.field_number[ROLE_LAST] = 2;
+    job.field_number[ROLE_ZIP] = 3;
+    target_drive = 'A';
+    EXPECT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
+    EXPECT_EQ(job.position[ROLE_PREFIX], 1);
+    EXPECT_EQ(job.position[ROLE_LAST], 4);
+    EXPECT_EQ(job.position[ROLE_ZIP], 24);
+    EXPECT_EQ(job.record_length, 33);
+    EXPECT_EQ(total_bytes, 105);
+    for (int16_t size = 0; size < 4; ++size) {
+        diskette_size = size;
+        compute_diskettes_needed();
+        EXPECT_EQ(input_diskettes, 1);
+        EXPECT_EQ(output_diskettes, 1);
+    }
+}
+
+TEST(AnalyzeSource, AnEmptyOrControlLineEndsTheData) {
+    for (const char* stop : {"\n", "\t3,x\n", "\x7f" "3,x\n"}) {
+        Headless h;
+        use_source(h, "list.txt", std::string("1,a\n \"2\",b\n\xe9lise,c\n") + stop + "4,d\n5,e\n");
+        ASSERT_TRUE(open_source_file());
+        job.field_number[ROLE_LAST] = 1;
+        EXPECT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
+        // A blank or an accented letter first is an ordinary record.
+        EXPECT_EQ(job.record_count, 3);
+        EXPECT_EQ(job.length[ROLE_LAST], 5);  // " \"2\"" and "\xe9lise" as cleaned
+    }
+}
+
+TEST(AnalyzeSource, RoleOfAnAlwaysEmptyFieldHasLengthZeroAndAPosition) {
+    Headless h;
+    use_source(h, "list.txt", "Ann,,Smith\nBo,,Lee\n");
+    ASSERT_TRUE(open_source_file());
+    job.field_number[ROLE_FIRST] = 1;
+    job.field_number[ROLE_MIDDLE] = 2;
+    job.field_number[ROLE_LAST] = 3;
+    EXPECT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
+    EXPECT_EQ(job.position[ROLE_MIDDLE], 4);
+    EXPECT_EQ(job.length[ROLE_MIDDLE], 0);
+    EXPECT_EQ(job.position[ROLE_LAST], 4);
+}
+
+TEST(AnalyzeSource, StateWiderThanTwoWarnsAndCompletes) {
+    Headless h;
+    use_source(h, "list.txt", "Smith,NH\nJones,NHX\n");
+    ASSERT_TRUE(open_source_file());
+    job.field_number[ROLE_LAST] = 1;
+    job.field_number[ROLE_STATE] = 2;
+    const Analysed result = analyse(h, 1);
+    EXPECT_EQ(result.waited, "STATE field exceeded 2 characters in one or more records | Hit any key");
+    EXPECT_EQ(result.outcome, AnalysisOutcome::completed);
+    EXPECT_TRUE(analysis_done);
+    EXPECT_EQ(job.length[ROLE_STATE], 3);
+}
+
+TEST(AnalyzeSource, AKeyInterruptsAndTheNextAnalysisStartsAgain) {
+    Headless h;
+    std::string source;
+    for (int i = 1; i <= 20; ++i) source += "n" + std::to_string(i) + ",x\n";
+    use_source(h, "list.txt", source);
+    ASSERT_TRUE(open_source_file());
+    job.field_number[ROLE_LAST] = 1;
+    // A first complete pass sets the layout an interrupted one must keep.
+    ASSERT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
+    ASSERT_EQ(job.record_length, 3);
+
+    h.console.key_at_poll(7, KEY_DOWN);  // both codes of an extended key are taken
+    const Analysed stopped = analyse(h, 1);
+    EXPECT_EQ(stopped.outcome, AnalysisOutcome::interrupted);
+    EXPECT_EQ(stopped.waited, "SOURCE file analysis interrupted | Hit Any Key");
+    EXPECT_FALSE(analysis_done);
+    EXPECT_EQ(job.record_count, 6);
+    EXPECT_EQ(job.record_length, 3);
+
+    EXPECT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
+    EXPECT_EQ(job.record_count, 20);
+}
+
+TEST(AnalyzeSource, SecondFileGivesItsOwnWidths) {
+    Headless h;
+    use_source(h, "wide.txt", "Abcdefghij,x\n");
+    ASSERT_TRUE(open_source_file());
+    job.field_number[ROLE_LAST] = 1;
+    ASSERT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
+    ASSERT_EQ(job.length[ROLE_LAST], 10);
+    ASSERT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
+    EXPECT_EQ(job.length[ROLE_LAST], 10);
+
+    use_source(h, "narrow.txt", "Ab,x\n");
+    ASSERT_TRUE(open_source_file());
+    job.field_number[ROLE_LAST] = 1;
+    ASSERT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
+    EXPECT_EQ(job.length[ROLE_LAST], 2);
+}
+
+std::string many_lines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "cc,dd\n";
+    return text;
+}
+
+TEST(AnalyzeSource, ALongRecordOrAReadErrorNeverPassesForTheEnd) {
+    struct Case {
+        const char* name;
+        std::string source;
+        bool read_error;
+        const char* message;
+        int32_t counted;
+    };
+    const Case cases[] = {
+        {"long record", "a,b\nc,d\n" + std::string(1499, 'x') + "\ne,f\n", false,
+         "SOURCE record 3 is longer than 1498 characters | Hit any key", 2},
+        {"read error", many_lines(100000), true, "Error in reading SOURCE file | Hit any key", -1},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        use_source(h, "list.txt", c.source);
+        ASSERT_TRUE(open_source_file()) << c.name;
+        job.field_number[ROLE_LAST] = 1;
+        // The first read after the rewind succeeds; every later one fails.
+        if (c.read_error) fail_host_call(HostCall::read, 2, EIO, -1);
+        const Analysed result = analyse(h, 1);
+        clear_host_call_failures();
+        EXPECT_EQ(result.outcome, AnalysisOutcome::interrupted) << c.name;
+        EXPECT_EQ(result.waited, c.message) << c.name;
+        EXPECT_FALSE(analysis_done) << c.name;
+        if (c.counted >= 0) {
+            EXPECT_EQ(job.record_count, c.counted) << c.name;
+        }
+    }
+}
+
+TEST(AnalyzeSource, ARecordOfExactly1498CharactersIsFine) {
+    Headless h;
+    use_source(h, "list.txt", "a\n" + std::string(1498, 'y') + "\nb\n");
+    ASSERT_TRUE(open_source_file());
+    job.field_number[ROLE_LAST] = 1;
+    EXPECT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
+    EXPECT_EQ(job.record_count, 3);
+    EXPECT_EQ(job.length[ROLE_LAST], 1498);
+}
+
+TEST(FirstNameValue, CutsBeforeAmpersandOrLowerCaseAnd) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case c : {Case{"John & Mary", "John "}, Case{"John and Mary", "John"}, Case{"John AND Mary", "John AND Mary"},
+                         Case{"Ann", "Ann"}, Case{"&", ""}, Case{"Ed and Jo & Al", "Ed and Jo "},
+                         Case{"Andrew", "Andrew"}, Case{"", ""}}) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%s", c.in);
+        first_name_value(text);
+        EXPECT_STREQ(text, c.out) << c.in;
+    }
+}
+
+TEST(ComputeDiskettesNeeded, WorkedExampleForEverySize) {
+    Headless h;
+    init_video();
+    job.record_length = 100;
+    job.record_count = 10000;
+    total_bytes = 1020000;
+    target_drive = 'B';
+    const int32_t input[] = {1, 1, 3, 2};
+    const int32_t output[] = {4, 4, 13, 7};
+    for (int16_t size = 0; size < 4; ++size) {
+        diskette_size = size;
+        compute_diskettes_needed();
+        EXPECT_EQ(input_diskettes, input[size]);
+        EXPECT_EQ(output_diskettes, output[size]);
+        EXPECT_EQ(diskettes_box.value, input[size]);
+        EXPECT_EQ(h.text_at(12, 67, 3), "  " + std::to_string(input[size]));
+    }
+}
+
+TEST(ComputeDiskettesNeeded, CountsBeyondTwoGigabytes) {
+    Headless h;
+    init_video();
+    job.record_length = 998;
+    job.record_count = 3000000;
+    total_bytes = (static_cast<int64_t>(job.record_length) + 2) * job.record_count;
+    target_drive = 'A';
+    diskette_size = 1;
+    compute_diskettes_needed();
+    EXPECT_EQ(input_diskettes, 3000000000LL / 1449984 + 1);
+    EXPECT_EQ(output_diskettes, 1410000000LL / 1449984 + 1);
+}
+
+TEST(ComputeDiskettesNeeded, OtherDriveChangesAndDrawsNothing) {
+    Headless h;
+    init_video();
+    job.record_count = 10000;
+    total_bytes = 1020000;
+    input_diskettes = 7;
+    output_diskettes = 8;
+    diskettes_box.value = 7;
+    target_drive = 'C';
+    compute_diskettes_needed();
+    EXPECT_EQ(input_diskettes, 7);
+    EXPECT_EQ(output_diskettes, 8);
+    EXPECT_EQ(h.row_text(12), std::string(80, ' '));
+}
+
+}  // namespace

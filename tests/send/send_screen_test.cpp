@@ -1,0 +1,457 @@
+#include "send/send_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "job/job.h"
+#include "platform/files.h"
+#include "screen/video.h"
+#include "screen/widgets.h"
+#include "send/send_state.h"
+#include "shell/program.h"
+#include "support/headless.h"
+
+namespace {
+
+const std::string SOURCE_PROMPT = "Type SOURCE path | ENTER to accept";
+const std::string CHOOSE_PROMPT = "ENTER to manually set which fields hold address data | TAB to next choice";
+const std::string GROUP_PROMPT = "SPACE to change | ENTER to accept";
+const std::string TARGET_PROMPT = "Make changes if necessary to path | ENTER to accept";
+const std::string ANALYZE_PROMPT = "ENTER to analyze SOURCE file | TAB to next choice";
+const std::string FORMAT_PROMPT = "ENTER to exit to DOS to format diskettes | TAB to next choice";
+const std::string WRITE_PROMPT_1 = "ENTER to write NCOA INPUT file on 1 diskettes | TAB to next choice";
+const std::string WRITE_PROMPT_OTHER = "ENTER to write NCOA INPUT file | TAB to next choice";
+const std::string SIMULATE_PROMPT_1 = "ENTER to write simulated NCOA OUTPUT file on 1 diskettes | TAB to next choice";
+const std::string SIMULATE_PROMPT_OTHER = "ENTER to write simulated NCOA OUTPUT file | TAB to next choice";
+const std::string ORDER_PROMPT = "ENTER to fill out NCOA Order Form | TAB to next choice";
+const std::string END_PROMPT = "ENTER to return to main menu | TAB to next choice";
+
+std::string message(const Headless& h) {
+    const std::string line = h.row_text(25).substr(1);
+    const size_t end = line.find_last_not_of(' ');
+    return end == std::string::npos ? "" : line.substr(0, end + 1);
+}
+
+std::string trimmed(std::string text) {
+    const size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+// Keys with the message line noted before each, so a test reads the walk.
+struct Walk {
+    Headless& h;
+    std::vector<std::string> seen;
+    void key(int16_t code) {
+        h.console.then([this] { seen.push_back(message(h)); });
+        h.console.key(code);
+    }
+    void keys(std::initializer_list<int16_t> codes) {
+        for (const int16_t code : codes) key(code);
+    }
+    void type(const std::string& text) {
+        h.console.then([this] { seen.push_back(message(h)); });
+        h.console.type(text);
+    }
+    // Replaces what the SOURCE path field holds.
+    void retype(const std::string& text) {
+        h.console.then([this] { seen.push_back(message(h)); });
+        clear_field(h);
+        h.console.type(text);
+    }
+    static void clear_field(Headless& h) {
+        h.console.key(KEY_END);
+        for (int i = 0; i < 46; ++i) h.console.key(KEY_BACKSPACE);
+    }
+};
+
+// c:\lists\members.txt with a field-map file that sets the required roles.
+void make_members(Headless& h) {
+    std::filesystem::create_directory(h.drive('C') / "lists");
+    Headless::write_file(h.drive('C') / "lists" / "members.txt",
+                         "Smith,12 Oak St,Dover,NH,03820\n"
+                         "\"Jones, Jr.\",9 Elm Rd,Keene,NH,03431-1234\n"
+                         "Acme Co,1 Mill Way,Nashua,NH,03060\n");
+    Headless::write_file(h.drive('C') / "lists" / "members.fld",
+                         "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"99999-4444\",");
+}
+
+void start(Headless&) {
+    init_video();
+    install_critical_error_handler(critical_error_handler);
+    draw_main_screen();
+}
+
+TEST(SendScreen, DrawsItsWidgets) {
+    Headless h;
+    start(h);
+    h.console.then([&] {
+        EXPECT_EQ(h.text_at(7, 29, 22), "Create NCOA INPUT File");
+        EXPECT_EQ(h.cell(7, 29).attr, 0x1F);
+        EXPECT_EQ(h.text_at(9, 10, 12), "SOURCE Path:");
+        EXPECT_EQ(h.cell(9, 17).attr, 0x17);
+        EXPECT_EQ(h.text_at(9, 23, 5), " c:\\ ");
+        EXPECT_EQ(h.cell(9, 70).attr, 0x3F);  // the 46-wide field, focused
+        EXPECT_EQ(h.text_at(11, 10, 27), "       Choose Fields       ");
+        EXPECT_EQ(h.text_at(13, 10, 10), "NCOA INPUT");
+        EXPECT_EQ(h.text_at(14, 10, 9), "Write To:");
+        EXPECT_EQ(h.text_at(15, 10, 13), " (X) Drive A ");
+        EXPECT_EQ(h.text_at(16, 10, 13), " ( ) Drive B ");
+        EXPECT_EQ(h.text_at(17, 10, 13), " ( ) Other   ");
+        EXPECT_EQ(h.text_at(14, 27, 10), " (X) 1.2M ");
+        EXPECT_EQ(h.text_at(17, 27, 10), " ( ) 720K ");
+        EXPECT_EQ(h.text_at(19, 10, 5), "Path:");
+        EXPECT_EQ(h.cell(20, 10).attr, 0x70);
+        EXPECT_EQ(h.cell(20, 36).attr, 0x70);
+        EXPECT_EQ(h.text_at(22, 10, 27), "      Analyze SOURCE       ");
+        EXPECT_EQ(h.text_at(11, 44, 18), "# Records:        ");
+        EXPECT_EQ(h.cell(11, 62).attr, 0x70);
+        EXPECT_EQ(h.cell(11, 70).attr, 0x70);
+        EXPECT_EQ(h.text_at(12, 44, 22), "# Diskettes Needed:   ");
+        EXPECT_EQ(h.cell(12, 70).attr, 0x70);
+        EXPECT_EQ(h.text_at(14, 44, 27), "   DOS: Format Diskettes   ");
+        EXPECT_EQ(h.text_at(16, 44, 27), "   Write NCOA INPUT File   ");
+        EXPECT_EQ(h.text_at(18, 44, 27), " Simulate NCOA OUTPUT File ");
+        EXPECT_EQ(h.text_at(20, 44, 27), "  Display Filled Out Form  ");
+        EXPECT_EQ(h.text_at(22, 44, 27), "         End Send          ");
+        EXPECT_EQ(message(h), SOURCE_PROMPT);
+    });
+    h.console.key(KEY_ESC);
+    run_send_data();
+}
+
+TEST(SendScreen, TabWithoutASourceFileGoesToEndSendAndBack) {
+    Headless h;
+    start(h);
+    Walk walk{h, {}};
+    walk.keys({KEY_TAB, KEY_TAB, KEY_TAB, KEY_ENTER});
+    run_send_data();
+    EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, END_PROMPT, SOURCE_PROMPT, END_PROMPT}));
+}
+
+TEST(SendScreen, TheWholeWalkOnDriveA) {
+    Headless h;
+    start(h);
+    make_members(h);
+    Walk walk{h, {}};
+    walk.type("lists\\members.txt");
+    walk.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    walk.keys({KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_ESC});
+    run_send_data();
+    EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, CHOOSE_PROMPT, GROUP_PROMPT,
+                                                   GROUP_PROMPT, TARGET_PROMPT, ANALYZE_PROMPT, FORMAT_PROMPT,
+                                                   WRITE_PROMPT_1, SIMULATE_PROMPT_1, ORDER_PROMPT, END_PROMPT,
+                                                   SOURCE_PROMPT}));
+    EXPECT_STREQ(send_source_path, "c:\\lists\\members.txt");
+    EXPECT_STREQ(input_file_path, "a:\\members.fix");
+    EXPECT_EQ(job.record_count, 3);
+    EXPECT_TRUE(analysis_done);
+    EXPECT_EQ(job.field_number[ROLE_ZIP], 5);
+    EXPECT_EQ(job.zip5_only, 0);
+    // The counts on screen.
+    EXPECT_EQ(h.text_at(11, 62, 9), "       3 ");
+    EXPECT_EQ(h.text_at(12, 66, 5), "   1 ");
+    EXPECT_EQ(h.text_at(9, 24, 20), "c:\\lists\\members.txt");
+}
+
+// Keys that reach step n (1 to 11) from the start of the screen, with the
+// SOURCE path typed.
+std::vector<int16_t> keys_to_step(int n) {
+    const std::vector<int16_t> walk = {KEY_ENTER, KEY_TAB,  KEY_ENTER, KEY_ENTER, KEY_ENTER,
+                                       KEY_ENTER, KEY_TAB,  KEY_TAB,   KEY_TAB,   KEY_TAB};
+    return {walk.begin(), walk.begin() + (n - 1)};
+}
+
+class EscInStep : public ::testing::TestWithParam<int> {};
+
+TEST_P(EscInStep, ReturnsAtOnce) {
+    Headless h;
+    start(h);
+    make_members(h);
+    h.set_working_directory(h.drive('C') / "lists");
+    h.console.type("members.txt");
+    const std::vector<int16_t> keys = keys_to_step(GetParam());
+    for (const int16_t key : keys) h.console.key(key);
+    h.console.key(KEY_ESC);
+    run_send_data();  // a further key would run the script out
+    EXPECT_EQ(h.console.keys_read, static_cast<long>(11 + keys.size() + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(SendScreen, EscInStep, ::testing::Range(1, 12));
+
+TEST(SendScreen, TabAtChooseFieldsWithARequiredRoleMissingGoesToEndSend) {
+    Headless h;
+    start(h);
+    make_members(h);
+    Headless::write_file(h.drive('C') / "lists" / "members.fld", "\"LAST\",\"DELIVERY\",\"CITY\",\"\",\"99999\",");
+    Walk walk{h, {}};
+    walk.retype("c:\\lists\\members.txt");
+    walk.keys({KEY_ENTER, KEY_TAB, KEY_ESC});
+    run_send_data();
+    EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, CHOOSE_PROMPT, END_PROMPT}));
+    EXPECT_EQ(job.zip5_only, 1);
+}
+
+TEST(SendScreen, SpaceAndF1ActAsEnterOnItsButtons) {
+    Headless h;
+    start(h);
+    make_members(h);
+    Walk walk{h, {}};
+    walk.retype("c:\\lists\\members.txt");
+    walk.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_SPACE, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB,
+               KEY_F1});
+    run_send_data();
+    EXPECT_TRUE(analysis_done);
+    EXPECT_EQ(walk.seen.back(), END_PROMPT);
+    EXPECT_EQ(walk.seen[6], ANALYZE_PROMPT);
+    EXPECT_EQ(walk.seen[7], FORMAT_PROMPT);
+}
+
+TEST(SendScreen, OtherDriveByLetter) {
+    Headless h;
+    start(h);
+    make_members(h);
+    std::filesystem::create_directories(h.root() / "d" / "Data");
+    h.map_drive('D', h.root() / "d");
+    h.set_working_directory(h.root() / "d" / "Data");
+    Walk walk{h, {}};
+    walk.key(KEY_DEL);  // the SOURCE path starts as D's current directory
+    walk.keys({KEY_HOME, KEY_DEL, KEY_DEL, KEY_DEL, KEY_DEL, KEY_DEL, KEY_DEL, KEY_DEL, KEY_DEL});
+    walk.retype("c:\\lists\\members.txt");
+    walk.keys({KEY_ENTER, KEY_TAB, KEY_SPACE, KEY_SPACE, KEY_ENTER});
+    h.console.then([&] {
+        EXPECT_EQ(message(h), "Type drive letter");
+        EXPECT_EQ(h.cell(25, 1).attr, 0x4F);
+    });
+    h.console.key('d');
+    h.console.then([&] {
+        EXPECT_EQ(h.text_at(15, 10, 13), " (X) Drive D ");
+        EXPECT_EQ(h.cell(15, 11).attr, 0x3F);
+        EXPECT_EQ(h.text_at(17, 10, 13), " ( ) Other   ");
+    });
+    walk.key(KEY_ENTER);
+    h.console.then([&] {
+        EXPECT_EQ(target_drive, 'D');
+        EXPECT_EQ(h.text_at(14, 27, 10), std::string(10, ' '));
+        EXPECT_EQ(h.cell(14, 27).attr & 0xF0, 0x10);
+        EXPECT_EQ(h.text_at(12, 44, 27), std::string(27, ' '));
+        EXPECT_EQ(trimmed(h.text_at(20, 11, 25)), "d:\\data\\members.fix");
+    });
+    walk.keys({KEY_ENTER, KEY_ENTER, KEY_ESC});
+    run_send_data();
+    EXPECT_STREQ(input_file_path, "d:\\data\\members.fix");
+    // A fresh analysis for an other drive skips the formatting step.
+    EXPECT_EQ(walk.seen.back(), WRITE_PROMPT_OTHER);
+}
+
+// Each case in a process of its own: the screen's widgets keep their state
+// for the whole run, as they do in the program.
+class DriveLetterAnswer : public ::testing::TestWithParam<int16_t> {};
+
+TEST_P(DriveLetterAnswer, ThatIsNoLetterChangesNothing) {
+    Headless h;
+    start(h);
+    make_members(h);
+    Walk::clear_field(h);
+    h.console.type("c:\\lists\\members.txt");
+    h.console.keys({KEY_ENTER, KEY_TAB, KEY_UP, KEY_ENTER, GetParam()});
+    h.console.then([&] {
+        EXPECT_EQ(message(h), GROUP_PROMPT);
+        EXPECT_EQ(h.text_at(15, 10, 13), " ( ) Drive A ");
+        EXPECT_EQ(h.text_at(17, 10, 13), " (X) Other   ");
+        EXPECT_EQ(target_drive, 'A');
+    });
+    h.console.key(KEY_ESC);
+    run_send_data();
+}
+
+INSTANTIATE_TEST_SUITE_P(SendScreen, DriveLetterAnswer, ::testing::Values(int16_t{'7'}, KEY_F1, KEY_ESC, int16_t{'['}));
+
+TEST(SendScreen, DriveBProposesTheSourceNameOnB) {
+    Headless h;
+    start(h);
+    make_members(h);
+    Walk::clear_field(h);
+    h.console.type("c:\\lists\\members.txt");
+    h.console.keys({KEY_ENTER, KEY_TAB, KEY_DOWN, KEY_ENTER, KEY_TAB});
+    h.console.then([&] {
+        EXPECT_EQ(message(h), TARGET_PROMPT);
+        EXPECT_EQ(target_drive, 'B');
+        EXPECT_EQ(trimmed(h.text_at(20, 11, 25)), "b:\\members.fix");
+    });
+    h.console.key(KEY_ESC);
+    run_send_data();
+    EXPECT_STREQ(input_file_path, "b:\\members.fix");
+}
+
+TEST(SendScreen, UnreadyOtherDriveIsReported) {
+    Headless h;
+    start(h);
+    make_members(h);
+    h.map_drive('E', h.root() / "no such folder");
+    Walk walk{h, {}};
+    walk.retype("c:\\lists\\members.txt");
+    walk.keys({KEY_ENTER, KEY_TAB, KEY_UP, KEY_ENTER, 'e', KEY_ENTER, KEY_ENTER, KEY_ESC});
+    run_send_data();
+    EXPECT_EQ(walk.seen[5], "Type drive letter");
+    EXPECT_EQ(walk.seen[7], "Error: Drive not ready | Hit any key");
+    EXPECT_EQ(walk.seen[8], GROUP_PROMPT);
+}
+
+struct BadPath {
+    const char* name;
+    std::string working;  // under C:'s folder
+    std::string typed;
+    std::string message;
+};
+
+const std::string DEEP = "lists\\" + std::string(70, 'd');
+
+class BadSourcePath : public ::testing::TestWithParam<BadPath> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    SendScreen, BadSourcePath,
+    ::testing::Values(
+        BadPath{"empty", "", "", "SOURCE path empty | Hit any key"},
+        // The field holds 46 characters: longer full paths come from relative ones.
+        BadPath{"full_path_over_79", DEEP, "x.txt", "SOURCE path invalid | Hit any key"},
+        BadPath{"full_path_over_46", "lists", std::string(40, 'y') + ".txt", "SOURCE path invalid | Hit any key"},
+        BadPath{"unknown_drive", "", "q:\\x.txt", "SOURCE path invalid | Hit any key"},
+        BadPath{"no_such_file", "", "c:\\lists\\nothing.txt", "Couldn't open SOURCE file | Hit any key"},
+        BadPath{"a_folder", "", "c:\\lists", "Couldn't open SOURCE file | Hit any key"}),
+    [](const ::testing::TestParamInfo<BadPath>& info) { return std::string(info.param.name); });
+
+TEST_P(BadSourcePath, ReturnsToTheSourcePath) {
+    const BadPath& c = GetParam();
+    {
+        Headless h;
+        start(h);
+        make_members(h);
+        std::filesystem::path working = h.drive('C');
+        if (!c.working.empty()) {
+            std::string host = c.working;
+            for (char& ch : host) if (ch == '\\') ch = '/';
+            working /= host;
+            std::filesystem::create_directories(working);
+        }
+        h.set_working_directory(working);
+        Walk walk{h, {}};
+        // The field starts as the current directory, or the root when that is too long.
+        h.console.key(KEY_END);
+        for (int i = 0; i < 46; ++i) h.console.key(KEY_BACKSPACE);
+        walk.type(c.typed);
+        walk.keys({KEY_ENTER, KEY_ENTER, KEY_TAB, KEY_ESC});
+        run_send_data();
+        ASSERT_EQ(walk.seen.size(), 5u) << c.name;
+        EXPECT_EQ(walk.seen[2], c.message) << c.name;
+        EXPECT_EQ(walk.seen[3], SOURCE_PROMPT) << c.name;
+        EXPECT_EQ(walk.seen[4], END_PROMPT) << c.name;  // no SOURCE file open
+    }
+}
+
+TEST(SendScreen, FullSourcePathOfFortySixCharactersIsAccepted) {
+    Headless h;
+    start(h);
+    const std::string name = std::string(39, 'n') + ".txt";
+    Headless::write_file(h.drive('C') / name, "a,b\n");
+    ASSERT_EQ(("c:\\" + name).size(), 46u);
+    h.console.type(name);
+    h.console.keys({KEY_ENTER, KEY_ESC});
+    run_send_data();
+    EXPECT_EQ(std::string(send_source_path), "c:\\" + name);
+    EXPECT_NE(source_file, nullptr);
+    EXPECT_EQ(job.source_field_count, 2);
+}
+
+TEST(SendScreen, NewSourceKeepsTheOldCountAndEmptiesTheDiskettes) {
+    Headless h;
+    start(h);
+    make_members(h);
+    Headless::write_file(h.drive('C') / "lists" / "other.txt", "a,b,c,d,e\n");
+    Walk::clear_field(h);
+    h.console.type("c:\\lists\\members.txt");
+    h.console.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_TAB, KEY_TAB, KEY_TAB,
+                    KEY_TAB, KEY_TAB});
+    for (int i = 0; i < 20; ++i) h.console.key(KEY_BACKSPACE);
+    h.console.type("c:\\lists\\other.txt");
+    h.console.key(KEY_ENTER);
+    h.console.then([&] {
+        EXPECT_EQ(message(h), CHOOSE_PROMPT);
+        EXPECT_EQ(h.text_at(11, 62, 9), "       3 ");
+        EXPECT_EQ(h.text_at(12, 66, 5), "     ");
+        EXPECT_EQ(job.field_number[ROLE_LAST], 0);
+        EXPECT_FALSE(analysis_done);
+    });
+    h.console.key(KEY_ESC);
+    run_send_data();
+}
+
+TEST(SendScreen, EnteringAgainClosesTheSourceAndKeepsTheRoles) {
+    Headless h;
+    start(h);
+    make_members(h);
+    Walk::clear_field(h);
+    h.console.type("c:\\lists\\members.txt");
+    h.console.keys({KEY_ENTER, KEY_TAB, KEY_DOWN, KEY_ESC});
+    run_send_data();
+    ASSERT_NE(source_file, nullptr);
+    ASSERT_EQ(job.field_number[ROLE_CITY], 3);
+
+    Walk walk{h, {}};
+    h.console.then([&] {
+        EXPECT_EQ(source_file, nullptr);
+        EXPECT_EQ(trimmed(h.text_at(9, 24, 46)), "c:\\");
+        // Drive B is still shown, but the target is A until Write To is passed.
+        EXPECT_EQ(h.text_at(16, 10, 13), " (X) Drive B ");
+        EXPECT_EQ(target_drive, 'A');
+        EXPECT_EQ(h.text_at(14, 27, 10), " (X) 1.2M ");
+        EXPECT_EQ(h.text_at(12, 44, 19), "# Diskettes Needed:");
+    });
+    walk.keys({KEY_TAB, KEY_ESC});
+    run_send_data();
+    EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, END_PROMPT}));
+    EXPECT_EQ(job.field_number[ROLE_CITY], 3);
+}
+
+TEST(SendScreen, OtherDriveAfterACompleteAnalysisOffersFormatting) {
+    Headless h;
+    start(h);
+    make_members(h);
+    Walk walk{h, {}};
+    walk.retype("c:\\lists\\members.txt");
+    // Drive A, analysed; then back round to Write To and drive C.
+    walk.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_TAB, KEY_TAB, KEY_ENTER, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB,
+               KEY_TAB, KEY_TAB, KEY_TAB, KEY_UP, KEY_ENTER, 'c', KEY_ENTER, KEY_TAB, KEY_TAB, KEY_ESC});
+    run_send_data();
+    EXPECT_EQ(target_drive, 'C');
+    EXPECT_EQ(walk.seen[walk.seen.size() - 2], ANALYZE_PROMPT);
+    EXPECT_EQ(walk.seen.back(), FORMAT_PROMPT);
+}
+
+TEST(SendScreen, DisketteSizeEnterRecountsAfterAnAnalysis) {
+    Headless h;
+    start(h);
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big += "Name" + std::to_string(i) + ",1 Long Street Name Here,City,NH,03820\n";
+    Headless::write_file(h.drive('C') / "big.txt", big);
+    Headless::write_file(h.drive('C') / "big.fld", "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"99999\",");
+    h.console.type("big.txt");
+    h.console.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_TAB, KEY_TAB, KEY_ENTER, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB,
+                    KEY_TAB, KEY_TAB, KEY_TAB, KEY_ENTER});
+    h.console.then([&] {
+        EXPECT_EQ(message(h), GROUP_PROMPT);
+        EXPECT_EQ(h.text_at(12, 66, 5), "   1 ");
+    });
+    h.console.keys({KEY_SPACE, KEY_SPACE, KEY_ENTER});
+    h.console.then([&] {
+        EXPECT_EQ(diskette_size, 2);
+        EXPECT_EQ(input_diskettes, 20000 * (job.record_length + 2) / 362496 + 1);
+        EXPECT_GT(input_diskettes, 1);
+        EXPECT_EQ(h.text_at(12, 66, 5), "   " + std::to_string(input_diskettes) + " ");
+    });
+    h.console.key(KEY_ESC);
+    run_send_data();
+}
+
+}  // namespace
