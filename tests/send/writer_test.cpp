@@ -1,0 +1,916 @@
+#include "send/writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "job/job.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/host_calls.h"
+#include "screen/backdrop.h"
+#include "screen/video.h"
+#include "screen/widgets.h"
+#include "send/analysis.h"
+#include "send/send_state.h"
+#include "shell/program.h"
+#include "support/headless.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string INSERT = "Insert next formatted diskette, Hit ENTER | ESC to skip";
+const std::string CANNOT_CREATE = "Couldn't open NCOA INPUT file | Hit any key";
+const std::string WRITE_ERROR = "Error in writing file | Hit any key";
+
+std::string written(long count) { return "Records written = " + std::to_string(count) + " | Hit any key"; }
+
+// ---------------------------------------------------------------- the job
+
+using Roles = std::vector<std::pair<int32_t, int32_t>>;  // role, SOURCE field
+
+// Last or Both, Delivery Addr, City, State and ZIP in fields 1 to 5, so the
+// record is the five fields in field order.
+const Roles ADDRESS_ROLES{{ROLE_LAST, 1}, {ROLE_DELIVERY, 2}, {ROLE_CITY, 3}, {ROLE_STATE, 4}, {ROLE_ZIP, 5}};
+
+// A small list in the SOURCE's own spelling: First is cut before "&" and
+// " and " (not " AND "), Last or Both also fills Record ID, the third record
+// lacks its ZIP.
+const std::string SMALL_SOURCE =
+    "\"Ann & Bob\",Smith,12 Oak St,Dover,NH,03820\n"
+    "John and Mary,Jones,1 Main Street,Concord,NH,03301-1234\n"
+    "Ed AND Jo,Lee,,Keene,NH\n";
+const Roles SMALL_ROLES{{ROLE_FIRST, 1}, {ROLE_LAST, 2}, {ROLE_DELIVERY, 3}, {ROLE_CITY, 4},
+                        {ROLE_STATE, 5}, {ROLE_ZIP, 6},   {ROLE_RECORD_ID, 2}};
+// First 9, Last 5, Delivery 13, City 7, State 2, ZIP 10, Record ID 5.
+const std::vector<std::string> SMALL_RECORDS{
+    "Ann      " "Smith" "12 Oak St    " "Dover  " "NH" "03820     " "Smith",
+    "John     " "Jones" "1 Main Street" "Concord" "NH" "03301-1234" "Jones",
+    "Ed AND Jo" "Lee  " "             " "Keene  " "NH" "          " "Lee  ",
+};
+constexpr int32_t SMALL_LENGTH = 51;
+
+// Records of the address roles, of widths that grow with the number.
+using Row = std::vector<std::string>;
+std::vector<Row> address_rows(int count) {
+    std::vector<Row> rows;
+    for (int i = 1; i <= count; ++i) {
+        const std::string n = std::to_string(i);
+        rows.push_back({"Name" + n, n + " Oak St", i % 2 ? "Dover" : "Portsmouth", "NH", "0" + std::to_string(3800 + i % 100)});
+    }
+    return rows;
+}
+
+std::string source_of(const std::vector<Row>& rows) {
+    std::string text;
+    for (const Row& row : rows) {
+        for (size_t f = 0; f < row.size(); ++f) text += (f > 0 ? "," : "") + row[f];
+        text += "\n";
+    }
+    return text;
+}
+
+// The NCOA INPUT records of rows under ADDRESS_ROLES, every value padded to
+// its field's widest value (and a slot keeps 48 characters).
+std::vector<std::string> records_of(const std::vector<Row>& rows) {
+    std::vector<size_t> width(5, 0);
+    for (const Row& row : rows) {
+        for (size_t f = 0; f < 5; ++f) width[f] = std::max(width[f], row[f].size());
+    }
+    std::vector<std::string> records;
+    for (const Row& row : rows) {
+        std::string record;
+        for (size_t f = 0; f < 5; ++f) {
+            std::string value = row[f].substr(0, 48);
+            value.resize(width[f], ' ');
+            record += value;
+        }
+        records.push_back(record);
+    }
+    return records;
+}
+
+// The records [from, to) as a file holds them.
+std::string lines(const std::vector<std::string>& records, size_t from = 0, size_t to = SIZE_MAX) {
+    std::string text;
+    for (size_t i = from; i < std::min(to, records.size()); ++i) text += records[i] + "\r\n";
+    return text;
+}
+
+// Sets a job up as Send Data would: the SOURCE c:\<name> opened and its
+// roles chosen, the target chosen, the analysis completed.
+void set_up_job(Headless& h, const std::string& source, const Roles& roles, char drive, const char* input_path,
+                const char* name = "list.txt") {
+    Headless::write_file(h.drive('C') / name, source);
+    std::snprintf(send_source_path, sizeof send_source_path, "c:\\%s", name);
+    split_path(send_source_path, source_parts);
+    job = JobRecord{};
+    init_video();
+    install_critical_error_handler(critical_error_handler);
+    // An earlier platform of the same test closed its files at its end.
+    source_file = nullptr;
+    ASSERT_TRUE(open_source_file());
+    for (const auto& [role, field] : roles) job.field_number[static_cast<size_t>(role)] = field;
+    target_drive = drive;
+    diskette_size = 0;
+    std::snprintf(input_file_path, sizeof input_file_path, "%s", input_path);
+    ASSERT_EQ(analyze_source(), AnalysisOutcome::completed);
+}
+
+std::string message(const Headless& h) {
+    const std::string line = h.row_text(25).substr(1);
+    return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+// One blocking key read of the pass: the key, and what to do before it
+// arrives (swap a diskette, mend a drive).
+struct Answer {
+    int16_t key;
+    std::function<void()> before{};
+};
+
+struct PassResult {
+    PassOutcome outcome;
+    std::vector<std::string> messages;  // shown at each blocking read
+};
+
+PassResult run_pass(Headless& h, PassKind kind, const std::vector<Answer>& answers) {
+    PassResult result{PassOutcome::abandoned, {}};
+    for (const Answer& answer : answers) {
+        h.console.then([&h, &result, before = answer.before] {
+            result.messages.push_back(message(h));
+            if (before) before();
+        });
+        h.console.key(answer.key);
+    }
+    result.outcome = write_pass(kind);
+    EXPECT_EQ(result.messages.size(), answers.size()) << "keys left over:\n" << h.screen();
+    return result;
+}
+
+std::string file_at(const fs::path& path) { return fs::exists(path) ? Headless::read_file(path) : "<none>"; }
+
+std::string small_layout(long records) {
+    char nrecords[32];
+    std::snprintf(nrecords, sizeof nrecords, "NRECORDS   %3ld\r\n", records);
+    return std::string("VER        403\r\n") + nrecords +
+           "NSRCFIELDS   6\r\n"
+           "FIELDS       0   1   0   2   0   0   3   0   4   5   6   2   0   0   0   0   0   0   0   0   0   0   0   0   0\r\n"
+           "POSITION     0   1   0  10   0   0  15   0  28  35  37  47\r\n"
+           "LENGTH       0   9   0   5   0   0  13   0   7   2  10   5\r\n"
+           "ZIP5DIGIT    0\r\n"
+           "\r\n";
+}
+
+// ------------------------------------------------------ building a record
+
+TEST(BuildInputRecord, LaysTheRolesEndToEndWithBlanksUpTo470) {
+    Headless h;
+    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+    ASSERT_EQ(job.record_length, SMALL_LENGTH);
+    // Slot 2 fills Last or Both and Record ID; a longer record before leaves nothing behind.
+    struct Case {
+        std::vector<std::string> slots;
+        std::string record;
+    };
+    const Case cases[] = {
+        {{"Ann ", "Smith", "12 Oak St", "Dover", "NH", "03820"},
+         "Ann      " "Smith" "12 Oak St    " "Dover  " "NH" "03820     " "Smith"},
+        {{"Ed AND Jo", "Lee", "", "Keene", "NH", ""},
+         "Ed AND Jo" "Lee  " "             " "Keene  " "NH" "          " "Lee  "},
+    };
+    for (const Case& c : cases) {
+        std::fill(record_buffer.begin(), record_buffer.end(), 'x');
+        for (size_t f = 0; f < c.slots.size(); ++f) {
+            std::snprintf(job.record_fields.slot[f + 1].data(), FIELD_TEXT_MAX + 1, "%s", c.slots[f].c_str());
+        }
+        build_input_record();
+        EXPECT_EQ(std::string(record_buffer.data()), c.record);
+        EXPECT_EQ(std::string(record_buffer.data() + SMALL_LENGTH + 1, NCOA_OUTPUT_RECORD_LENGTH - SMALL_LENGTH - 1),
+                  std::string(NCOA_OUTPUT_RECORD_LENGTH - SMALL_LENGTH - 1, ' '));
+    }
+}
+
+TEST(BuildInputRecord, BuildsARecordLongerThan470WholeFromFieldsWiderThanASlot) {
+    Headless h;
+    // Field widths 120, 200, 150, 2 and 10: a record of 482 characters.
+    std::vector<Row> rows{
+        {std::string(120, 'L'), std::string(60, 'D') + std::string(140, 'd'), std::string(150, 'C'), "NH", "03820-1234"},
+        {"Short", "1 Elm", "Keene", "NH", "03431"},
+    };
+    set_up_job(h, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
+    ASSERT_EQ(job.record_length, 482);
+    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+    EXPECT_EQ(pass.outcome, PassOutcome::completed);
+    EXPECT_EQ(pass.messages, std::vector<std::string>{written(2)});
+    const std::vector<std::string> records = records_of(rows);
+    ASSERT_EQ(records[0].size(), 482u);
+    // Each slot keeps its first 48 characters, padded to the measured width.
+    EXPECT_EQ(records[0].substr(0, 120), std::string(48, 'L') + std::string(72, ' '));
+    EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(records));
+    EXPECT_EQ(file_at(h.drive('C') / "list.prt"), lines(records));
+}
+
+// ------------------------------------------------------- an other drive
+
+TEST(WritePassOtherDrive, WritesTheWholeFileTheSampleAndTheLayout) {
+    Headless h;
+    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+    EXPECT_EQ(pass.outcome, PassOutcome::completed);
+    EXPECT_EQ(pass.messages, std::vector<std::string>{written(3)});
+    EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(SMALL_RECORDS));
+    EXPECT_EQ(file_at(h.drive('C') / "list.prt"), lines(SMALL_RECORDS));
+    EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), small_layout(3));
+    EXPECT_EQ(job.record_count, 3);
+    EXPECT_EQ(diskettes_written, 1);
+    EXPECT_FALSE(simulate_output);
+    EXPECT_EQ(Headless::read_file(h.drive('C') / "list.txt"), SMALL_SOURCE);
+}
+
+TEST(WritePassOtherDrive, ADriveWithoutRoomForTheWholeFileIsRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* name;
+        uint64_t free;
+        int32_t record_count;  // 0: as analysed
+    };
+    const Case cases[] = {
+        {"one byte short", 3 * (SMALL_LENGTH + 2) - 1 - 5, 0},
+        {"nothing free", 0, 0},
+        // (51 + 2) x 81,037,119 is 2^32 + 11: cut to 32 bits it would fit in 2 GiB.
+        {"product past 2^32", uint64_t{1} << 31, 81037119},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+        if (c.record_count > 0) job.record_count = c.record_count;
+        const int32_t count = job.record_count;
+        // An older NCOA INPUT file (5 bytes, counted as free) that the
+        // refused pass must not empty.
+        Headless::write_file(h.drive('C') / "list.fix", "old\r\n");
+        set_drive_free_space('C', c.free);
+        PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
+        EXPECT_EQ(pass.messages, std::vector<std::string>{"Not enough space on drive C | Hit any key"}) << c.name;
+        EXPECT_EQ(file_at(h.drive('C') / "list.fix"), "old\r\n") << c.name;
+        EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>") << c.name;
+        EXPECT_EQ(job.record_count, count) << c.name;
+        clear_drive_overrides();
+    }
+}
+
+TEST(WritePassOtherDrive, MeasuresRoomAbove4GiBWithoutWrapping) {
+    Headless h;
+    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+    // Cut to 32 bits this would be 50 bytes, too few for 183.
+    set_drive_free_space('C', (uint64_t{1} << 32) + 50);
+    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+    EXPECT_EQ(pass.outcome, PassOutcome::completed);
+    EXPECT_EQ(pass.messages, std::vector<std::string>{written(3)});
+    EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(SMALL_RECORDS));
+}
+
+TEST(WritePassOtherDrive, APersistentDeviceErrorRepeatsUntilMendedOrLeftWithEsc) {
+    struct Case {
+        const char* name;
+        std::function<void(Headless&, const fs::path&)> break_drive;
+        std::function<void(Headless&, const fs::path&)> mend_drive;
+        std::string error;
+    };
+    // D: is an other drive; its folder is made where the case needs one.
+    const Case cases[] = {
+        {"unknown unit", [](Headless&, const fs::path&) {},
+         [](Headless& h, const fs::path& folder) {
+             fs::create_directory(folder);
+             h.map_drive('D', folder);
+         },
+         "Error: Unknown drive | Hit any key"},
+        {"not ready", [](Headless& h, const fs::path& folder) { h.map_drive('D', folder); },
+         [](Headless&, const fs::path& folder) { fs::create_directory(folder); }, "Error: Drive not ready | Hit any key"},
+        {"write-protected",
+         [](Headless& h, const fs::path& folder) {
+             fs::create_directory(folder);
+             h.map_drive('D', folder);
+             set_drive_read_only('D', true);
+         },
+         [](Headless&, const fs::path&) { set_drive_read_only('D', false); },
+         "Error: Diskette is write-protected | Hit any key"},
+        {"general failure",
+         [](Headless& h, const fs::path& folder) {
+             fs::create_directory(folder);
+             h.map_drive('D', folder);
+             fail_host_call(HostCall::statvfs, 1, EIO, -1);
+         },
+         [](Headless&, const fs::path&) { clear_host_call_failures(); }, "Error: Disk write error 12 | Hit any key"},
+    };
+    for (const Case& c : cases) {
+        for (const bool leave : {true, false}) {
+            Headless h;
+            const fs::path folder = h.root() / "d";
+            set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'D', "d:\\list.fix");
+            c.break_drive(h, folder);
+            std::vector<Answer> answers;
+            if (leave) {
+                answers = {{KEY_ENTER}, {KEY_ESC}};
+            } else {
+                answers = {{KEY_ENTER}, {KEY_ENTER, [&] { c.mend_drive(h, folder); }}, {KEY_ENTER}};
+            }
+            PassResult pass = run_pass(h, PassKind::ncoa_input, answers);
+            clear_host_call_failures();
+            clear_drive_overrides();
+            const std::string how = std::string(c.name) + (leave ? ", left" : ", mended");
+            std::vector<std::string> expected{c.error, c.error};
+            if (!leave) expected.push_back(written(3));
+            EXPECT_EQ(pass.messages, expected) << how;
+            EXPECT_EQ(pass.outcome, leave ? PassOutcome::abandoned : PassOutcome::completed) << how;
+            EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), leave ? "<none>" : small_layout(3)) << how;
+            EXPECT_EQ(file_at(folder / "list.fix"), leave ? "<none>" : lines(SMALL_RECORDS)) << how;
+        }
+    }
+}
+
+// ------------------------------------------------------------ diskettes
+
+TEST(WritePassDiskettes, ThreeRecordsOnDriveAGoToOneDiskette) {
+    Headless h;
+    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
+    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
+    EXPECT_EQ(pass.outcome, PassOutcome::completed);
+    EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, written(3)}));
+    EXPECT_EQ(file_at(h.drive('A') / "list.fix"), lines(SMALL_RECORDS));
+    EXPECT_EQ(file_at(h.drive('C') / "list.prt"), lines(SMALL_RECORDS));
+    EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), small_layout(3));
+    EXPECT_EQ(diskettes_written, 1);
+}
+
+TEST(WritePassDiskettes, ADisketteTakesTheRecordsThatFitAndTheNextGetsAFileOfTheSameName) {
+    struct Case {
+        const char* name;
+        uint64_t free;  // on every diskette
+        std::vector<size_t> per_diskette;
+    };
+    const std::vector<Row> rows = address_rows(12);
+    const std::vector<std::string> records = records_of(rows);
+    const uint64_t bytes = records[0].size() + 2;
+    const Case cases[] = {
+        {"exactly ten records", 10 * bytes, {10, 2}},
+        {"one byte short of ten", 10 * bytes - 1, {9, 3}},
+        {"five and a half", 5 * bytes + bytes / 2, {5, 5, 2}},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        set_up_job(h, source_of(rows), ADDRESS_ROLES, 'A', "a:\\list.fix");
+        set_drive_free_space('A', c.free);
+        std::vector<fs::path> diskettes{h.drive('A')};
+        std::vector<Answer> answers{{KEY_ENTER}};
+        for (size_t d = 1; d < c.per_diskette.size(); ++d) {
+            answers.push_back({KEY_ENTER, [&h, &diskettes, free = c.free] {
+                                   diskettes.push_back(h.swap_diskette('A'));
+                                   set_drive_free_space('A', free);
+                               }});
+        }
+        answers.push_back({KEY_ENTER});
+        PassResult pass = run_pass(h, PassKind::ncoa_input, answers);
+        EXPECT_EQ(pass.outcome, PassOutcome::completed) << c.name;
+        std::vector<std::string> expected(c.per_diskette.size(), INSERT);
+        expected.push_back(written(12));
+        EXPECT_EQ(pass.messages, expected) << c.name;
+        ASSERT_EQ(diskettes.size(), c.per_diskette.size()) << c.name;
+        size_t from = 0;
+        for (size_t d = 0; d < diskettes.size(); ++d) {
+            EXPECT_EQ(file_at(diskettes[d] / "list.fix"), lines(records, from, from + c.per_diskette[d]))
+                << c.name << " diskette " << d + 1;
+            from += c.per_diskette[d];
+        }
+        EXPECT_EQ(diskettes_written, static_cast<int32_t>(diskettes.size())) << c.name;
+        EXPECT_EQ(file_at(h.drive('C') / "list.prt"), lines(records)) << c.name;
+        clear_drive_overrides();
+    }
+}
+
+TEST(WritePassDiskettes, ADisketteNeedsRoomForTwoRecordLengthsAndIsRefusedBeforeItIsTouched) {
+    const std::string NOT_ENOUGH = "Not enough space on diskette | Hit any key";
+    struct Case {
+        const char* name;
+        std::string source;
+        Roles roles;
+        std::string older;  // a file of the name already there ("" none)
+        uint64_t free;      // besides the older file
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"one byte short of two lengths", SMALL_SOURCE, SMALL_ROLES, "old\r\n", 2 * SMALL_LENGTH - 1 - 5, false},
+        {"exactly two lengths", SMALL_SOURCE, SMALL_ROLES, "old\r\n", 2 * SMALL_LENGTH - 5, true},
+        // Two lengths of a 1-character record are less than the record and its line end.
+        {"two lengths, not one record", "1\n2\n3\n", {{ROLE_ZIP, 1}}, "", 2, false},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        set_up_job(h, c.source, c.roles, 'A', "a:\\list.fix");
+        const fs::path first = h.drive('A');
+        if (!c.older.empty()) Headless::write_file(first / "list.fix", c.older);
+        set_drive_free_space('A', c.free);
+        fs::path fresh;
+        const std::function<void()> swap = [&] {
+            fresh = h.swap_diskette('A');
+            clear_drive_overrides();
+        };
+        // Accepted, the diskette takes one record and the next is asked for.
+        const std::vector<Answer> answers = c.accepted
+                                                ? std::vector<Answer>{{KEY_ENTER}, {KEY_ENTER, swap}, {KEY_ENTER}}
+                                                : std::vector<Answer>{{KEY_ENTER}, {KEY_ENTER}, {KEY_ENTER, swap}, {KEY_ENTER}};
+        PassResult pass = run_pass(h, PassKind::ncoa_input, answers);
+        EXPECT_EQ(pass.outcome, PassOutcome::completed) << c.name;
+        const std::vector<std::string> expected = c.accepted
+                                                      ? std::vector<std::string>{INSERT, INSERT, written(3)}
+                                                      : std::vector<std::string>{INSERT, NOT_ENOUGH, INSERT, written(3)};
+        EXPECT_EQ(pass.messages, expected) << c.name;
+        // Either the older file is replaced by what fitted, or left as it was.
+        const std::string input = c.source == SMALL_SOURCE ? lines(SMALL_RECORDS) : "1\r\n2\r\n3\r\n";
+        const size_t one = input.find('\n') + 1;
+        const std::string untouched = c.older.empty() ? "<none>" : c.older;
+        EXPECT_EQ(file_at(first / "list.fix"), c.accepted ? input.substr(0, one) : untouched) << c.name;
+        EXPECT_EQ(file_at(fresh / "list.fix"), c.accepted ? input.substr(one) : input) << c.name;
+        // A refused diskette is asked for again under the same number.
+        EXPECT_EQ(diskettes_written, c.accepted ? 2 : 1) << c.name;
+    }
+}
+
+TEST(WritePassDiskettes, ADisketteStillInTheDriveIsNotWrittenOver) {
+    Headless h;
+    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
+    const uint64_t two_records = 2 * (SMALL_LENGTH + 2);
+    set_drive_free_space('A', two_records);
+    const fs::path first = h.drive('A');
+    fs::path second;
+    // ENTER without changing the diskette: its file (counted as free) would
+    // otherwise be emptied for the third record.
+    PassResult pass = run_pass(h, PassKind::ncoa_input,
+                               {{KEY_ENTER},
+                                {KEY_ENTER},
+                                {KEY_ENTER},
+                                {KEY_ENTER,
+                                 [&] {
+                                     second = h.swap_diskette('A');
+                                     set_drive_free_space('A', two_records);
+                                 }},
+                                {KEY_ENTER}});
+    EXPECT_EQ(pass.outcome, PassOutcome::completed);
+    EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, INSERT, "Diskette 1 is still in the drive | Hit any key",
+                                                       INSERT, written(3)}));
+    EXPECT_EQ(file_at(first / "list.fix"), lines(SMALL_RECORDS, 0, 2));
+    EXPECT_EQ(file_at(second / "list.fix"), lines(SMALL_RECORDS, 2, 3));
+    EXPECT_EQ(diskettes_written, 2);
+}
+
+TEST(WritePassDiskettes, AnOlderFileOfTheNameCountsAsFreeSpace) {
+    Headless h;
+    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
+    // Nothing free but the older file, which holds the three records.
+    Headless::write_file(h.drive('A') / "list.fix", std::string(3 * (SMALL_LENGTH + 2), 'o'));
+    set_drive_free_space('A', 0);
+    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
+    EXPECT_EQ(pass.outcome, PassOutcome::completed);
+    EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, written(3)}));
+    EXPECT_EQ(file_at(h.drive('A') / "list.fix"), lines(SMALL_RECORDS));
+}
+
+TEST(WritePassDiskettes, EachDeviceErrorIsShownAndTheDisketteAskedForAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(Headless&)> break_drive;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"write-protected", [](Headless&) { set_drive_read_only('A', true); },
+         "Error: Diskette is write-protected | Hit any key"},
+        {"not ready", [](Headless& h) { h.map_drive('A', h.root() / "no-diskette"); }, "Error: Drive not ready | Hit any key"},
+        {"general failure", [](Headless&) { fail_host_call(HostCall::statvfs, 1, EIO); },
+         "Error: Disk write error 12 | Hit any key"},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
+        const fs::path bad = h.drive('A');
+        c.break_drive(h);
+        fs::path good;
+        PassResult pass = run_pass(h, PassKind::ncoa_input,
+                                   {{KEY_ENTER},
+                                    {KEY_ENTER},
+                                    {KEY_ENTER,
+                                     [&] {
+                                         clear_drive_overrides();
+                                         good = h.swap_diskette('A');
+                                     }},
+                                    {KEY_ENTER}});
+        EXPECT_EQ(pass.outcome, PassOutcome::completed) << c.name;
+        EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, c.error, INSERT, written(3)})) << c.name;
+        EXPECT_EQ(file_at(bad / "list.fix"), "<none>") << c.name;
+        EXPECT_EQ(file_at(good / "list.fix"), lines(SMALL_RECORDS)) << c.name;
+        EXPECT_EQ(diskettes_written, 1) << c.name;
+        clear_host_call_failures();
+    }
+}
+
+TEST(WritePassDiskettes, AnUnknownDiskDriveIsShownAndEscAtThePromptLeaves) {
+    Headless h;
+    // B: mapped nowhere: the diskette drive is unknown.
+    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'B', "b:\\list.fix");
+    clear_drive_table();
+    h.map_drive('C', h.drive('C'));
+    h.set_working_directory(h.drive('C'));
+    const int32_t count = job.record_count;
+    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}, {KEY_ESC}});
+    EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
+    EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, "Error: Unknown drive | Hit any key", INSERT}));
+    EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>");
+    EXPECT_EQ(job.record_count, count);
+}
+
+TEST(WritePassDiskettes, EscAtTheFirstPromptWritesNothing) {
+    Headless h;
+    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
+    Headless::write_file(h.drive('C') / "list.jlt", "older layout\r\n");
+    const int32_t count = job.record_count;
+    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ESC}});
+    EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
+    EXPECT_EQ(pass.messages, std::vector<std::string>{INSERT});
+    EXPECT_EQ(file_at(h.drive('A') / "list.fix"), "<none>");
+    EXPECT_EQ(file_at(h.drive('C') / "list.prt"), "");
+    EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "older layout\r\n");
+    EXPECT_EQ(job.record_count, count);
+    EXPECT_FALSE(simulate_output);
+}
+
+// ----------------------------------------------------------- simulated
+
+TEST(WritePassSimulated, NumbersItsFilesPerDisketteWith470CharacterRecords) {
+    Headless h;
+    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'B', "b:\\list.fix");
+    const uint64_t two_records = 2 * (NCOA_OUTPUT_RECORD_LENGTH + 2);
+    set_drive_free_space('B', two_records);
+    const fs::path first = h.drive('B');
+    fs::path second;
+    PassResult pass = run_pass(h, PassKind::simulated,
+                               {{KEY_ENTER},
+                                {KEY_ENTER,
+                                 [&] {
+                                     second = h.swap_diskette('B');
+                                     set_drive_free_space('B', two_records);
+                                 }},
+                                {KEY_ENTER}});
+    EXPECT_EQ(pass.outcome, PassOutcome::completed);
+    EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, INSERT, written(3)}));
+    const std::vector<std::string> files{file_at(first / "list.001"), file_at(second / "list.002")};
+    EXPECT_EQ(file_at(first / "list.fix"), "<none>");
+    EXPECT_EQ(file_at(second / "list.001"), "<none>");
+    // Every simulated record is 470 characters and begins with its NCOA INPUT record.
+    size_t record = 0;
+    for (size_t d = 0; d < files.size(); ++d) {
+        const std::string& text = files[d];
+        ASSERT_EQ(text.size() % (NCOA_OUTPUT_RECORD_LENGTH + 2), 0u) << "diskette " << d + 1;
+        for (size_t at = 0; at < text.size(); at += NCOA_OUTPUT_RECORD_LENGTH + 2, ++record) {
+            ASSERT_LT(record, SMALL_RECORDS.size());
+            EXPECT_EQ(text.substr(at, SMALL_LENGTH), SMALL_RECORDS[record]);
+            EXPECT_EQ(text.substr(at + NCOA_OUTPUT_RECORD_LENGTH, 2), "\r\n");
+        }
+    }
+    EXPECT_EQ(record, 3u);
+    EXPECT_EQ(diskettes_written, 2);
+    // The sample file holds the NCOA INPUT form; the layout the NCOA INPUT positions.
+    EXPECT_EQ(file_at(h.drive('C') / "list.prt"), lines(SMALL_RECORDS));
+    EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), small_layout(3));
+    EXPECT_FALSE(simulate_output);
+}
+
+TEST(WritePassSimulated, APassAfterAnAbandonedSimulatedPassWritesItsOwnKind) {
+    Headless h;
+    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
+    EXPECT_EQ(run_pass(h, PassKind::simulated, {{KEY_ESC}}).outcome, PassOutcome::abandoned);
+    EXPECT_FALSE(simulate_output);
+    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
+    EXPECT_EQ(pass.outcome, PassOutcome::completed);
+    EXPECT_EQ(pass_record_length, SMALL_LENGTH);
+    EXPECT_EQ(file_at(h.drive('A') / "list.fix"), lines(SMALL_RECORDS));
+    EXPECT_EQ(file_at(h.drive('A') / "list.001"), "<none>");
+}
+
+// ------------------------------------------------------ how a pass ends
+
+TEST(WritePassEnds, AKeyStopsThePassAndTheRecordsSoFarFormTheJob) {
+    // Both codes of an extended key are taken: nothing is left for the next read.
+    for (const int16_t stop : {static_cast<int16_t>('x'), KEY_F1}) {
+        Headless h;
+        const std::vector<Row> rows = address_rows(1000);
+        set_up_job(h, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
+        h.console.key_at_poll(57, stop);
+        PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        EXPECT_EQ(pass.outcome, PassOutcome::completed) << stop;
+        EXPECT_EQ(pass.messages, std::vector<std::string>{written(57)}) << stop;
+        const std::vector<std::string> records = records_of(rows);
+        EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(records, 0, 57)) << stop;
+        EXPECT_EQ(file_at(h.drive('C') / "list.prt"), lines(records, 0, 20)) << stop;
+        const std::string layout = file_at(h.drive('C') / "list.jlt");
+        EXPECT_EQ(layout.substr(0, layout.find("NSRCFIELDS")), "VER        403\r\nNRECORDS    57\r\n") << stop;
+        EXPECT_EQ(job.record_count, 57) << stop;
+
+        // A later pass writes at most the records of the stopped one.
+        pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        EXPECT_EQ(pass.messages, std::vector<std::string>{written(57)}) << stop;
+        EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(records, 0, 57)) << stop;
+    }
+}
+
+TEST(WritePassEnds, AnEmptyLineEndsTheData) {
+    struct Case {
+        const char* name;
+        bool after_analysis;  // the SOURCE changed since it was analysed
+    };
+    for (const Case c : {Case{"as analysed", false}, Case{"changed since the analysis", true}}) {
+        Headless h;
+        const std::vector<Row> rows = address_rows(45);
+        const std::vector<Row> first40(rows.begin(), rows.begin() + 40);
+        const std::string cut = source_of(first40) + "\n" + source_of({rows.begin() + 40, rows.end()});
+        set_up_job(h, c.after_analysis ? source_of(rows) : cut, ADDRESS_ROLES, 'C', "c:\\list.fix");
+        // Same widths: the longest values lie in the first 40 records.
+        ASSERT_EQ(job.record_count, c.after_analysis ? 45 : 40);
+        if (c.after_analysis) Headless::write_file(h.drive('C') / "list.txt", cut);
+        PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        EXPECT_EQ(pass.outcome, PassOutcome::completed) << c.name;
+        EXPECT_EQ(pass.messages, std::vector<std::string>{written(40)}) << c.name;
+        EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(records_of(first40))) << c.name;
+        EXPECT_EQ(job.record_count, 40) << c.name;
+    }
+}
+
+TEST(WritePassEnds, TheSampleFileHoldsTheFirstTwentyRecords) {
+    Headless h;
+    const std::vector<Row> rows = address_rows(25);
+    set_up_job(h, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
+    Headless::write_file(h.drive('C') / "list.prt", std::string(5000, 'o'));
+    run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+    const std::vector<std::string> records = records_of(rows);
+    EXPECT_EQ(file_at(h.drive('C') / "list.prt"), lines(records, 0, 20));
+    EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(records));
+}
+
+TEST(WritePassEnds, ASourceLineTooLongOrUnreadableAbandonsThePass) {
+    struct Case {
+        const char* name;
+        std::function<void(Headless&)> spoil;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"line too long",
+         [](Headless& h) {
+             Headless::write_file(h.drive('C') / "list.txt", "a,b,c,d,e\nf,g,h,i,j\n" + std::string(1600, 'k') + "\n");
+         },
+         "SOURCE record 3 is longer than 1498 characters | Hit any key"},
+        {"read error", [](Headless&) { fail_host_call(HostCall::read, 1, EIO, -1); },
+         "Error in reading SOURCE file | Hit any key"},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+        Headless::write_file(h.drive('C') / "list.jlt", "older layout\r\n");
+        c.spoil(h);
+        PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        clear_host_call_failures();
+        EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
+        EXPECT_EQ(pass.messages, std::vector<std::string>{c.error}) << c.name;
+        EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "older layout\r\n") << c.name;
+        EXPECT_EQ(job.record_count, 3) << c.name;
+    }
+}
+
+TEST(WritePassEnds, AWriteErrorAbandonsThePassAlsoAtTheClose) {
+    struct Case {
+        const char* name;
+        int records;
+        HostCall call;
+        int nth;
+        int error;
+        long stop_at_poll;  // 0: the pass runs to its end
+    };
+    // Small files reach the operating system at their close: the NCOA INPUT
+    // file first, then the sample file, then the layout file. A pass stopped
+    // by a key would have set the job's count, were it not abandoned.
+    const Case cases[] = {
+        {"NCOA INPUT file at close", 3, HostCall::write, 1, ENOSPC, 0},
+        {"sample file at close", 3, HostCall::write, 2, ENOSPC, 0},
+        {"I/O error closing", 3, HostCall::close, 1, EIO, 0},
+        {"layout file of a stopped pass", 3, HostCall::write, 3, ENOSPC, 2},
+        {"during the records", 3000, HostCall::write, 1, ENOSPC, 0},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        const std::vector<Row> rows = address_rows(c.records);
+        set_up_job(h, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
+        const int32_t count = job.record_count;
+        if (c.stop_at_poll > 0) h.console.key_at_poll(c.stop_at_poll, 'x');
+        fail_host_call(c.call, c.nth, c.error);
+        PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        clear_host_call_failures();
+        EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
+        EXPECT_EQ(pass.messages, std::vector<std::string>{WRITE_ERROR}) << c.name;
+        EXPECT_EQ(job.record_count, count) << c.name;
+        if (c.nth < 3) {
+            EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>") << c.name;
+        }
+        // Whatever reached the file is whole records.
+        const std::string input = file_at(h.drive('C') / "list.fix");
+        const std::vector<std::string> records = records_of(rows);
+        EXPECT_EQ(input, lines(records, 0, input.size() / (records[0].size() + 2))) << c.name;
+    }
+}
+
+TEST(WritePassEnds, ALayoutFileThatCannotBeCreatedAbandonsThePass) {
+    Headless h;
+    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+    // The third file the pass opens is the layout file; the pass was stopped
+    // after two records, and keeps the analysed count all the same.
+    fail_host_call(HostCall::open, 3, EACCES);
+    h.console.key_at_poll(2, 'x');
+    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+    clear_host_call_failures();
+    EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
+    EXPECT_EQ(pass.messages, std::vector<std::string>{"Couldn't open file \"c:\\list.jlt\" | Hit any key"});
+    EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(SMALL_RECORDS, 0, 2));
+    EXPECT_EQ(job.record_count, 3);
+}
+
+TEST(WritePassEnds, NothingIsWrittenWithoutACompleteAnalysis) {
+    Headless h;
+    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+    analysis_done = false;
+    EXPECT_EQ(run_pass(h, PassKind::ncoa_input, {}).outcome, PassOutcome::abandoned);
+    EXPECT_EQ(file_at(h.drive('C') / "list.prt"), "<none>");
+    EXPECT_EQ(file_at(h.drive('C') / "list.fix"), "<none>");
+}
+
+TEST(WritePassEnds, AShutDownDuringThePassLeavesNothingThatMattersBehind) {
+    Headless h;
+    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+    // Asked for before the pass: the "key ready" test after record 1 acts on it.
+    request_shutdown();
+    EXPECT_THROW(write_pass(PassKind::simulated), ProgramShutdown);
+    // As at the program's shut-down.
+    close_all_text_files();
+    source_file = nullptr;
+    EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>");
+    const std::string started = file_at(h.drive('C') / "list.001");
+    ASSERT_EQ(started.size(), static_cast<size_t>(NCOA_OUTPUT_RECORD_LENGTH + 2));
+    EXPECT_EQ(started.substr(0, SMALL_LENGTH), SMALL_RECORDS[0]);
+
+    reset_console_state();
+    install_console_backend(&h.console);
+    ASSERT_TRUE(open_source_file());
+    ASSERT_EQ(analyze_source(), AnalysisOutcome::completed);
+    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+    EXPECT_EQ(pass.outcome, PassOutcome::completed);
+    EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(SMALL_RECORDS));
+    EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), small_layout(3));
+    EXPECT_FALSE(simulate_output);
+}
+
+// ------------------------------------------- outputs that are job files
+
+TEST(WritePassRefusals, NeverWritesOverTheSourceOrAnotherFileOfTheJob) {
+    struct Case {
+        const char* name;
+        const char* source_name;
+        const char* input_path;
+        std::string message;
+        PassOutcome outcome;
+    };
+    const Case cases[] = {
+        {"SOURCE named .prt", "list.prt", "c:\\list.fix", "Couldn't open file \"c:\\list.prt\" | Hit any key",
+         PassOutcome::abandoned},
+        {"SOURCE named .jlt", "list.jlt", "c:\\list.fix", "Couldn't open file \"c:\\list.jlt\" | Hit any key",
+         PassOutcome::abandoned},
+        {"SOURCE named .fix, the default path", "list.fix", "c:\\list.fix", CANNOT_CREATE, PassOutcome::cannot_create},
+        {"the SOURCE spelled otherwise", "list.txt", "c:\\sub\\..\\LIST.TXT", CANNOT_CREATE, PassOutcome::cannot_create},
+        {"the SOURCE through another drive letter", "list.txt", "a:\\list.txt", CANNOT_CREATE,
+         PassOutcome::cannot_create},
+        {"the job's sample file", "list.txt", "c:\\list.prt", CANNOT_CREATE, PassOutcome::cannot_create},
+        {"the job's layout file", "list.txt", "c:\\list.jlt", CANNOT_CREATE, PassOutcome::cannot_create},
+        {"the job's layout file, not there yet", "list.txt", "c:\\LIST.JLT", CANNOT_CREATE, PassOutcome::cannot_create},
+    };
+    const std::string older_layout = "older layout\r\n";
+    for (const Case& c : cases) {
+        Headless h;
+        fs::create_directory(h.drive('C') / "sub");
+        set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', c.input_path, c.source_name);
+        const bool source_is_layout = std::string(c.source_name) == "list.jlt";
+        const bool layout_there = std::string(c.input_path) != "c:\\LIST.JLT";
+        if (!source_is_layout && layout_there) Headless::write_file(h.drive('C') / "list.jlt", older_layout);
+        // A: holds C:'s folder, so a:\list.txt is the SOURCE file itself.
+        h.map_drive('A', h.drive('C'));
+        PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        EXPECT_EQ(pass.outcome, c.outcome) << c.name;
+        EXPECT_EQ(pass.messages, std::vector<std::string>{c.message}) << c.name;
+        EXPECT_EQ(Headless::read_file(h.drive('C') / c.source_name), SMALL_SOURCE) << c.name;
+        EXPECT_EQ(job.record_count, 3) << c.name;
+        // Refused before any record is written.
+        if (c.outcome == PassOutcome::abandoned) {
+            EXPECT_EQ(file_at(h.drive('C') / "list.fix"), "<none>") << c.name;
+        }
+        if (!source_is_layout) {
+            EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), layout_there ? older_layout : "<none>") << c.name;
+        }
+    }
+}
+
+TEST(WritePassRefusals, AnOutputThatCannotBeCreatedEndsThePassAsCannotCreate) {
+    Headless h;
+    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
+    // The second file the pass opens is the NCOA INPUT file.
+    fail_host_call(HostCall::open, 2, EACCES);
+    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
+    clear_host_call_failures();
+    EXPECT_EQ(pass.outcome, PassOutcome::cannot_create);
+    EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, CANNOT_CREATE}));
+    EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>");
+}
+
+TEST(WritePassRefusals, ASampleFileThatCannotBeCreatedAbandonsThePass) {
+    Headless h;
+    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
+    fail_host_call(HostCall::open, 1, EACCES);
+    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+    clear_host_call_failures();
+    EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
+    EXPECT_EQ(pass.messages, std::vector<std::string>{"Couldn't open file \"c:\\list.prt\" | Hit any key"});
+    EXPECT_EQ(file_at(h.drive('A') / "list.fix"), "<none>");
+}
+
+// ------------------------------------------------------- command shell
+
+// A shell that cannot be started, noting the cursor it was handed.
+struct UnstartableShell : CommandShellBackend {
+    explicit UnstartableShell(HeadlessConsole& shown_on) : console(shown_on) {}
+    bool run() override {
+        ++runs;
+        present_screen();
+        cursor = console.last_cursor;
+        return false;
+    }
+    HeadlessConsole& console;
+    int runs = 0;
+    CursorState cursor{};
+};
+
+TEST(FormatDiskettesShell, ShowsTheInstructionsLeavesAndDrawsEverythingAgain) {
+    Headless h;
+    init_video();
+    install_main_screen_painter(draw_main_screen);
+    input_diskettes = 3;
+    output_diskettes = 12;
+    format_diskettes_shell();
+    ASSERT_EQ(h.shell.runs, 1);
+    const std::vector<std::string>& shown = h.shell.screen_at_run;
+    ASSERT_EQ(shown.size(), 25u);
+    auto row = [](std::string text) {
+        text.resize(80, ' ');
+        return text;
+    };
+    EXPECT_EQ(shown[1], row("     For NCOA INPUT, format 3 diskette(s)"));
+    EXPECT_EQ(shown[3], row("     For Simulated NCOA OUTPUT, format 12 diskette(s)"));
+    EXPECT_EQ(shown[5], row("     To format diskette(s), type \"format a:\" or \"format b:\""));
+    EXPECT_EQ(shown[7], row("     To return to TARVENO, type \"exit\""));
+    for (const size_t blank : {0u, 2u, 4u, 6u, 8u, 9u, 10u, 24u}) EXPECT_EQ(shown[blank], row("")) << blank;
+    EXPECT_EQ(h.shell.cursor_at_run.row, 11);
+    EXPECT_EQ(h.shell.cursor_at_run.col, 1);
+    // Afterwards the main screen and the Send Data screen are back.
+    EXPECT_NE(h.row_text(1).find("TARVENO 4.03"), std::string::npos) << h.screen();
+    EXPECT_EQ(h.text_at(7, 29, 22), "Create NCOA INPUT File");
+    EXPECT_EQ(h.text_at(16, 45, 25), "  Write NCOA INPUT File  ");
+}
+
+TEST(FormatDiskettesShell, ShowsTheCursorForTheShellAndGoesOnWhenItCannotStart) {
+    Headless h;
+    init_video();
+    install_main_screen_painter(draw_main_screen);
+    UnstartableShell shell(h.console);
+    install_command_shell(&shell);
+    hide_cursor();
+    format_diskettes_shell();
+    install_command_shell(&h.shell);
+    ASSERT_EQ(shell.runs, 1);
+    EXPECT_TRUE(shell.cursor.visible);
+    EXPECT_EQ(shell.cursor.row, 11);
+    EXPECT_EQ(shell.cursor.col, 1);
+    present_screen();
+    EXPECT_FALSE(h.console.last_cursor.visible);
+    EXPECT_EQ(h.text_at(7, 29, 22), "Create NCOA INPUT File");
+}
+
+}  // namespace
