@@ -1,5 +1,6 @@
 #include "screen/video.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -59,11 +60,12 @@ void put_text(const char* text) {
     const TextPosition at = get_text_position();
     const size_t n = std::strlen(text);
     uint8_t* buffer = video_memory(video_segment);
-    long cell = (static_cast<long>(at.row) - 1) * SCREEN_COLS + (at.col - 1);
-    for (size_t i = 0; i < n; ++i, ++cell) {
-        if (cell < 0) continue;
-        if (cell >= SCREEN_ROWS * SCREEN_COLS) break;
-        buffer[cell * 2] = static_cast<uint8_t>(text[i]);
+    // Only the cells that lie on the screen are stored.
+    const long start = (static_cast<long>(at.row) - 1) * SCREEN_COLS + (at.col - 1);
+    const long first = std::max(start, 0L);
+    const long last = std::min(start + static_cast<long>(n), static_cast<long>(SCREEN_ROWS * SCREEN_COLS));
+    for (long cell = first; cell < last; ++cell) {
+        buffer[cell * 2] = static_cast<uint8_t>(text[cell - start]);
         buffer[cell * 2 + 1] = attribute;
     }
     set_text_position(at.row, static_cast<int16_t>(at.col + static_cast<int16_t>(n)));

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "screen/video.h"
+#include "text/text_ops.h"
 
 char scratch_line[SCRATCH_LINE_SIZE];
 
@@ -30,6 +31,19 @@ void draw_button_in(Button& button, int16_t text, int16_t back) {
     put_text(button.text);
 }
 
+// The width of a "%<n>ld" format, -1 for any other. Such boxes are redrawn
+// for every record of a long pass, so their number is formatted by hand.
+int plain_long_width(const char* format) {
+    if (format[0] != '%') return -1;
+    int width = 0;
+    size_t i = 1;
+    for (; format[i] >= '0' && format[i] <= '9'; ++i) {
+        width = width * 10 + (format[i] - '0');
+        if (width > 20) return -1;
+    }
+    return format[i] == 'l' && format[i + 1] == 'd' && format[i + 2] == '\0' ? width : -1;
+}
+
 void draw_number_box_in(const NumberBox& box, int16_t label_text, int16_t text, int16_t back) {
     const auto n = static_cast<int16_t>(std::strlen(box.label));
     if (n > 0) {
@@ -43,11 +57,16 @@ void draw_number_box_in(const NumberBox& box, int16_t label_text, int16_t text, 
     set_text_position(box.row, static_cast<int16_t>(box.col + n));
     put_repeat(' ', static_cast<int16_t>(box.width + 2));
     if (box.value > 0) {
-        // The format is always one of the program's own "%Nld" texts.
+        const int width = plain_long_width(box.format);
+        if (width >= 0) {
+            format_long(scratch_line, box.value, width);
+        } else {
+            // The format is always one of the program's own texts.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        std::snprintf(scratch_line, sizeof scratch_line, box.format, static_cast<long>(box.value));
+            std::snprintf(scratch_line, sizeof scratch_line, box.format, static_cast<long>(box.value));
 #pragma GCC diagnostic pop
+        }
         set_text_position(box.row, static_cast<int16_t>(box.col + n + 1));
         put_text(scratch_line);
     }

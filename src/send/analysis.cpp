@@ -17,12 +17,7 @@ constexpr int64_t NCOA_OUTPUT_BYTES_PER_RECORD = 470;
 // One field's whole text, as long as a line can make it.
 std::array<char, SOURCE_LINE_MAX> field_text;
 
-void keep_in_slot(int slot, const char* text) {
-    FieldText& kept = job.record_fields.slot[static_cast<size_t>(slot)];
-    const size_t length = std::min(std::strlen(text), static_cast<size_t>(FIELD_TEXT_MAX));
-    std::memcpy(kept.data(), text, length);
-    kept[length] = '\0';
-}
+void keep_in_slot(int slot, const char* text) { keep_field_text(job.record_fields.slot[static_cast<size_t>(slot)], text); }
 
 void upper_case(char* text) {
     for (; *text != '\0'; ++text) {
@@ -146,10 +141,17 @@ AnalysisOutcome analyze_source() {
         clean_source_line(line);
         const char* rest = line;
         for (int i = 1; i <= job.source_field_count; ++i) {
-            if (rest != nullptr) rest = next_field(field_text.data(), rest);
-            if (rest == nullptr) field_text[0] = '\0';
-            if (i == first_field) first_name_value(field_text.data());
-            const auto width = static_cast<int16_t>(std::strlen(field_text.data()));
+            size_t length = 0;
+            if (rest != nullptr) rest = next_field(field_text.data(), rest, length);
+            if (rest == nullptr) {
+                field_text[0] = '\0';
+                length = 0;
+            }
+            if (i == first_field) {
+                first_name_value(field_text.data());
+                length = std::strlen(field_text.data());
+            }
+            const auto width = static_cast<int16_t>(length);
             int16_t& widest = job.field_width[static_cast<size_t>(i)];
             if (width > widest) widest = width;
         }

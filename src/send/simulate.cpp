@@ -18,9 +18,10 @@ uint16_t next_simulation_random() {
 // The made-up answers of the service are not built yet: a simulated record
 // is, for now, the NCOA INPUT record with blanks up to its full length.
 void fill_simulated_record() {
+    auto* bytes = reinterpret_cast<unsigned char*>(record_buffer.data());
     for (int i = 0; i < NCOA_OUTPUT_RECORD_LENGTH; ++i) {
-        const auto byte = static_cast<unsigned char>(record_buffer[static_cast<size_t>(i)]);
-        if (byte < 0x20 || byte > 0x7E) record_buffer[static_cast<size_t>(i)] = ' ';
+        const unsigned char byte = bytes[i];
+        bytes[i] = byte >= 0x20 && byte <= 0x7E ? byte : static_cast<unsigned char>(' ');
     }
     record_buffer[NCOA_OUTPUT_RECORD_LENGTH] = '\0';
 }

@@ -155,18 +155,20 @@ void take_record_fields(char* line) {
     const char* rest = line;
     int16_t found = 0;
     for (int i = 1; i <= last_field; ++i) {
-        if (rest != nullptr) rest = next_field(field_text.data(), rest);
+        size_t length = 0;
+        if (rest != nullptr) rest = next_field(field_text.data(), rest, length);
         if (rest == nullptr) {
             field_text[0] = '\0';
+            length = 0;
         } else {
             ++found;
         }
         // Cut before the slot keeps its 48 characters, as the analysis measured it.
-        if (i == first_field) first_name_value(field_text.data());
-        FieldText& slot = job.record_fields.slot[static_cast<size_t>(i)];
-        const size_t length = bounded_length(field_text.data(), FIELD_TEXT_MAX);
-        std::memcpy(slot.data(), field_text.data(), length);
-        slot[length] = '\0';
+        if (i == first_field) {
+            first_name_value(field_text.data());
+            length = std::strlen(field_text.data());
+        }
+        keep_field_text(job.record_fields.slot[static_cast<size_t>(i)], field_text.data(), length);
     }
     job.record_field_count = found;
 }
@@ -177,9 +179,12 @@ bool write_record(TextFile* file, size_t length) {
     return write_text(file, std::string_view(record_buffer.data(), length)) && write_text(file, "\n");
 }
 
+// Shown for every record, so the count is formatted by hand.
 void show_records_written(int32_t count) {
-    char message[MESSAGE_SIZE];
-    std::snprintf(message, sizeof message, "Records written = %ld", static_cast<long>(count));
+    static constexpr char PREFIX[] = "Records written = ";
+    char message[sizeof PREFIX + 24];
+    std::memcpy(message, PREFIX, sizeof PREFIX - 1);
+    format_long(message + sizeof PREFIX - 1, count, 0);
     show_message(message);
 }
 
@@ -371,9 +376,9 @@ void build_input_record() {
         const char* value =
             field <= MAX_SOURCE_FIELDS ? job.record_fields.slot[static_cast<size_t>(field)].data() : no_field.data();
         // A field wider than a slot keeps its 48 characters and is padded to its measured width.
-        const size_t copied = std::min(bounded_length(value, FIELD_TEXT_MAX), width);
         char* at = record_buffer.data() + used;
-        std::memcpy(at, value, copied);
+        size_t copied = 0;
+        for (; copied < width && value[copied] != '\0'; ++copied) at[copied] = value[copied];
         at[copied] = '\0';
         pad_field(at, width);
         used += width;

@@ -1,5 +1,6 @@
 #include "text/source_line.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -9,8 +10,8 @@ constexpr char QUOTE = '"';
 constexpr char COMMA = ',';
 
 // Copies [start, start + count) to dest as a text, never more than a line
-// buffer holds, without its trailing blanks.
-void take_field_text(char* dest, const char* start, size_t count) {
+// buffer holds, without its trailing blanks; returns the length kept.
+size_t take_field_text(char* dest, const char* start, size_t count) {
     if (count > SOURCE_LINE_MAX - 1) {
         count = SOURCE_LINE_MAX - 1;
     }
@@ -19,15 +20,7 @@ void take_field_text(char* dest, const char* start, size_t count) {
     }
     std::memcpy(dest, start, count);
     dest[count] = '\0';
-}
-
-// Length of a text, looking at no more than max bytes.
-size_t bounded_length(const char* text, size_t max) {
-    size_t length = 0;
-    while (length < max && text[length] != '\0') {
-        ++length;
-    }
-    return length;
+    return count;
 }
 
 }  // namespace
@@ -44,23 +37,30 @@ void clean_source_line(char* line) {
     if (line == nullptr) {
         return;
     }
-    for (int i = 0; i < SOURCE_LINE_MAX; ++i) {
-        const auto byte = static_cast<unsigned char>(line[i]);
-        if (byte == '\n') {
-            line[i] = '\0';
-            return;
-        }
-        if (byte == '\0') {
-            return;
-        }
-        if (byte < 0x20 || byte > 0x7E) {
-            line[i] = BLANK;
-        }
+    // The walk ends at the line feed or the terminator, whichever comes first;
+    // finding that end first lets the replacement run without a branch a byte.
+    const auto* terminator = static_cast<const char*>(std::memchr(line, '\0', SOURCE_LINE_MAX));
+    const size_t length = terminator != nullptr ? static_cast<size_t>(terminator - line) : SOURCE_LINE_MAX;
+    const auto* feed = static_cast<const char*>(std::memchr(line, '\n', length));
+    const size_t end = feed != nullptr ? static_cast<size_t>(feed - line) : length;
+    auto* bytes = reinterpret_cast<unsigned char*>(line);
+    for (size_t i = 0; i < end; ++i) {
+        const unsigned char byte = bytes[i];
+        bytes[i] = byte >= 0x20 && byte <= 0x7E ? byte : static_cast<unsigned char>(BLANK);
     }
-    line[SOURCE_LINE_MAX - 1] = '\0';
+    if (end < static_cast<size_t>(SOURCE_LINE_MAX)) {
+        line[end] = '\0';
+    } else {
+        line[SOURCE_LINE_MAX - 1] = '\0';
+    }
 }
 
 const char* next_field(char* dest, const char* rest) {
+    size_t length = 0;
+    return next_field(dest, rest, length);
+}
+
+const char* next_field(char* dest, const char* rest, size_t& length) {
     if (rest == nullptr) {
         return nullptr;
     }
@@ -74,18 +74,34 @@ const char* next_field(char* dest, const char* rest) {
         if (closing == nullptr) {
             return nullptr;
         }
-        take_field_text(dest, text, static_cast<size_t>(closing - text));
+        length = take_field_text(dest, text, static_cast<size_t>(closing - text));
         const char* after = closing + 1;
         return *after == COMMA ? after + 1 : after;
     }
     const char* comma = std::strchr(rest, COMMA);
     if (comma == nullptr) {
         const size_t count = std::strlen(rest);
-        take_field_text(dest, rest, count);
+        length = take_field_text(dest, rest, count);
         return rest + count;
     }
-    take_field_text(dest, rest, static_cast<size_t>(comma - rest));
+    length = take_field_text(dest, rest, static_cast<size_t>(comma - rest));
     return comma + 1;
+}
+
+void keep_field_text(FieldText& slot, const char* text) {
+    // Fields are short: a plain copy beats measuring the text first.
+    size_t i = 0;
+    for (; i < static_cast<size_t>(FIELD_TEXT_MAX) && text[i] != '\0'; ++i) {
+        slot[i] = text[i];
+    }
+    slot[i] = '\0';
+}
+
+size_t keep_field_text(FieldText& slot, const char* text, size_t length) {
+    const size_t kept = std::min(length, static_cast<size_t>(FIELD_TEXT_MAX));
+    std::memcpy(slot.data(), text, kept);
+    slot[kept] = '\0';
+    return kept;
 }
 
 int16_t split_source_record(const char* line, RecordFields& fields) {
@@ -98,10 +114,7 @@ int16_t split_source_record(const char* line, RecordFields& fields) {
             break;
         }
         ++count;
-        FieldText& slot = fields.slot[static_cast<size_t>(count)];
-        const size_t kept = bounded_length(scratch, FIELD_TEXT_MAX);
-        std::memcpy(slot.data(), scratch, kept);
-        slot[kept] = '\0';
+        keep_field_text(fields.slot[static_cast<size_t>(count)], scratch);
     }
     // A role that points past the end of a short record reads an empty value.
     for (int i = count + 1; i <= MAX_SOURCE_FIELDS; ++i) {

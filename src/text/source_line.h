@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/files.h"
@@ -40,6 +41,14 @@ void clean_source_line(char* line);
 // closed. A quoted field ends at the first quote after the opening one;
 // trailing blanks are dropped from every field, leading ones kept.
 const char* next_field(char* dest, const char* rest);
+// The same, and the length of the text stored in dest, for passes that go
+// on to copy it.
+const char* next_field(char* dest, const char* rest, size_t& length);
+
+// Keeps the first FIELD_TEXT_MAX characters of a field's text in a slot;
+// with the text's length known, returns the length kept.
+void keep_field_text(FieldText& slot, const char* text);
+size_t keep_field_text(FieldText& slot, const char* text, size_t length);
 
 // Splits a cleaned line into fields.slot[1...], each cut to FIELD_TEXT_MAX
 // characters; slots after the last field are emptied, fields after slot

@@ -1,5 +1,7 @@
 #include "text/text_ops.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char BLANK = ' ';
@@ -61,4 +63,21 @@ bool is_numeric_text(const char* text) {
         }
     }
     return true;
+}
+
+size_t format_long(char* out, long value, int width) {
+    char digits[24];
+    size_t count = 0;
+    // Worked on the negative side, where every long value fits.
+    long rest = value < 0 ? value : -value;
+    do {
+        digits[count++] = static_cast<char>('0' - rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0) digits[count++] = '-';
+    size_t length = 0;
+    for (size_t pad = count; pad < static_cast<size_t>(std::max(width, 0)) && pad < 22; ++pad) out[length++] = ' ';
+    while (count > 0) out[length++] = digits[--count];
+    out[length] = '\0';
+    return length;
 }

@@ -17,3 +17,9 @@ void copy_fixed_field(char* dest, const char* src, size_t n);
 
 // True for a text of at least one character, all of them "0" to "9" or ".".
 bool is_numeric_text(const char* text);
+
+// The decimal text of value, right-aligned in at least width columns as
+// "%*ld" writes it, into out (at least 24 bytes), terminated; returns its
+// length. Long passes show a count for every record, and this is far
+// cheaper than the formatted-output machinery.
+size_t format_long(char* out, long value, int width);

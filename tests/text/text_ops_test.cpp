@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -125,3 +127,17 @@ INSTANTIATE_TEST_SUITE_P(TextOps, IsNumericText,
                                          NumericCase{"/", false}, NumericCase{":", false}));
 
 }  // namespace
+
+TEST(FormatLong, WritesWhatPrintfWrites) {
+    const long values[] = {0, 5, -5, 9, 10, 57, 1234567, 12345678, -1234567, 2147483647L, LONG_MAX, LONG_MIN};
+    for (const long value : values) {
+        for (const int width : {0, 1, 3, 7, 20}) {
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%*ld", width, value);
+            char got[64];
+            const size_t length = format_long(got, value, width);
+            EXPECT_STREQ(got, expected) << value << " in " << width;
+            EXPECT_EQ(length, std::strlen(expected));
+        }
+    }
+}
