@@ -10,8 +10,10 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "job/job.h"
+#include "platform/files.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/analysis.h"
@@ -19,6 +21,7 @@
 #include "send/writer.h"
 #include "shell/program.h"
 #include "support/headless.h"
+#include "text/source_line.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +48,9 @@ void make_source(const fs::path& path, long records) {
         line += std::to_string(100 + i % 900);
         line += (i % 2 == 0) ? "-1234," : ",";
         line += std::to_string(100000 + i);
+        line += ",603-555-";
+        line += std::to_string(1000 + i % 9000);
+        line += (i % 5 == 0) ? ",\"renewed, 2024\"" : ",member";
         line += "\r\n";
         out << line;
     }
@@ -101,6 +107,19 @@ int main(int argc, char** argv) {
     job.field_number[ROLE_STATE] = 8;
     job.field_number[ROLE_ZIP] = 9;
     job.field_number[ROLE_RECORD_ID] = 10;
+
+    // The floor: the same bytes copied line by line through the same file layer.
+    const double copy_seconds = timed([&] {
+        TextFile* in = open_text_file("c:\\bench.txt", FileMode::read);
+        TextFile* out = open_text_file("c:\\copy.txt", FileMode::write);
+        char line[SOURCE_LINE_MAX];
+        size_t length = 0;
+        while ((length = read_text_line(in, line, sizeof line)) > 0) write_text(out, std::string_view(line, length));
+        close_text_file(in);
+        close_text_file(out);
+    });
+    report("line copy (baseline)", records, 2 * source_bytes, copy_seconds);
+    fs::remove(h.drive('C') / "copy.txt");
 
     AnalysisOutcome analysed = AnalysisOutcome::interrupted;
     const double analysis_seconds = timed([&] { analysed = analyze_source(); });
