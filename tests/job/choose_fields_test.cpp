@@ -89,11 +89,6 @@ struct OpenSource {
     OpenSource& operator=(const OpenSource&) = delete;
 };
 
-std::string message(const Headless& h) {
-    const std::string line = h.row_text(25).substr(1);
-    return line.substr(0, line.find_last_not_of(' ') + 1);
-}
-
 // " value " as a value box of this width shows it.
 std::string in_box(const std::string& value, int width) {
     return " " + value + std::string(static_cast<size_t>(width) - value.size(), ' ') + " ";
@@ -199,7 +194,7 @@ TEST(ChooseFieldsScreen, FirstScreenShowsEveryRoleWithRecordOne) {
         EXPECT_EQ(h.text_at(19, 48, 30), " [ ] 5 Digits only (no ZIP+4) ");
         EXPECT_EQ(h.cell(19, 48).attr, FIELD);
         EXPECT_EQ(h.cell(19, 77).attr, FIELD);
-        EXPECT_EQ(message(h), FIELD_PROMPT);
+        EXPECT_EQ(h.message(), FIELD_PROMPT);
     });
     h.console.key(KEY_ESC);
     EXPECT_EQ(choose_fields(), KEY_ESC);
@@ -257,7 +252,7 @@ TEST(ChooseFieldsScreen, SecondScreenShowsTheCodeGroupsFromRecordOneAgain) {
         EXPECT_EQ(h.text_at(19, 40, 10), std::string(10, ' '));
         EXPECT_EQ(h.cell(19, 48).attr & 0xF0, 0x10);
         EXPECT_EQ(h.text_at(20, 4, 40), std::string(40, ' '));
-        EXPECT_EQ(message(h), FIELD_PROMPT);
+        EXPECT_EQ(h.message(), FIELD_PROMPT);
     });
     h.console.key(KEY_ESC);
     EXPECT_EQ(choose_fields(), KEY_ESC);
@@ -274,12 +269,12 @@ TEST(ChooseFieldsScreen, SecondScreenAcceptsWithoutChecksAndTabGoesBackToItsRole
         repeat(h, KEY_TAB, 13);
         h.console.key(KEY_TAB);
         h.console.then([&] {
-            EXPECT_EQ(message(h), "Accept fields as specified above | TAB to next choice");
+            EXPECT_EQ(h.message(), "Accept fields as specified above | TAB to next choice");
             EXPECT_EQ(h.cell(22, 55).attr, FOCUS);
         });
         h.console.key(KEY_TAB);
         h.console.then([&] {
-            EXPECT_EQ(message(h), FIELD_PROMPT);
+            EXPECT_EQ(h.message(), FIELD_PROMPT);
             expect_row(h, CODE_ROWS[0], "Mr", true);
             EXPECT_EQ(h.cell(22, 55).attr, FIELD);
         });
@@ -323,7 +318,7 @@ TEST(ChooseFieldNumber, StepsBetweenZeroAndTheFieldCountWithoutWrapping) {
         EXPECT_EQ(choose_field_number(ROLE_FIRST), c.ending) << "from " << c.start;
         EXPECT_EQ(job.field_number[ROLE_FIRST], c.result) << "from " << c.start;
         expect_row(h, INPUT_ROWS[1], c.result > 0 ? "f" + std::to_string(c.result) : "", false);
-        EXPECT_EQ(message(h), FIELD_PROMPT);
+        EXPECT_EQ(h.message(), FIELD_PROMPT);
     }
 }
 
@@ -453,7 +448,7 @@ TEST(ChooseFieldsBrowse, StepsThroughTheRecordsAndKeepsTheLastAtTheEnd) {
         for (const RowPlace& p : INPUT_ROWS) expect_row(h, p, value_of(record, p.role), false);
         EXPECT_EQ(h.text_at(22, 17, 9), in_box(std::string(6, ' ') + std::to_string(number), 7));
         EXPECT_EQ(h.cell(22, 30).attr, FOCUS);
-        EXPECT_EQ(message(h), NEXT_PROMPT);
+        EXPECT_EQ(h.message(), NEXT_PROMPT);
     };
     to_first_browse(h);
     h.console.then([&] { expect_record(RECORD_1, 1); });
@@ -465,7 +460,7 @@ TEST(ChooseFieldsBrowse, StepsThroughTheRecordsAndKeepsTheLastAtTheEnd) {
     h.console.then([&] { expect_record(record_4, 4); });
     h.console.key(KEY_SPACE);
     h.console.then([&] {
-        EXPECT_EQ(message(h), NO_MORE);
+        EXPECT_EQ(h.message(), NO_MORE);
         EXPECT_EQ(h.cell(25, 1).attr, ALERT);
         EXPECT_EQ(h.cell(22, 30).attr, FIELD);
     });
@@ -484,7 +479,7 @@ TEST(ChooseFieldsBrowse, TheFirstLineThatIsNoRecordEndsTheRecords) {
     to_first_browse(h);
     for (int i = 0; i < 2; ++i) {
         h.console.key(KEY_SPACE);
-        h.console.then([&] { seen.push_back(message(h)); });
+        h.console.then([&] { seen.push_back(h.message()); });
         h.console.key(KEY_ENTER);
     }
     h.console.then([&] {
@@ -523,12 +518,12 @@ TEST(ChooseFieldsAccept, TheFirstFailedCheckIsShownAndTheRolesComeAgain) {
         h.console.keys({KEY_TAB, c.accept_key});
         std::string seen;
         h.console.then([&] {
-            seen = message(h);
+            seen = h.message();
             EXPECT_EQ(h.cell(25, 40).attr, ALERT);
         });
         h.console.key(KEY_DOWN);  // any key goes on
         h.console.then([&] {
-            EXPECT_EQ(message(h), FIELD_PROMPT);
+            EXPECT_EQ(h.message(), FIELD_PROMPT);
             expect_row(h, INPUT_ROWS[0], "", true);
             EXPECT_EQ(h.cell(22, 55).attr, FIELD);
         });
@@ -545,7 +540,7 @@ TEST(ChooseFieldsAccept, TabSkipsTheChecksAndEachFixLeadsToTheNextMessage) {
     job.field_number[ROLE_DELIVERY] = 7;
     job.field_number[ROLE_STATE] = 10;
     std::vector<std::string> seen;
-    auto note = [&] { seen.push_back(message(h)); };
+    auto note = [&] { seen.push_back(h.message()); };
     to_first_browse(h);
     h.console.keys({KEY_TAB, KEY_TAB});  // TAB on Accept: back to role 1 without a check
     h.console.then(note);
@@ -574,7 +569,7 @@ TEST(ChooseFieldsZip, SpaceTogglesTheChoiceAndEscMovesOnToBrowsing) {
     h.console.then([&] {
         EXPECT_EQ(h.text_at(19, 48, 30), " [X] 5 Digits only (no ZIP+4) ");
         EXPECT_EQ(h.cell(19, 48).attr, FOCUS);
-        EXPECT_EQ(message(h), "Return only 5 digit ZIP, ignore ZIP+4? | SPACE to change | ENTER to accept");
+        EXPECT_EQ(h.message(), "Return only 5 digit ZIP, ignore ZIP+4? | SPACE to change | ENTER to accept");
     });
     h.console.keys({KEY_SPACE, KEY_SPACE, KEY_SPACE, KEY_ESC});
     h.console.then([&] {
@@ -582,7 +577,7 @@ TEST(ChooseFieldsZip, SpaceTogglesTheChoiceAndEscMovesOnToBrowsing) {
         EXPECT_EQ(h.text_at(19, 48, 30), " [ ] 5 Digits only (no ZIP+4) ");
         EXPECT_EQ(h.cell(19, 48).attr, FIELD);
         EXPECT_EQ(h.cell(22, 30).attr, FOCUS);
-        EXPECT_EQ(message(h), NEXT_PROMPT);
+        EXPECT_EQ(h.message(), NEXT_PROMPT);
     });
     h.console.keys({KEY_TAB, KEY_TAB});  // TAB on Accept: the rows and the box are drawn again
     h.console.then([&] { EXPECT_EQ(h.text_at(19, 48, 5), " [ ] "); });
@@ -633,7 +628,7 @@ TEST(ChooseFieldsStart, AFileWithoutAFirstRecordLeavesBeforeAnythingIsDrawn) {
         const std::string before = h.screen();
         std::string seen;
         h.console.then([&] {
-            seen = message(h);
+            seen = h.message();
             EXPECT_EQ(h.cell(25, 2).attr, ALERT);
         });
         h.console.key(KEY_ENTER);
@@ -674,7 +669,7 @@ TEST(ChooseFieldsStart, ASourceFileThatCannotBeRewoundIsReportedOnEitherScreen) 
         if (failing_seek == 2) accept_first_screen(h);
         std::string seen;
         h.console.then([&] {
-            seen = message(h);
+            seen = h.message();
             if (failing_seek == 1) {
                 EXPECT_EQ(h.screen().substr(0, 24 * 81), before.substr(0, 24 * 81));
             } else {
@@ -699,7 +694,7 @@ TEST(ChooseFieldsStart, TheSecondScreenReadsTheFileFromItsStartAgain) {
     h.console.keys({KEY_TAB, KEY_ENTER});
     std::string seen;
     h.console.then([&] {
-        seen = message(h);
+        seen = h.message();
         EXPECT_EQ(h.text_at(7, 4, 19), "ZIP & CARRIER ROUTE");
         EXPECT_EQ(h.text_at(6, 4, 12), std::string(12, ' '));
     });

@@ -23,17 +23,12 @@ void use_source(Headless& h, const std::string& name, const std::string& bytes) 
     init_video();
 }
 
-std::string message(const Headless& h) {
-    const std::string line = h.row_text(25).substr(1);
-    return line.substr(0, line.find_last_not_of(' ') + 1);
-}
-
 // Runs op with a script of one key for the message it shows, and returns
 // that message ("" when none waited for a key).
 template <typename Op>
 std::string waited_message(Headless& h, Op op) {
     std::string seen;
-    h.console.then([&] { seen = message(h); });
+    h.console.then([&] { seen = h.message(); });
     h.console.key(KEY_ENTER);
     op();
     return seen;
@@ -216,7 +211,7 @@ struct Analysed {
 Analysed analyse(Headless& h, int expected_waits = 0) {
     Analysed result{};
     for (int i = 0; i < expected_waits; ++i) {
-        h.console.then([&] { result.waited = message(h); });
+        h.console.then([&] { result.waited = h.message(); });
         h.console.key(KEY_ENTER);
     }
     result.outcome = analyze_source();

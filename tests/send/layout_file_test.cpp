@@ -32,15 +32,10 @@ void use_members_source(Headless& h, const std::string& name = "members.txt", co
 
 std::filesystem::path layout_path(const Headless& h) { return h.drive('C') / "lists" / "members.jlt"; }
 
-std::string message(const Headless& h) {
-    const std::string line = h.row_text(25).substr(1);
-    return line.substr(0, line.find_last_not_of(' ') + 1);
-}
-
 // Runs write_layout_file with one key for a message; the message ("" when none).
 std::string waited_message(Headless& h, bool& result) {
     std::string seen;
-    h.console.then([&] { seen = message(h); });
+    h.console.then([&] { seen = h.message(); });
     h.console.key(KEY_ENTER);
     result = write_layout_file();
     return seen;

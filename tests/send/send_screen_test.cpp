@@ -28,12 +28,6 @@ const std::string SIMULATE_PROMPT_OTHER = "ENTER to write simulated NCOA OUTPUT 
 const std::string ORDER_PROMPT = "ENTER to fill out NCOA Order Form | TAB to next choice";
 const std::string END_PROMPT = "ENTER to return to main menu | TAB to next choice";
 
-std::string message(const Headless& h) {
-    const std::string line = h.row_text(25).substr(1);
-    const size_t end = line.find_last_not_of(' ');
-    return end == std::string::npos ? "" : line.substr(0, end + 1);
-}
-
 std::string trimmed(std::string text) {
     const size_t end = text.find_last_not_of(' ');
     return end == std::string::npos ? "" : text.substr(0, end + 1);
@@ -44,19 +38,19 @@ struct Walk {
     Headless& h;
     std::vector<std::string> seen;
     void key(int16_t code) {
-        h.console.then([this] { seen.push_back(message(h)); });
+        h.console.then([this] { seen.push_back(h.message()); });
         h.console.key(code);
     }
     void keys(std::initializer_list<int16_t> codes) {
         for (const int16_t code : codes) key(code);
     }
     void type(const std::string& text) {
-        h.console.then([this] { seen.push_back(message(h)); });
+        h.console.then([this] { seen.push_back(h.message()); });
         h.console.type(text);
     }
     // Replaces what the SOURCE path field holds.
     void retype(const std::string& text) {
-        h.console.then([this] { seen.push_back(message(h)); });
+        h.console.then([this] { seen.push_back(h.message()); });
         clear_field(h);
         h.console.type(text);
     }
@@ -115,7 +109,7 @@ TEST(SendScreen, DrawsItsWidgets) {
         EXPECT_EQ(h.text_at(18, 44, 27), " Simulate NCOA OUTPUT File ");
         EXPECT_EQ(h.text_at(20, 44, 27), "  Display Filled Out Form  ");
         EXPECT_EQ(h.text_at(22, 44, 27), "         End Send          ");
-        EXPECT_EQ(message(h), SOURCE_PROMPT);
+        EXPECT_EQ(h.message(), SOURCE_PROMPT);
     });
     h.console.key(KEY_ESC);
     run_send_data();
@@ -221,7 +215,7 @@ TEST(SendScreen, OtherDriveByLetter) {
     walk.retype("c:\\lists\\members.txt");
     walk.keys({KEY_ENTER, KEY_TAB, KEY_SPACE, KEY_SPACE, KEY_ENTER});
     h.console.then([&] {
-        EXPECT_EQ(message(h), "Type drive letter");
+        EXPECT_EQ(h.message(), "Type drive letter");
         EXPECT_EQ(h.cell(25, 1).attr, 0x4F);
     });
     h.console.key('d');
@@ -257,7 +251,7 @@ TEST_P(DriveLetterAnswer, ThatIsNoLetterChangesNothing) {
     h.console.type("c:\\lists\\members.txt");
     h.console.keys({KEY_ENTER, KEY_TAB, KEY_UP, KEY_ENTER, GetParam()});
     h.console.then([&] {
-        EXPECT_EQ(message(h), GROUP_PROMPT);
+        EXPECT_EQ(h.message(), GROUP_PROMPT);
         EXPECT_EQ(h.text_at(15, 10, 13), " ( ) Drive A ");
         EXPECT_EQ(h.text_at(17, 10, 13), " (X) Other   ");
         EXPECT_EQ(target_drive, 'A');
@@ -276,7 +270,7 @@ TEST(SendScreen, DriveBProposesTheSourceNameOnB) {
     h.console.type("c:\\lists\\members.txt");
     h.console.keys({KEY_ENTER, KEY_TAB, KEY_DOWN, KEY_ENTER, KEY_TAB});
     h.console.then([&] {
-        EXPECT_EQ(message(h), TARGET_PROMPT);
+        EXPECT_EQ(h.message(), TARGET_PROMPT);
         EXPECT_EQ(target_drive, 'B');
         EXPECT_EQ(trimmed(h.text_at(20, 11, 25)), "b:\\members.fix");
     });
@@ -377,7 +371,7 @@ TEST(SendScreen, NewSourceKeepsTheOldCountAndEmptiesTheDiskettes) {
     h.console.type("c:\\lists\\other.txt");
     h.console.key(KEY_ENTER);
     h.console.then([&] {
-        EXPECT_EQ(message(h), CHOOSE_PROMPT);
+        EXPECT_EQ(h.message(), CHOOSE_PROMPT);
         EXPECT_EQ(h.text_at(11, 62, 9), "       3 ");
         EXPECT_EQ(h.text_at(12, 66, 5), "     ");
         EXPECT_EQ(job.field_number[ROLE_LAST], 0);
@@ -440,7 +434,7 @@ TEST(SendScreen, DisketteSizeEnterRecountsAfterAnAnalysis) {
     h.console.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_TAB, KEY_TAB, KEY_ENTER, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB,
                     KEY_TAB, KEY_TAB, KEY_TAB, KEY_ENTER});
     h.console.then([&] {
-        EXPECT_EQ(message(h), GROUP_PROMPT);
+        EXPECT_EQ(h.message(), GROUP_PROMPT);
         EXPECT_EQ(h.text_at(12, 66, 5), "   1 ");
     });
     h.console.keys({KEY_SPACE, KEY_SPACE, KEY_ENTER});

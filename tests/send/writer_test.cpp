@@ -125,11 +125,6 @@ void set_up_job(Headless& h, const std::string& source, const Roles& roles, char
     ASSERT_EQ(analyze_source(), AnalysisOutcome::completed);
 }
 
-std::string message(const Headless& h) {
-    const std::string line = h.row_text(25).substr(1);
-    return line.substr(0, line.find_last_not_of(' ') + 1);
-}
-
 // One blocking key read of the pass: the key, and what to do before it
 // arrives (swap a diskette, mend a drive).
 struct Answer {
@@ -146,7 +141,7 @@ PassResult run_pass(Headless& h, PassKind kind, const std::vector<Answer>& answe
     PassResult result{PassOutcome::abandoned, {}};
     for (const Answer& answer : answers) {
         h.console.then([&h, &result, before = answer.before] {
-            result.messages.push_back(message(h));
+            result.messages.push_back(h.message());
             if (before) before();
         });
         h.console.key(answer.key);

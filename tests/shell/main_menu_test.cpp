@@ -23,11 +23,6 @@ const std::string SEND_PROMPT = "ENTER to create diskettes to send to NCOA | TAB
 const std::string RECEIVE_PROMPT = "ENTER to read diskettes from NCOA | TAB to next choice";
 const std::string QUIT_PROMPT = "ENTER to exit program | TAB to next choice";
 
-std::string prompt(const Headless& h) {
-    std::string line = h.row_text(25).substr(1);
-    return line.substr(0, line.find_last_not_of(' ') + 1);
-}
-
 void expect_given_back(const Headless& h) {
     EXPECT_TRUE(h.console.restored);
     for (int row = 1; row <= 25; ++row) {
@@ -58,7 +53,7 @@ TEST(MainScreen, IsDrawnAsTheBackdrop) {
         EXPECT_EQ(h.cell(5, 1).ch, 0xB3);
         for (int col = 2; col <= 79; ++col) EXPECT_EQ(h.cell(5, col).ch, 0xC4) << col;
         EXPECT_EQ(h.cell(12, 40).attr & 0xF0, 0x10);  // work area in the screen background
-        EXPECT_EQ(prompt(h), SEND_PROMPT);
+        EXPECT_EQ(h.message(), SEND_PROMPT);
         EXPECT_EQ(h.cell(25, 1).attr, FIELD);
     });
     h.console.key(KEY_ESC);
@@ -86,7 +81,7 @@ TEST(MainMenu, EnterOnQuitEndsTheProgram) {
 TEST(MainMenu, TabAndSpaceWalkTheRingAndOtherKeysChangeNothing) {
     Headless h;
     std::vector<std::string> seen;
-    auto note = [&] { seen.push_back(prompt(h)); };
+    auto note = [&] { seen.push_back(h.message()); };
     h.console.then(note);
     h.console.keys({'x', KEY_UP, KEY_DOWN, KEY_LEFT, '1', KEY_BACKSPACE});
     h.console.then(note);
@@ -113,11 +108,11 @@ TEST(MainMenu, HelpPageAndBackWithTheFocusKept) {
         EXPECT_EQ(h.text_at(17, 3, 10), std::string(10, ' '));
         EXPECT_EQ(h.cell(3, 3).attr, FOCUS);
         EXPECT_EQ(h.cell(23, 79).attr & 0xF0, FOCUS & 0xF0);
-        EXPECT_EQ(prompt(h), "Hit any key");
+        EXPECT_EQ(h.message(), "Hit any key");
     });
     h.console.key('z');  // ignored but for ending the page
     h.console.then([&] {
-        EXPECT_EQ(prompt(h), RECEIVE_PROMPT);
+        EXPECT_EQ(h.message(), RECEIVE_PROMPT);
         EXPECT_EQ(h.cell(1, 1).ch, 0xDA);
         EXPECT_EQ(h.text_at(3, 25, 14), " Receive Data ");
         EXPECT_EQ(h.cell(3, 25).attr, FOCUS);
@@ -144,13 +139,13 @@ TEST(MainMenu, AfterAScreenReturnsTheFocusMovesOn) {
     });
     h.console.key(KEY_ESC);
     h.console.then([&] {
-        EXPECT_EQ(prompt(h), RECEIVE_PROMPT);
+        EXPECT_EQ(h.message(), RECEIVE_PROMPT);
         EXPECT_EQ(h.cell(3, 6).attr, FIELD);
         EXPECT_EQ(h.text_at(7, 29, 22), std::string(22, ' '));  // the work area is blank again
     });
     h.console.key(KEY_ENTER);
     h.console.then([&] {
-        EXPECT_EQ(prompt(h), QUIT_PROMPT);
+        EXPECT_EQ(h.message(), QUIT_PROMPT);
         EXPECT_EQ(h.cell(3, 25).attr, FIELD);
     });
     h.console.key(KEY_ESC);

@@ -154,6 +154,12 @@ std::string Headless::text_at(int row, int col, int length) const {
     return text;
 }
 
+std::string Headless::message() const {
+    const std::string line = text_at(SCREEN_ROWS, 2, SCREEN_COLS - 1);
+    const size_t end = line.find_last_not_of(' ');
+    return end == std::string::npos ? "" : line.substr(0, end + 1);
+}
+
 std::string Headless::screen() const {
     std::string all;
     for (int row = 1; row <= SCREEN_ROWS; ++row) all += row_text(row) + "\n";

@@ -94,6 +94,8 @@ public:
     Cell cell(int row, int col) const;
     std::string row_text(int row) const;  // 80 characters
     std::string text_at(int row, int col, int length) const;
+    // The message line's text from column 2, without its trailing blanks.
+    std::string message() const;
     // The whole screen, one line per row, for failure messages.
     std::string screen() const;
 
