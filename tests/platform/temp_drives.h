@@ -1,4 +1,4 @@
-// A fresh mkdtemp folder per test for the file layer's tests, with the drive
+// A fresh temporary folder per test for the file layer's tests, with the drive
 // table, the planned failures and the drive overrides cleared around it, and
 // every device error the layer reports recorded.
 #pragma once
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -17,12 +18,23 @@
 #include "platform/files.h"
 #include "platform/host_calls.h"
 
+// A new, empty folder of its own under the system's temporary folder.
+inline std::filesystem::path make_temp_folder() {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::ostringstream name;
+        name << "tarveno-files-" << std::hex << random() << random();
+        const std::filesystem::path candidate = std::filesystem::temp_directory_path() / name.str();
+        if (std::filesystem::create_directory(candidate)) return candidate;
+    }
+    return {};
+}
+
 class TempDrives : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarveno-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = make_temp_folder();
+        ASSERT_FALSE(root.empty());
         clear_drive_table();
         clear_host_call_failures();
         clear_drive_overrides();
