@@ -11,6 +11,9 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVENO_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# The whole test binary once more in one process, in shuffled order, three
+# times over: no test may lean on the state another left behind.
+./build/tarveno_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVENO_SANITIZE=ON -DTARVENO_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"

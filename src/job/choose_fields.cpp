@@ -1,5 +1,6 @@
 #include "job/choose_fields.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "job/job.h"
 #include "platform/files.h"
 #include "screen/choices.h"
+#include "screen/reports.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "text/source_line.h"
@@ -15,11 +17,6 @@
 namespace {
 
 // ------------------------------------------------------------ role rows
-
-constexpr int16_t WORK_TOP = 6;
-constexpr int16_t WORK_BOTTOM = 23;
-constexpr int16_t WORK_LEFT = 2;
-constexpr int16_t WORK_RIGHT = 79;
 
 // A value cut to fit a box wider than this ends in " ..."; narrow boxes
 // (State, ZIP, the codes) have no room to spare for the mark.
@@ -124,10 +121,12 @@ const Label summary_heading{7, 44, "ADDRESS SUMMARY"};
 const Label standardized_heading{11, 44, "STANDARDIZED DATA CODES"};
 const Label ncoa_codes_heading{16, 4, "NCOA DATA CODES"};
 const Label nixie_heading{16, 44, "NIXIE ELIMINATION FOOTNOTES"};
-NumberBox record_number_box{22, 7, 7, 0, "%7ld", "Record #: "};
+constexpr NumberBox RECORD_NUMBER_BOX{22, 7, 7, 0, "%7ld", "Record #: "};
+constexpr CheckBox ZIP5_CHECK_BOX{19, 48, 0, 0, "5 Digits only (no ZIP+4)"};
+NumberBox record_number_box = RECORD_NUMBER_BOX;
 Button next_record_button{22, 30, 0, next_record_text};
 Button accept_button{22, 55, 0, accept_text};
-CheckBox zip5_check_box{19, 48, 0, 0, "5 Digits only (no ZIP+4)"};
+CheckBox zip5_check_box = ZIP5_CHECK_BOX;
 
 constexpr const char* FIELD_PROMPT = "SPACE, UP or DOWN arrow to choose field | ENTER to accept";
 constexpr const char* ZIP_QUESTION = "Return only 5 digit ZIP, ignore ZIP+4?";
@@ -174,7 +173,7 @@ bool read_next_record() {
 // cannot.
 bool start_at_first_record() {
     if (source_file == nullptr || !rewind_text_file(source_file)) {
-        show_message_wait("Error seeking start of SOURCE file | Hit any key");
+        report_source_not_rewound();
         return false;
     }
     source_data_ended = false;
@@ -236,7 +235,7 @@ const char* missing_role_message() {
 int16_t choose_input_fields() {
     if (!start_at_first_record()) return KEY_ESC;
     job.record_number = 1;
-    fill_rect(WORK_TOP, WORK_BOTTOM, WORK_LEFT, WORK_RIGHT, colors.screen_back);
+    blank_work_area();
     draw_label_bright(input_fields_heading);
     draw_record_number();
     draw_button(next_record_button);
@@ -262,7 +261,7 @@ int16_t choose_input_fields() {
 
 // The return codes, from record 1 again. Every code may stay unused.
 int16_t choose_return_codes() {
-    fill_rect(WORK_TOP, WORK_BOTTOM, WORK_LEFT, WORK_RIGHT, colors.screen_back);
+    blank_work_area();
     draw_label_bright(zip_heading);
     draw_label_bright(summary_heading);
     draw_label_bright(standardized_heading);
@@ -340,6 +339,17 @@ int16_t choose_field_number(int16_t r) {
             job.length[i] = 0;
         }
     }
+}
+
+void reset_choose_fields() {
+    field_number_box = make_field_number_boxes();
+    role_label = make_role_labels();
+    value_box = make_value_boxes();
+    std::fill(std::begin(value_text_pool), std::end(value_text_pool), '\0');
+    record_number_box = RECORD_NUMBER_BOX;
+    zip5_check_box = ZIP5_CHECK_BOX;
+    source_data_ended = false;
+    next_line.fill('\0');
 }
 
 int16_t choose_fields() {

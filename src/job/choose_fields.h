@@ -15,3 +15,6 @@ void show_role_row(int16_t r);
 // Lets the user step job.field_number[r] between 0 and source_field_count;
 // returns KEY_TAB, KEY_ENTER or KEY_ESC.
 int16_t choose_field_number(int16_t r);
+
+// The screens' widgets as at program start.
+void reset_choose_fields();

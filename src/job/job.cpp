@@ -10,6 +10,17 @@ TextFile* source_file = nullptr;
 TextFile* layout_file = nullptr;
 int16_t hard_error_code = NO_HARD_ERROR;
 
+void reset_job() {
+    job = JobRecord{};
+    target_drive = 'A';
+    diskette_size = 0;
+    input_file_path[0] = '\0';
+    diskettes_written = 0;
+    source_file = nullptr;
+    layout_file = nullptr;
+    hard_error_code = NO_HARD_ERROR;
+}
+
 namespace {
 
 constexpr bool table_in_role_order() {

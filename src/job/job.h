@@ -108,6 +108,10 @@ struct JobRecord {
 // The one job of the run; all zero and empty at start.
 extern JobRecord job;
 
+// The job record and the program-wide state below as at program start. The
+// file handles are forgotten, not closed: their files belong to the caller.
+void reset_job();
+
 // A usable job has Last or Both or Company, Delivery Addr, City, State and ZIP
 // (on job.field_number).
 bool required_roles_present();

@@ -29,6 +29,11 @@ void put_char_at(int16_t row, int16_t col, uint8_t ch) {
 ColorScheme colors = COLOR_SCHEME_COLOR;
 int16_t text_mode = 3;
 
+void reset_video_state() {
+    colors = COLOR_SCHEME_COLOR;
+    text_mode = 3;
+}
+
 void init_video() {
     if (set_video_mode(3) != 0) {
         colors = COLOR_SCHEME_COLOR;
@@ -87,6 +92,8 @@ void fill_rect(int16_t top, int16_t bottom, int16_t left, int16_t right, int16_t
         put_repeat(' ', static_cast<int16_t>(right - left + 1));
     }
 }
+
+void blank_work_area() { fill_rect(WORK_AREA_TOP, WORK_AREA_BOTTOM, WORK_AREA_LEFT, WORK_AREA_RIGHT, colors.screen_back); }
 
 void draw_hline(int16_t row, int16_t left, int16_t right, int16_t text, int16_t back) {
     set_text_position(row, left);

@@ -28,6 +28,8 @@ extern ColorScheme colors;
 extern int16_t text_mode;
 
 void init_video();
+// The colour scheme and text mode as at program start.
+void reset_video_state();
 void hide_cursor();
 void show_cursor();
 
@@ -38,5 +40,14 @@ void put_text(const char* text);
 // count copies of ch (0 to 81) through put_text.
 void put_repeat(uint8_t ch, int16_t count);
 void fill_rect(int16_t top, int16_t bottom, int16_t left, int16_t right, int16_t back);
+
+// The main screen's work area, which every screen draws into while the
+// frame, the title and the menu buttons stay around it.
+constexpr int16_t WORK_AREA_TOP = 6;
+constexpr int16_t WORK_AREA_BOTTOM = 23;
+constexpr int16_t WORK_AREA_LEFT = 2;
+constexpr int16_t WORK_AREA_RIGHT = 79;
+// Blanks the work area in screen_back.
+void blank_work_area();
 void draw_hline(int16_t row, int16_t left, int16_t right, int16_t text, int16_t back);
 void draw_box(int16_t top, int16_t bottom, int16_t left, int16_t right, int16_t text, int16_t back);

@@ -11,10 +11,6 @@ char scratch_line[SCRATCH_LINE_SIZE];
 
 namespace {
 
-constexpr int16_t PAGE_BOTTOM_ROW = 23;
-constexpr int16_t PAGE_LEFT = 2;
-constexpr int16_t PAGE_RIGHT = 79;
-
 int16_t button_width(Button& button) {
     const size_t length = std::strlen(button.text);
     if (button.width != 0 && length > button.width) button.text[button.width] = '\0';
@@ -146,7 +142,7 @@ int16_t show_message_wait(const char* text) {
 }
 
 int16_t show_text_page(int16_t top_row, const char* const* lines, const char* prompt) {
-    fill_rect(top_row, PAGE_BOTTOM_ROW, PAGE_LEFT, PAGE_RIGHT, colors.focus_back);
+    fill_rect(top_row, WORK_AREA_BOTTOM, WORK_AREA_LEFT, WORK_AREA_RIGHT, colors.focus_back);
     set_text_color(colors.focus_text);
     set_back_color(colors.focus_back);
     for (int16_t i = 0; lines[i] != nullptr; ++i) {
@@ -154,6 +150,6 @@ int16_t show_text_page(int16_t top_row, const char* const* lines, const char* pr
         put_text(lines[i]);
     }
     const int16_t key = show_message_wait(prompt);
-    fill_rect(top_row, PAGE_BOTTOM_ROW, PAGE_LEFT, PAGE_RIGHT, colors.screen_back);
+    fill_rect(top_row, WORK_AREA_BOTTOM, WORK_AREA_LEFT, WORK_AREA_RIGHT, colors.screen_back);
     return key;
 }

@@ -5,14 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "job/byte_counts.h"
 #include "job/job.h"
+#include "job/job_files.h"
+#include "job/record_walk.h"
 #include "platform/console.h"
+#include "screen/reports.h"
 #include "send/send_state.h"
 #include "text/source_line.h"
 
 namespace {
-
-constexpr int64_t NCOA_OUTPUT_BYTES_PER_RECORD = 470;
 
 // One field's whole text, as long as a line can make it.
 std::array<char, SOURCE_LINE_MAX> field_text;
@@ -68,7 +70,7 @@ bool open_source_file() {
 
 void read_field_map() {
     char path[80];
-    job_file_path(path, sizeof path, "fld");
+    send_job_file_path(path, sizeof path, FIELD_MAP_EXTENSION);
     TextFile* map = open_text_file(path, FileMode::read);
     if (map == nullptr) return;
     char* line = job.source_line.data();
@@ -96,9 +98,9 @@ void read_field_map() {
 
 void write_field_map() {
     char path[80];
-    job_file_path(path, sizeof path, "fld");
+    send_job_file_path(path, sizeof path, FIELD_MAP_EXTENSION);
     // A SOURCE file that itself ends in .fld is never written over.
-    if (same_file(path, send_source_path)) return;
+    if (same_file_or_name(path, send_source_path)) return;
     TextFile* map = open_text_file(path, FileMode::write);
     if (map == nullptr) return;
     for (int i = 1; i <= job.source_field_count; ++i) {
@@ -121,7 +123,7 @@ void write_field_map() {
 AnalysisOutcome analyze_source() {
     analysis_done = false;
     if (!rewind_text_file(source_file)) {
-        show_message_wait("Error seeking start of SOURCE file | Hit any key");
+        report_source_not_rewound();
         return AnalysisOutcome::not_rewound;
     }
     show_message("Analyzing SOURCE file...");
@@ -139,22 +141,12 @@ AnalysisOutcome analyze_source() {
             return AnalysisOutcome::interrupted;
         }
         clean_source_line(line);
-        const char* rest = line;
-        for (int i = 1; i <= job.source_field_count; ++i) {
-            size_t length = 0;
-            if (rest != nullptr) rest = next_field(field_text.data(), rest, length);
-            if (rest == nullptr) {
-                field_text[0] = '\0';
-                length = 0;
-            }
-            if (i == first_field) {
-                first_name_value(field_text.data());
-                length = std::strlen(field_text.data());
-            }
-            const auto width = static_cast<int16_t>(length);
-            int16_t& widest = job.field_width[static_cast<size_t>(i)];
-            if (width > widest) widest = width;
-        }
+        walk_record_fields(line, job.source_field_count, first_field, field_text.data(),
+                           [](int i, const char*, size_t length) {
+                               const auto width = static_cast<int16_t>(length);
+                               int16_t& widest = job.field_width[static_cast<size_t>(i)];
+                               if (width > widest) widest = width;
+                           });
         job.record_count = k - 1;
         show_record_count();
         if (key_ready()) {
@@ -169,13 +161,13 @@ AnalysisOutcome analyze_source() {
         // A read error must not pass for the end of the data.
         job.record_count = k - 1;
         show_record_count();
-        show_message_wait("Error in reading SOURCE file | Hit any key");
+        report_source_read_error();
         return AnalysisOutcome::interrupted;
     }
     job.record_count = k - 1;
     show_record_count();
     lay_out_record(job);
-    total_bytes = (static_cast<int64_t>(job.record_length) + 2) * job.record_count;
+    total_bytes = file_bytes(job.record_length, job.record_count);
     const int state_field = job.field_number[ROLE_STATE];
     if (state_field > 0 && job.field_width[static_cast<size_t>(state_field)] > 2) {
         show_message_wait("STATE field exceeded 2 characters in one or more records | Hit any key");
@@ -184,17 +176,11 @@ AnalysisOutcome analyze_source() {
     return AnalysisOutcome::completed;
 }
 
-void first_name_value(char* text) {
-    char* cut = std::strchr(text, '&');
-    if (cut == nullptr) cut = std::strstr(text, " and ");
-    if (cut != nullptr) *cut = '\0';
-}
-
 void compute_diskettes_needed() {
     if (!is_diskette_drive(target_drive)) return;
     const int64_t capacity = DISKETTE_CAPACITY[static_cast<size_t>(diskette_size)];
-    input_diskettes = static_cast<int32_t>(total_bytes / capacity + 1);
+    input_diskettes = diskettes_for(total_bytes, capacity);
     diskettes_box.value = input_diskettes;
     draw_number_box(diskettes_box);
-    output_diskettes = static_cast<int32_t>(job.record_count * NCOA_OUTPUT_BYTES_PER_RECORD / capacity + 1);
+    output_diskettes = diskettes_for(ncoa_output_estimate_bytes(job.record_count), capacity);
 }

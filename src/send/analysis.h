@@ -14,9 +14,6 @@ void write_field_map();
 enum class AnalysisOutcome { completed, interrupted, not_rewound };
 AnalysisOutcome analyze_source();
 
-// Cuts a First value before "&", else before " and ".
-void first_name_value(char* text);
-
 // Diskettes for the NCOA INPUT file and for a simulated NCOA OUTPUT file at
 // the chosen size; nothing for a drive other than A or B.
 void compute_diskettes_needed();

@@ -6,10 +6,14 @@
 
 #include "job/choose_fields.h"
 #include "job/job.h"
+#include "job/job_files.h"
 #include "job/order_form.h"
+#include "platform/command_shell.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "screen/backdrop.h"
 #include "screen/choices.h"
+#include "screen/reports.h"
 #include "screen/text_field.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
@@ -36,6 +40,8 @@ char order_form_text[] = " Display Filled Out Form ";
 char end_send_text[] = "        End Send         ";
 // Item 0 of the drive group stands for whichever drive "Other" last chose.
 char write_to_first_text[8] = "Drive A";
+constexpr RadioGroup WRITE_TO_GROUP{15, 10, 0, 3, 0, {write_to_first_text, "Drive B", "Other  ", nullptr}};
+constexpr RadioGroup DISKETTE_SIZE_GROUP{14, 27, 0, 4, 0, {"1.2M", "1.4M", "360K", "720K"}};
 
 const Label send_title{7, 29, "Create NCOA INPUT File"};
 const Label send_source_heading{9, 10, "SOURCE"};
@@ -44,8 +50,8 @@ Button send_source_path_field{9, 23, SEND_SOURCE_PATH_WIDTH, send_source_path};
 Button choose_fields_button{11, 10, 0, choose_fields_text};
 const Label send_input_heading{13, 10, "NCOA INPUT"};
 const Label write_to_label{14, 10, "Write To:"};
-RadioGroup write_to_group{15, 10, 0, 3, 0, {write_to_first_text, "Drive B", "Other  ", nullptr}};
-RadioGroup diskette_size_group{14, 27, 0, 4, 0, {"1.2M", "1.4M", "360K", "720K"}};
+RadioGroup write_to_group = WRITE_TO_GROUP;
+RadioGroup diskette_size_group = DISKETTE_SIZE_GROUP;
 const Label target_path_label{19, 10, "Path:"};
 Button target_path_field{20, 10, 25, input_file_path};
 Button analyze_button{22, 10, 0, analyze_text};
@@ -133,7 +139,7 @@ Step choose_drive(int16_t key) {
     }
     if (!is_diskette_drive(target_drive)) {
         if (!current_directory(target_drive, other_drive_directory, sizeof other_drive_directory)) {
-            show_message_wait("Error: Drive not ready | Hit any key");
+            report_drive_not_ready();
             return STEP_WRITE_TO;
         }
         erase_radio_group(diskette_size_group);
@@ -283,7 +289,7 @@ Step run_step(Step step) {
             if (key == KEY_ESC) return STEP_LEAVE;
             if (key != KEY_TAB) {
                 show_order_form();
-                fill_rect(6, 23, 2, 79, colors.screen_back);
+                blank_work_area();
                 draw_send_screen();
             }
             return STEP_END_SEND;
@@ -319,7 +325,7 @@ void enter_screen() {
 
 void draw_send_screen() {
     const bool diskettes = is_diskette_drive(target_drive);
-    fill_rect(6, 23, 2, 79, colors.screen_back);
+    blank_work_area();
     draw_label_bright(send_title);
     draw_label_bright(send_source_heading);
     draw_label(send_source_path_label);
@@ -340,6 +346,37 @@ void draw_send_screen() {
     draw_button(simulate_button);
     draw_button(order_form_button);
     draw_button(end_send_button);
+}
+
+void format_diskettes_shell() {
+    clear_screen();
+    char line[SCRATCH_LINE_SIZE];
+    set_text_position(2, 6);
+    std::snprintf(line, sizeof line, "For NCOA INPUT, format %ld diskette(s)", static_cast<long>(input_diskettes));
+    put_text(line);
+    set_text_position(4, 6);
+    std::snprintf(line, sizeof line, "For Simulated NCOA OUTPUT, format %ld diskette(s)",
+                  static_cast<long>(output_diskettes));
+    put_text(line);
+    set_text_position(6, 6);
+    put_text("To format diskette(s), type \"format a:\" or \"format b:\"");
+    set_text_position(8, 6);
+    put_text("To return to TARVENO, type \"exit\"");
+    set_text_position(11, 1);
+    show_cursor();
+    // The user's own shell; when it cannot be started the program just goes on.
+    run_command_shell();
+    hide_cursor();
+    redraw_main_screen();
+    draw_send_screen();
+}
+
+void reset_send_screen() {
+    std::snprintf(write_to_first_text, sizeof write_to_first_text, "Drive A");
+    write_to_group = WRITE_TO_GROUP;
+    diskette_size_group = DISKETTE_SIZE_GROUP;
+    write_to_first_drive = 'A';
+    other_drive_directory[0] = '\0';
 }
 
 void run_send_data() {

@@ -1,6 +1,6 @@
 #include "send/send_state.h"
 
-#include <cstdio>
+#include "job/job_files.h"
 
 char send_source_path[80] = "";
 PathParts source_parts{};
@@ -12,18 +12,27 @@ int64_t total_bytes = 0;
 int32_t input_diskettes = 0;
 int32_t output_diskettes = 0;
 
-NumberBox send_records_box{11, 44, 7, 0, "%7ld", "# Records:        "};
-NumberBox diskettes_box{12, 44, 3, 0, "%3ld", "# Diskettes Needed:   "};
+namespace {
+constexpr NumberBox RECORDS_BOX{11, 44, 7, 0, "%7ld", "# Records:        "};
+constexpr NumberBox DISKETTES_BOX{12, 44, 3, 0, "%3ld", "# Diskettes Needed:   "};
+}  // namespace
 
-bool is_diskette_drive(char drive) { return drive == 'A' || drive == 'B'; }
+NumberBox send_records_box = RECORDS_BOX;
+NumberBox diskettes_box = DISKETTES_BOX;
 
-void job_file_path(char* out, size_t out_size, const char* ext) {
-    join_path(out, out_size, source_parts.drive, source_parts.dir, source_parts.name, ext);
+void send_job_file_path(char* out, size_t out_size, const char* ext) {
+    job_file_path(out, out_size, source_parts, ext);
 }
 
-void report_long_source_record(long record) {
-    char message[80];
-    std::snprintf(message, sizeof message, "SOURCE record %ld is longer than 1498 characters | Hit any key",
-                  record);
-    show_message_wait(message);
+void reset_send_state() {
+    send_source_path[0] = '\0';
+    source_parts = PathParts{};
+    analysis_done = false;
+    simulate_output = false;
+    pass_record_length = 0;
+    total_bytes = 0;
+    input_diskettes = 0;
+    output_diskettes = 0;
+    send_records_box = RECORDS_BOX;
+    diskettes_box = DISKETTES_BOX;
 }

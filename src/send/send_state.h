@@ -29,13 +29,9 @@ extern int32_t output_diskettes;
 extern NumberBox send_records_box;
 extern NumberBox diskettes_box;
 
-// Drives A and B take diskettes; every other letter is a drive that must
-// hold the whole file.
-bool is_diskette_drive(char drive);
+// One of the job's files beside the accepted SOURCE file, with the extension
+// ext (job/job_files.h).
+void send_job_file_path(char* out, size_t out_size, const char* ext);
 
-// One of the job's files beside the SOURCE file: its drive, directory and
-// base name with the extension ext ("fld", "prt", "jlt").
-void job_file_path(char* out, size_t out_size, const char* ext);
-
-// "SOURCE record <n> is longer than 1498 characters | Hit any key".
-void report_long_source_record(long record);
+// Everything above as at program start.
+void reset_send_state();

@@ -10,6 +10,10 @@ void seed_simulation(uint32_t seed);
 // 0 to 32767.
 uint16_t next_simulation_random();
 
-// Turns the NCOA INPUT record in record_buffer into a 470-character
+// Turns the NCOA INPUT record in record (a buffer of more than 470 bytes:
+// the record, its terminator, blanks up to column 470) into a 470-character
 // simulated NCOA OUTPUT record.
-void fill_simulated_record();
+void fill_simulated_record(char* record);
+
+// The generator as at program start.
+void reset_simulation();

@@ -1,14 +1,14 @@
 // The write pass: the NCOA INPUT file over as many diskettes as it needs (or
 // whole on an other drive), or the simulated NCOA OUTPUT file, with the
-// record sample file; and the command shell for formatting diskettes.
+// record sample file.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "job/ncoa_output_record.h"
 #include "text/source_line.h"
 
-constexpr int NCOA_OUTPUT_RECORD_LENGTH = 470;
 // The longest NCOA INPUT record the twelve input roles can make (each at most
 // a whole SOURCE line), so a record of any width is built without overflow.
 constexpr int RECORD_BUFFER_SIZE = 12 * (SOURCE_LINE_MAX - 2) + 1;
@@ -27,6 +27,5 @@ DisketteOutcome begin_diskette();
 // The NCOA INPUT record of the current SOURCE record (job.record_fields).
 void build_input_record();
 
-// Leaves to the user's command shell with the formatting instructions, and
-// draws everything again afterwards.
-void format_diskettes_shell();
+// The pass state as at program start (no file open, nothing written).
+void reset_write_pass();

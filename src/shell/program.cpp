@@ -57,17 +57,17 @@ const std::array<MenuEntry, MENU_COUNT> main_menu_ring{{
 // Returns when the user quits.
 void run_main_menu() {
     int focus = MENU_SEND;
-    bool blank_work_area = true;
+    bool blank_first = true;
     for (;;) {
-        if (blank_work_area) fill_rect(6, 23, 2, 79, colors.screen_back);
-        blank_work_area = true;
+        if (blank_first) blank_work_area();
+        blank_first = true;
         Button& button = *main_menu_ring[focus].button;
         const int16_t key = run_button(button, main_menu_ring[focus].prompt);
         if (key == KEY_ESC) return;
         if (key == KEY_F1) {
             show_text_page(3, HELP_LINES, "Hit any key");
             draw_main_screen();
-            blank_work_area = false;
+            blank_first = false;
             continue;
         }
         if (key == KEY_ENTER) {
@@ -119,11 +119,15 @@ void draw_main_screen() {
     draw_button(quit_button);
 }
 
-int run_program() {
+void install_program_handlers() {
     install_critical_error_handler(critical_error_handler);
+    install_main_screen_painter(draw_main_screen);
+}
+
+int run_program() {
+    install_program_handlers();
     init_video();
     hide_cursor();
-    install_main_screen_painter(draw_main_screen);
     draw_main_screen();
     try {
         run_main_menu();

@@ -7,6 +7,9 @@
 // Help page lines, ended by a null pointer.
 extern const char* const HELP_LINES[];
 
+// The critical-error handler and the main screen's painter, as start-up
+// installs them.
+void install_program_handlers();
 // Runs the program to its end; the exit status.
 int run_program();
 void draw_main_screen();

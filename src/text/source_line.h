@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/files.h"
+// The file layer's open file; only passed through here.
+struct TextFile;
 
 // Plain int, so that the limits compare cleanly with both the program's
 // signed counts and size_t lengths.

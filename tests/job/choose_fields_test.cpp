@@ -76,7 +76,6 @@ const std::vector<RowPlace> CODE_ROWS = {
 struct OpenSource {
     OpenSource(Headless& h, const std::string& bytes, int16_t field_count) {
         Headless::write_file(h.drive('C') / "list.txt", bytes);
-        job = JobRecord{};
         init_video();
         source_file = open_text_file("c:\\list.txt", FileMode::read);
         job.source_field_count = field_count;
@@ -309,7 +308,6 @@ TEST(ChooseFieldNumber, StepsBetweenZeroAndTheFieldCountWithoutWrapping) {
     for (const Case& c : cases) {
         Headless h;
         init_video();
-        job = JobRecord{};
         job.source_field_count = 5;
         job.record_field_count = split_source_record("f1,f2,f3,f4,f5", job.record_fields);
         job.field_number[ROLE_FIRST] = c.start;
@@ -325,7 +323,6 @@ TEST(ChooseFieldNumber, StepsBetweenZeroAndTheFieldCountWithoutWrapping) {
 TEST(ChooseFieldNumber, TheFocusedRowFollowsEveryStep) {
     Headless h;
     init_video();
-    job = JobRecord{};
     job.source_field_count = 3;
     job.record_field_count = split_source_record("Dover,Keene,Concord", job.record_fields);
     const RowPlace& city = INPUT_ROWS[ROLE_CITY - 1];
@@ -351,7 +348,6 @@ TEST(ChooseFieldNumber, AnInputRoleSetBackToZeroLosesItsPlaceAtOnce) {
     for (const Case& c : cases) {
         Headless h;
         init_video();
-        job = JobRecord{};
         job.source_field_count = 4;
         job.field_number[ROLE_SECONDARY] = c.start;
         job.position[ROLE_SECONDARY] = 30;
@@ -399,7 +395,6 @@ TEST(ShowRoleRow, FitsTheValueToItsBox) {
     };
     Headless h;  // one screen for all: every value replaces the one before
     init_video();
-    job = JobRecord{};
     job.source_field_count = 5;
     for (const Case& c : cases) {
         job.record_field_count = split_source_record(c.line.c_str(), job.record_fields);
@@ -417,7 +412,6 @@ TEST(ShowRoleRow, FitsTheValueToItsBox) {
 TEST(ShowRoleRow, ReachesTheLastOfThreeHundredFields) {
     Headless h;
     init_video();
-    job = JobRecord{};
     job.source_field_count = MAX_SOURCE_FIELDS;
     std::vector<std::string> fields;
     for (int j = 1; j <= MAX_SOURCE_FIELDS; ++j) fields.push_back("v" + std::to_string(j));

@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "support/headless.h"
+
 namespace {
 
-// Every test starts from the job as the program starts it.
+// Every test starts from the job as the program starts it: the headless
+// platform's set-up gives it.
 class Job : public testing::Test {
 protected:
-    void SetUp() override { job = JobRecord{}; }
-    void TearDown() override { job = JobRecord{}; }
+    Headless platform;
 };
 
 TEST(RoleTable, RowsAreIndexedByRoleNumber) {
@@ -233,19 +235,6 @@ TEST_F(Job, LaysOutAnyRecordNotOnlyTheShared) {
     EXPECT_EQ(other.record_length, 5);
     EXPECT_EQ(job.record_length, 0);
     EXPECT_EQ(job.position[ROLE_ZIP], 0);
-}
-
-TEST(DisketteCapacity, WorkedExampleOfTheDisketteCount) {
-    // record_length 100 and 10000 records: 1020000 bytes to send, 4700000
-    // bytes of simulated output, one diskette more than the whole part.
-    const int64_t total_bytes = (100 + 2) * int64_t{10000};
-    const int64_t output_bytes = int64_t{10000} * 470;
-    const int32_t input_expected[4] = {1, 1, 3, 2};
-    const int32_t output_expected[4] = {4, 4, 13, 7};
-    for (size_t size = 0; size < DISKETTE_CAPACITY.size(); ++size) {
-        EXPECT_EQ(total_bytes / DISKETTE_CAPACITY[size] + 1, input_expected[size]) << size;
-        EXPECT_EQ(output_bytes / DISKETTE_CAPACITY[size] + 1, output_expected[size]) << size;
-    }
 }
 
 }  // namespace

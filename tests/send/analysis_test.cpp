@@ -19,7 +19,6 @@ void use_source(Headless& h, const std::string& name, const std::string& bytes) 
     Headless::write_file(h.drive('C') / name, bytes);
     std::snprintf(send_source_path, sizeof send_source_path, "c:\\%s", name.c_str());
     split_path(send_source_path, source_parts);
-    job = JobRecord{};
     init_video();
 }
 
@@ -417,21 +416,6 @@ TEST(AnalyzeSource, ARecordOfExactly1498CharactersIsFine) {
     EXPECT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
     EXPECT_EQ(job.record_count, 3);
     EXPECT_EQ(job.length[ROLE_LAST], 1498);
-}
-
-TEST(FirstNameValue, CutsBeforeAmpersandOrLowerCaseAnd) {
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    for (const Case c : {Case{"John & Mary", "John "}, Case{"John and Mary", "John"}, Case{"John AND Mary", "John AND Mary"},
-                         Case{"Ann", "Ann"}, Case{"&", ""}, Case{"Ed and Jo & Al", "Ed and Jo "},
-                         Case{"Andrew", "Andrew"}, Case{"", ""}}) {
-        char text[40];
-        std::snprintf(text, sizeof text, "%s", c.in);
-        first_name_value(text);
-        EXPECT_STREQ(text, c.out) << c.in;
-    }
 }
 
 TEST(ComputeDiskettesNeeded, WorkedExampleForEverySize) {

@@ -13,7 +13,6 @@
 #include "screen/video.h"
 #include "send/analysis.h"
 #include "send/send_state.h"
-#include "shell/program.h"
 #include "support/headless.h"
 
 namespace {
@@ -24,10 +23,7 @@ void use_members_source(Headless& h, const std::string& name = "members.txt", co
     Headless::write_file(h.drive('C') / "lists" / name, bytes);
     std::snprintf(send_source_path, sizeof send_source_path, "c:\\lists\\%s", name.c_str());
     split_path(send_source_path, source_parts);
-    job = JobRecord{};
-    source_file = nullptr;
     init_video();
-    install_critical_error_handler(critical_error_handler);
 }
 
 std::filesystem::path layout_path(const Headless& h) { return h.drive('C') / "lists" / "members.jlt"; }
@@ -177,30 +173,6 @@ TEST(WriteLayoutFile, ReportsWriteErrorsAlsoAtTheClose) {
         EXPECT_EQ(layout_file, nullptr) << c.name;
         clear_host_call_failures();
     }
-}
-
-TEST(SameFileOrName, ComparesFilesAndNotSpellings) {
-    Headless h;
-    use_members_source(h);
-    std::filesystem::create_directory(h.drive('C') / "other");
-    // A: holds the same folder as C:, so one file has two drive letters.
-    h.map_drive('A', h.drive('C'));
-    struct Case {
-        const char* a;
-        const char* b;
-        bool same;
-    };
-    const Case cases[] = {
-        {"c:\\lists\\members.txt", "c:\\lists\\members.txt", true},
-        {"c:\\LISTS\\Members.TXT", "c:\\lists\\members.txt", true},
-        {"c:\\other\\..\\lists\\members.txt", "c:\\lists\\members.txt", true},
-        {"a:\\lists\\members.txt", "c:\\lists\\members.txt", true},
-        {"c:\\lists\\MEMBERS.JLT", "c:\\lists\\members.jlt", true},  // neither exists yet
-        {"c:\\lists\\members.prt", "c:\\lists\\members.jlt", false},
-        {"c:\\other\\members.txt", "c:\\lists\\members.txt", false},
-        {"b:\\lists\\members.txt", "c:\\lists\\members.txt", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(same_file_or_name(c.a, c.b), c.same) << c.a << " / " << c.b;
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "job/job.h"
+#include "platform/command_shell.h"
+#include "platform/console.h"
 #include "platform/files.h"
+#include "screen/backdrop.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/send_state.h"
-#include "shell/program.h"
 #include "support/headless.h"
 
 namespace {
@@ -73,8 +75,7 @@ void make_members(Headless& h) {
 
 void start(Headless&) {
     init_video();
-    install_critical_error_handler(critical_error_handler);
-    draw_main_screen();
+    redraw_main_screen();
 }
 
 TEST(SendScreen, DrawsItsWidgets) {
@@ -440,12 +441,72 @@ TEST(SendScreen, DisketteSizeEnterRecountsAfterAnAnalysis) {
     h.console.keys({KEY_SPACE, KEY_SPACE, KEY_ENTER});
     h.console.then([&] {
         EXPECT_EQ(diskette_size, 2);
-        EXPECT_EQ(input_diskettes, 20000 * (job.record_length + 2) / 362496 + 1);
-        EXPECT_GT(input_diskettes, 1);
+        // 20000 records of 43 characters and a line end: 900000 bytes.
+        EXPECT_EQ(job.record_length, 43);
+        EXPECT_EQ(input_diskettes, 3);
         EXPECT_EQ(h.text_at(12, 66, 5), "   " + std::to_string(input_diskettes) + " ");
     });
     h.console.key(KEY_ESC);
     run_send_data();
+}
+
+// ------------------------------------------------------- command shell
+
+// A shell that cannot be started, noting the cursor it was handed.
+struct UnstartableShell : CommandShellBackend {
+    explicit UnstartableShell(HeadlessConsole& shown_on) : console(shown_on) {}
+    bool run() override {
+        ++runs;
+        present_screen();
+        cursor = console.last_cursor;
+        return false;
+    }
+    HeadlessConsole& console;
+    int runs = 0;
+    CursorState cursor{};
+};
+
+TEST(FormatDiskettesShell, ShowsTheInstructionsLeavesAndDrawsEverythingAgain) {
+    Headless h;
+    init_video();
+    input_diskettes = 3;
+    output_diskettes = 12;
+    format_diskettes_shell();
+    ASSERT_EQ(h.shell.runs, 1);
+    const std::vector<std::string>& shown = h.shell.screen_at_run;
+    ASSERT_EQ(shown.size(), 25u);
+    auto row = [](std::string text) {
+        text.resize(80, ' ');
+        return text;
+    };
+    EXPECT_EQ(shown[1], row("     For NCOA INPUT, format 3 diskette(s)"));
+    EXPECT_EQ(shown[3], row("     For Simulated NCOA OUTPUT, format 12 diskette(s)"));
+    EXPECT_EQ(shown[5], row("     To format diskette(s), type \"format a:\" or \"format b:\""));
+    EXPECT_EQ(shown[7], row("     To return to TARVENO, type \"exit\""));
+    for (const size_t blank : {0u, 2u, 4u, 6u, 8u, 9u, 10u, 24u}) EXPECT_EQ(shown[blank], row("")) << blank;
+    EXPECT_EQ(h.shell.cursor_at_run.row, 11);
+    EXPECT_EQ(h.shell.cursor_at_run.col, 1);
+    // Afterwards the main screen and the Send Data screen are back.
+    EXPECT_NE(h.row_text(1).find("TARVENO 4.03"), std::string::npos) << h.screen();
+    EXPECT_EQ(h.text_at(7, 29, 22), "Create NCOA INPUT File");
+    EXPECT_EQ(h.text_at(16, 45, 25), "  Write NCOA INPUT File  ");
+}
+
+TEST(FormatDiskettesShell, ShowsTheCursorForTheShellAndGoesOnWhenItCannotStart) {
+    Headless h;
+    init_video();
+    UnstartableShell shell(h.console);
+    install_command_shell(&shell);
+    hide_cursor();
+    format_diskettes_shell();
+    install_command_shell(&h.shell);
+    ASSERT_EQ(shell.runs, 1);
+    EXPECT_TRUE(shell.cursor.visible);
+    EXPECT_EQ(shell.cursor.row, 11);
+    EXPECT_EQ(shell.cursor.col, 1);
+    present_screen();
+    EXPECT_FALSE(h.console.last_cursor.visible);
+    EXPECT_EQ(h.text_at(7, 29, 22), "Create NCOA INPUT File");
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "screen/widgets.h"
 #include "send/analysis.h"
 #include "send/send_state.h"
-#include "shell/program.h"
 #include "support/headless.h"
 
 namespace fs = std::filesystem;
@@ -112,11 +111,7 @@ void set_up_job(Headless& h, const std::string& source, const Roles& roles, char
     Headless::write_file(h.drive('C') / name, source);
     std::snprintf(send_source_path, sizeof send_source_path, "c:\\%s", name);
     split_path(send_source_path, source_parts);
-    job = JobRecord{};
     init_video();
-    install_critical_error_handler(critical_error_handler);
-    // An earlier platform of the same test closed its files at its end.
-    source_file = nullptr;
     ASSERT_TRUE(open_source_file());
     for (const auto& [role, field] : roles) job.field_number[static_cast<size_t>(role)] = field;
     target_drive = drive;
@@ -845,67 +840,6 @@ TEST(WritePassRefusals, ASampleFileThatCannotBeCreatedAbandonsThePass) {
     EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
     EXPECT_EQ(pass.messages, std::vector<std::string>{"Couldn't open file \"c:\\list.prt\" | Hit any key"});
     EXPECT_EQ(file_at(h.drive('A') / "list.fix"), "<none>");
-}
-
-// ------------------------------------------------------- command shell
-
-// A shell that cannot be started, noting the cursor it was handed.
-struct UnstartableShell : CommandShellBackend {
-    explicit UnstartableShell(HeadlessConsole& shown_on) : console(shown_on) {}
-    bool run() override {
-        ++runs;
-        present_screen();
-        cursor = console.last_cursor;
-        return false;
-    }
-    HeadlessConsole& console;
-    int runs = 0;
-    CursorState cursor{};
-};
-
-TEST(FormatDiskettesShell, ShowsTheInstructionsLeavesAndDrawsEverythingAgain) {
-    Headless h;
-    init_video();
-    install_main_screen_painter(draw_main_screen);
-    input_diskettes = 3;
-    output_diskettes = 12;
-    format_diskettes_shell();
-    ASSERT_EQ(h.shell.runs, 1);
-    const std::vector<std::string>& shown = h.shell.screen_at_run;
-    ASSERT_EQ(shown.size(), 25u);
-    auto row = [](std::string text) {
-        text.resize(80, ' ');
-        return text;
-    };
-    EXPECT_EQ(shown[1], row("     For NCOA INPUT, format 3 diskette(s)"));
-    EXPECT_EQ(shown[3], row("     For Simulated NCOA OUTPUT, format 12 diskette(s)"));
-    EXPECT_EQ(shown[5], row("     To format diskette(s), type \"format a:\" or \"format b:\""));
-    EXPECT_EQ(shown[7], row("     To return to TARVENO, type \"exit\""));
-    for (const size_t blank : {0u, 2u, 4u, 6u, 8u, 9u, 10u, 24u}) EXPECT_EQ(shown[blank], row("")) << blank;
-    EXPECT_EQ(h.shell.cursor_at_run.row, 11);
-    EXPECT_EQ(h.shell.cursor_at_run.col, 1);
-    // Afterwards the main screen and the Send Data screen are back.
-    EXPECT_NE(h.row_text(1).find("TARVENO 4.03"), std::string::npos) << h.screen();
-    EXPECT_EQ(h.text_at(7, 29, 22), "Create NCOA INPUT File");
-    EXPECT_EQ(h.text_at(16, 45, 25), "  Write NCOA INPUT File  ");
-}
-
-TEST(FormatDiskettesShell, ShowsTheCursorForTheShellAndGoesOnWhenItCannotStart) {
-    Headless h;
-    init_video();
-    install_main_screen_painter(draw_main_screen);
-    UnstartableShell shell(h.console);
-    install_command_shell(&shell);
-    hide_cursor();
-    format_diskettes_shell();
-    install_command_shell(&h.shell);
-    ASSERT_EQ(shell.runs, 1);
-    EXPECT_TRUE(shell.cursor.visible);
-    EXPECT_EQ(shell.cursor.row, 11);
-    EXPECT_EQ(shell.cursor.col, 1);
-    present_screen();
-    EXPECT_FALSE(h.console.last_cursor.visible);
-    EXPECT_EQ(h.text_at(7, 29, 22), "Create NCOA INPUT File");
 }
 
 }  // namespace

@@ -4,10 +4,16 @@
 #include <random>
 #include <sstream>
 
+#include "job/choose_fields.h"
 #include "job/job.h"
 #include "platform/files.h"
 #include "platform/host_calls.h"
 #include "screen/video.h"
+#include "send/send_screen.h"
+#include "send/send_state.h"
+#include "send/simulate.h"
+#include "send/writer.h"
+#include "shell/program.h"
 
 namespace fs = std::filesystem;
 
@@ -109,10 +115,22 @@ bool HeadlessShell::run() {
 
 // ----------------------------------------------------------------- platform
 
-Headless::Headless() : temp_root(make_temp_root()) {
+// Every unit with state as at program start, so that each test starts from
+// a clean program whatever ran before it in the same process.
+static void reset_program_state() {
     reset_console_state();
-    colors = COLOR_SCHEME_COLOR;
-    text_mode = 3;
+    reset_video_state();
+    reset_job();
+    reset_choose_fields();
+    reset_send_state();
+    reset_send_screen();
+    reset_write_pass();
+    reset_simulation();
+    install_program_handlers();
+}
+
+Headless::Headless() : temp_root(make_temp_root()) {
+    reset_program_state();
     install_console_backend(&console);
     install_command_shell(&shell);
     clear_host_call_failures();
@@ -129,8 +147,7 @@ Headless::Headless() : temp_root(make_temp_root()) {
 Headless::~Headless() {
     // The program's shared handles must not outlive the files they name.
     close_all_text_files();
-    source_file = nullptr;
-    layout_file = nullptr;
+    reset_program_state();
     install_console_backend(nullptr);
     install_command_shell(nullptr);
     clear_host_call_failures();

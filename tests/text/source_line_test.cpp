@@ -1,5 +1,7 @@
 #include "text/source_line.h"
 
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,0 +1,26 @@
+// The files of a job: named from the SOURCE path's drive, directory and base
+// name with a fixed extension, and never one the job reads or another output
+// of the same pass.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/files.h"
+
+constexpr const char* FIELD_MAP_EXTENSION = "fld";
+constexpr const char* SAMPLE_EXTENSION = "prt";
+constexpr const char* LAYOUT_EXTENSION = "jlt";
+constexpr const char* FORWARD_EXTENSION = "fwd";
+constexpr const char* SUMMARY_EXTENSION = "sum";
+
+// The job file beside the SOURCE file whose parts are given.
+void job_file_path(char* out, size_t out_size, const PathParts& source, const char* extension);
+
+// Drives A and B take diskettes; every other letter is a drive that must hold
+// the whole file.
+bool is_diskette_drive(char drive);
+
+// True when both paths lead to the same file: the same existing file however
+// reached (another drive letter, a symbolic link, another spelling), or, for
+// a file not made yet, the same folder and the same name but for case.
+bool same_file_or_name(const char* path_a, const char* path_b);

@@ -1,0 +1,49 @@
+#include "job/ncoa_output_record.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "text/text_ops.h"
+
+namespace {
+
+constexpr bool table_in_field_order() {
+    for (size_t i = 0; i < NCOA_OUTPUT_FIELDS.size(); ++i) {
+        const NcoaFieldEntry& entry = NCOA_OUTPUT_FIELDS[i];
+        if (entry.field != i) return false;
+        if (entry.position < 1 || entry.position + entry.width - 1 > NCOA_OUTPUT_RECORD_LENGTH) return false;
+        if (entry.width > NCOA_FIELD_TEXT_MAX) return false;
+    }
+    return true;
+}
+static_assert(table_in_field_order(), "NCOA_OUTPUT_FIELDS is indexed by field and lies inside the record");
+
+}  // namespace
+
+void load_ncoa_output_record(NcoaOutputRecord& record, std::string_view line) {
+    const size_t end = std::min(line.find('\n'), line.size());
+    const size_t length = std::min<size_t>(end, NCOA_OUTPUT_RECORD_LENGTH);
+    for (size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        record.text[i] = byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : ' ';
+    }
+    std::fill(record.text.begin() + static_cast<std::ptrdiff_t>(length), record.text.end() - 1, ' ');
+    record.text[NCOA_OUTPUT_RECORD_LENGTH] = '\0';
+}
+
+char ncoa_column(const NcoaOutputRecord& record, int column) {
+    if (column < 1 || column > NCOA_OUTPUT_RECORD_LENGTH) return ' ';
+    return record.text[static_cast<size_t>(column - 1)];
+}
+
+size_t take_ncoa_field(const NcoaOutputRecord& record, NcoaField field, char* dest) {
+    const NcoaFieldEntry& entry = NCOA_OUTPUT_FIELDS[field];
+    copy_fixed_field(dest, record.text.data() + entry.position - 1, static_cast<size_t>(entry.width));
+    return std::strlen(dest);
+}
+
+void put_ncoa_field(char* record, NcoaField field, std::string_view text) {
+    const NcoaFieldEntry& entry = NCOA_OUTPUT_FIELDS[field];
+    const size_t count = std::min(text.size(), static_cast<size_t>(entry.width));
+    std::memcpy(record + entry.position - 1, text.data(), count);
+}

@@ -1,0 +1,48 @@
+// How Send Data takes the values of a SOURCE record: the fields 1 to the
+// first record's field count, a field the record lacks empty, and the First
+// value cut before a second name. The analysis, the write pass and Receive
+// Data's check of what was sent all take values this one way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "text/source_line.h"
+
+// Cuts a First value before "&", else before " and " (lower case, a blank on
+// each side): "John & Mary" gives "John " (the blank stays), "John and Mary"
+// gives "John".
+void first_name_value(char* text);
+
+// The same on a text of known length; the length after the cut.
+size_t first_name_length(char* text, size_t length);
+
+// The value Send Data put into the NCOA INPUT record for a field's text (a
+// buffer holding length characters and a terminator): cut as First when the
+// field holds the First role, then to the FIELD_TEXT_MAX characters a slot
+// keeps. In place; the length kept.
+size_t sent_value_length(char* text, size_t length, bool holds_first);
+
+// Walks fields 1 to count of a cleaned line into field_text (SOURCE_LINE_MAX
+// bytes) and calls take(field_number, text, length) for each: a field the
+// record lacks as the empty text, the field first_field with its value cut
+// as First. Returns the number of fields the record has among them.
+template <class Take>
+int16_t walk_record_fields(const char* line, int count, int first_field, char* field_text, Take&& take) {
+    const char* rest = line;
+    int16_t found = 0;
+    for (int i = 1; i <= count; ++i) {
+        size_t length = 0;
+        if (rest != nullptr) rest = next_field(field_text, rest, length);
+        if (rest == nullptr) {
+            field_text[0] = '\0';
+            length = 0;
+        } else {
+            ++found;
+        }
+        if (i == first_field) length = first_name_length(field_text, length);
+        take(i, field_text, length);
+    }
+    return found;
+}

@@ -1,0 +1,25 @@
+// Messages that more than one screen gives, each made in this one place, and
+// opening a file with the standard complaint.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/files.h"
+
+// Null, after "Couldn't open file "<path>" | Hit any key" and a key, when the
+// file cannot be opened.
+TextFile* open_or_report(const char* path, FileMode mode);
+// The same complaint for a file that is refused without being opened (it
+// would replace the SOURCE file or another file in use).
+void report_cannot_open(const char* path);
+
+// "Error in writing file | Hit any key".
+void report_write_error();
+// "Error in reading SOURCE file | Hit any key".
+void report_source_read_error();
+// "Error seeking start of SOURCE file | Hit any key".
+void report_source_not_rewound();
+// "Error: Drive not ready | Hit any key"; the key that ended it.
+int16_t report_drive_not_ready();
+// "SOURCE record <n> is longer than 1498 characters | Hit any key".
+void report_long_source_record(long record);

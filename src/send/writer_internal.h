@@ -1,0 +1,24 @@
+// What the parts of the write pass share: the output file of the current
+// diskette or drive and the room left on it. Only src/send/ includes this.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/files.h"
+#include "send/writer.h"
+
+extern TextFile* output_file;
+// Bytes still free on the current diskette or drive: measured when its file
+// was created, less what the pass has written since.
+extern uint64_t free_bytes;
+
+// One record of the pass and its line end, in bytes on disk.
+uint64_t record_bytes();
+// Closes the current output file; false when a write failed, also at the close.
+bool close_output_file();
+// No output file open, no diskette written yet.
+void reset_diskettes();
+
+// Length of the text in record_buffer.
+size_t record_text_length();

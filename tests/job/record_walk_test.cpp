@@ -1,0 +1,94 @@
+#include "job/record_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(FirstNameValue, CutsBeforeAmpersandOrLowerCaseAnd) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case c : {Case{"John & Mary", "John "}, Case{"John and Mary", "John"}, Case{"John AND Mary", "John AND Mary"},
+                         Case{"Ann", "Ann"}, Case{"&", ""}, Case{"Ed and Jo & Al", "Ed and Jo "},
+                         Case{"Andrew", "Andrew"}, Case{"", ""}}) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%s", c.in);
+        first_name_value(text);
+        EXPECT_STREQ(text, c.out) << c.in;
+    }
+}
+
+// What a walk handed to its caller, field by field.
+std::vector<std::string> walked(const char* line, int count, int first_field, int16_t& found) {
+    std::array<char, SOURCE_LINE_MAX> text{};
+    std::vector<std::string> values;
+    found = walk_record_fields(line, count, first_field, text.data(), [&](int i, const char* value, size_t length) {
+        EXPECT_EQ(i, static_cast<int>(values.size()) + 1);
+        EXPECT_EQ(std::string(value).size(), length);
+        values.emplace_back(value, length);
+    });
+    return values;
+}
+
+TEST(WalkRecordFields, TakesTheFirstRecordsFieldsAndCutsFirst) {
+    struct Case {
+        const char* line;
+        int count;
+        int first_field;
+        std::vector<std::string> values;
+        int16_t found;
+    };
+    const std::string long_value(60, 'w');
+    const std::string long_line = "a," + long_value;
+    const Case cases[] = {
+        {"Ann & Bob,Smith,Dover", 3, 1, {"Ann ", "Smith", "Dover"}, 3},
+        // A record with fewer fields: the missing ones are empty.
+        {"Smith,Dover", 4, 0, {"Smith", "Dover", "", ""}, 2},
+        // Fields after the count are not walked.
+        {"a,b,c,d", 2, 0, {"a", "b"}, 2},
+        {"x,Ed and Jo", 2, 2, {"x", "Ed"}, 2},
+        {"\"Smith, Jr.\",  y  ,", 3, 0, {"Smith, Jr.", "  y", ""}, 2},
+        // The whole text of a long field, not a slot's 48 characters.
+        {long_line.c_str(), 2, 0, {"a", long_value}, 2},
+        {"", 2, 1, {"", ""}, 0},
+    };
+    for (const Case& c : cases) {
+        int16_t found = -1;
+        EXPECT_EQ(walked(c.line, c.count, c.first_field, found), c.values) << c.line;
+        EXPECT_EQ(found, c.found) << c.line;
+    }
+}
+
+TEST(SentValueLength, WhatTheNcoaInputRecordHoldsForAField) {
+    struct Case {
+        std::string text;
+        bool holds_first;
+        std::string sent;
+    };
+    const std::string long_name(60, 'n');
+    const Case cases[] = {
+        {"Smith", false, "Smith"},
+        {"John & Mary", true, "John "},
+        {"John & Mary", false, "John & Mary"},
+        {long_name, false, long_name.substr(0, FIELD_TEXT_MAX)},
+        // First is cut before the slot keeps its 48 characters.
+        {std::string(50, 'a') + " & b", true, std::string(FIELD_TEXT_MAX, 'a')},
+        {"Jo and " + long_name, true, "Jo"},
+        {"", true, ""},
+    };
+    for (const Case& c : cases) {
+        std::array<char, SOURCE_LINE_MAX> text{};
+        std::snprintf(text.data(), text.size(), "%s", c.text.c_str());
+        const size_t length = sent_value_length(text.data(), c.text.size(), c.holds_first);
+        EXPECT_EQ(std::string(text.data()), c.sent) << c.text;
+        EXPECT_EQ(length, c.sent.size()) << c.text;
+    }
+}
+
+}  // namespace
