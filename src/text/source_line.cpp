@@ -11,20 +11,6 @@ constexpr char BLANK = ' ';
 constexpr char QUOTE = '"';
 constexpr char COMMA = ',';
 
-// Copies [start, start + count) to dest as a text, never more than a line
-// buffer holds, without its trailing blanks; returns the length kept.
-size_t take_field_text(char* dest, const char* start, size_t count) {
-    if (count > SOURCE_LINE_MAX - 1) {
-        count = SOURCE_LINE_MAX - 1;
-    }
-    while (count > 0 && start[count - 1] == BLANK) {
-        --count;
-    }
-    std::memcpy(dest, start, count);
-    dest[count] = '\0';
-    return count;
-}
-
 }  // namespace
 
 bool is_source_record(const char* line) {
@@ -63,6 +49,18 @@ const char* next_field(char* dest, const char* rest) {
 }
 
 const char* next_field(char* dest, const char* rest, size_t& length) {
+    FieldSpan span{};
+    const char* after = next_field_span(rest, span);
+    if (after == nullptr) {
+        return nullptr;
+    }
+    length = std::min(span.length, static_cast<size_t>(SOURCE_LINE_MAX - 1));
+    std::memcpy(dest, span.start, length);
+    dest[length] = '\0';
+    return after;
+}
+
+const char* next_field_span(const char* rest, FieldSpan& span) {
     if (rest == nullptr) {
         return nullptr;
     }
@@ -70,24 +68,31 @@ const char* next_field(char* dest, const char* rest, size_t& length) {
     if (first < 0x20 || first >= 0x7F) {
         return nullptr;
     }
+    const char* after = nullptr;
     if (first == QUOTE) {
-        const char* text = rest + 1;
-        const char* closing = std::strchr(text, QUOTE);
+        span.start = rest + 1;
+        const char* closing = std::strchr(span.start, QUOTE);
         if (closing == nullptr) {
             return nullptr;
         }
-        length = take_field_text(dest, text, static_cast<size_t>(closing - text));
-        const char* after = closing + 1;
-        return *after == COMMA ? after + 1 : after;
+        span.extent = static_cast<size_t>(closing - span.start);
+        after = *(closing + 1) == COMMA ? closing + 2 : closing + 1;
+    } else {
+        span.start = rest;
+        const char* comma = std::strchr(rest, COMMA);
+        if (comma == nullptr) {
+            span.extent = std::strlen(rest);
+            after = rest + span.extent;
+        } else {
+            span.extent = static_cast<size_t>(comma - rest);
+            after = comma + 1;
+        }
     }
-    const char* comma = std::strchr(rest, COMMA);
-    if (comma == nullptr) {
-        const size_t count = std::strlen(rest);
-        length = take_field_text(dest, rest, count);
-        return rest + count;
+    span.length = span.extent;
+    while (span.length > 0 && span.start[span.length - 1] == BLANK) {
+        --span.length;
     }
-    length = take_field_text(dest, rest, static_cast<size_t>(comma - rest));
-    return comma + 1;
+    return after;
 }
 
 void keep_field_text(FieldText& slot, const char* text) {

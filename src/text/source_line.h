@@ -46,6 +46,17 @@ const char* next_field(char* dest, const char* rest);
 // on to copy it.
 const char* next_field(char* dest, const char* rest, size_t& length);
 
+// Where a field lies in the line, for readers that take its text from
+// another copy of the same line (one that keeps the bytes cleaning blanked).
+struct FieldSpan {
+    const char* start;  // the field's first character (after an opening quote)
+    size_t extent;      // characters up to the closing quote, the comma or the line's end
+    size_t length;      // the extent without its trailing blanks: the field's text
+};
+// The same rule as next_field, without copying: the span of the field at
+// rest and where the next field starts; nullptr when no field is left.
+const char* next_field_span(const char* rest, FieldSpan& span);
+
 // Keeps the first FIELD_TEXT_MAX characters of a field's text in a slot;
 // with the text's length known, returns the length kept.
 void keep_field_text(FieldText& slot, const char* text);

@@ -162,6 +162,35 @@ TEST(NextField, KeepsAWholeLineAndNoMore) {
     }
 }
 
+TEST(NextFieldSpan, PlacesEachFieldWithItsExtentAndText) {
+    struct Case {
+        const char* line;
+        std::vector<std::pair<std::string, std::string>> fields;  // extent, text
+    };
+    const Case cases[] = {
+        {"abc   ,x", {{"abc   ", "abc"}, {"x", "x"}}},
+        {"\"Smith, Jr.  \" ,  y", {{"Smith, Jr.  ", "Smith, Jr."}, {" ", ""}, {"  y", "  y"}}},
+        {"\"\",a,", {{"", ""}, {"a", "a"}}},
+        {"x,\"open", {{"x", "x"}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> found;
+        const char* rest = c.line;
+        FieldSpan span{};
+        char text[SOURCE_LINE_MAX];
+        while (true) {
+            const char* by_copy = next_field(text, rest);
+            const char* by_span = next_field_span(rest, span);
+            EXPECT_EQ(by_copy, by_span) << c.line;
+            if (by_span == nullptr) break;
+            EXPECT_EQ(std::string(span.start, span.length), std::string(text)) << c.line;
+            found.emplace_back(std::string(span.start, span.extent), std::string(span.start, span.length));
+            rest = by_span;
+        }
+        EXPECT_EQ(found, c.fields) << c.line;
+    }
+}
+
 TEST(NextField, NullRestIsNoField) {
     std::vector<char> dest(SOURCE_LINE_MAX, '\0');
     EXPECT_EQ(next_field(dest.data(), nullptr), nullptr);
