@@ -166,6 +166,7 @@ AnalysisOutcome analyze_source() {
     }
     job.record_count = k - 1;
     show_record_count();
+    analysed_first_field = first_field;
     lay_out_record(job);
     total_bytes = file_bytes(job.record_length, job.record_count);
     const int state_field = job.field_number[ROLE_STATE];
@@ -174,6 +175,24 @@ AnalysisOutcome analyze_source() {
     }
     analysis_done = true;
     return AnalysisOutcome::completed;
+}
+
+bool fit_layout_to_roles() {
+    if (!analysis_done) return false;
+    const int32_t first_field = job.field_number[ROLE_FIRST];
+    for (int role = 1; role <= INPUT_ROLE_COUNT; ++role) {
+        const int32_t field = job.field_number[static_cast<size_t>(role)];
+        if (field <= 0) continue;
+        // A width measured with the First cut fits only First values, and a
+        // whole value's width would give First another layout than an analysis.
+        if ((field == first_field) != (field == analysed_first_field)) {
+            analysis_done = false;
+            return false;
+        }
+    }
+    lay_out_record(job);
+    total_bytes = file_bytes(job.record_length, job.record_count);
+    return true;
 }
 
 void compute_diskettes_needed() {

@@ -14,6 +14,12 @@ void write_field_map();
 enum class AnalysisOutcome { completed, interrupted, not_rewound };
 AnalysisOutcome analyze_source();
 
+// After the roles changed: lays the NCOA INPUT record out again from the
+// widths the analysis measured, when they hold for the new roles; otherwise
+// the analysis no longer counts as done, so that no value is ever cut or the
+// record mis-sized. False when there is no usable analysis afterwards.
+bool fit_layout_to_roles();
+
 // Diskettes for the NCOA INPUT file and for a simulated NCOA OUTPUT file at
 // the chosen size; nothing for a drive other than A or B.
 void compute_diskettes_needed();

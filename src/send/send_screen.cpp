@@ -198,6 +198,8 @@ Step run_step(Step step) {
             if (key == KEY_ESC) return STEP_LEAVE;
             if (key == KEY_TAB) return required_roles_present() ? STEP_WRITE_TO : STEP_END_SEND;
             key = choose_fields();
+            // Roles may have changed, whichever key ended the screens.
+            fit_layout_to_roles();
             draw_send_screen();
             if (key == KEY_ESC) return STEP_CHOOSE_FIELDS;
             write_field_map();
@@ -313,8 +315,9 @@ void enter_screen() {
     job.record_count = 0;
     analysis_done = false;
 
-    char directory[SOURCE_DIRECTORY_MAX + 1] = "";
-    if (!current_directory(0, directory, sizeof directory)) directory[0] = '\0';
+    // Room for the backslash after a directory of the longest length allowed.
+    char directory[SOURCE_DIRECTORY_MAX + 2] = "";
+    if (!current_directory(0, directory, SOURCE_DIRECTORY_MAX + 1)) directory[0] = '\0';
     lower_case(directory);
     append_backslash(directory, sizeof directory);
     std::snprintf(send_source_path, sizeof send_source_path, "%s", directory);

@@ -6,6 +6,7 @@ char send_source_path[80] = "";
 PathParts source_parts{};
 
 bool analysis_done = false;
+int32_t analysed_first_field = 0;
 bool simulate_output = false;
 int32_t pass_record_length = 0;
 int64_t total_bytes = 0;
@@ -28,6 +29,7 @@ void reset_send_state() {
     send_source_path[0] = '\0';
     source_parts = PathParts{};
     analysis_done = false;
+    analysed_first_field = 0;
     simulate_output = false;
     pass_record_length = 0;
     total_bytes = 0;

@@ -19,6 +19,9 @@ extern char send_source_path[80];
 extern PathParts source_parts;
 
 extern bool analysis_done;
+// The First role's field when the analysis measured the widths: that field's
+// width is of First values cut, every other field's of whole values.
+extern int32_t analysed_first_field;
 extern bool simulate_output;
 extern int32_t pass_record_length;
 // Bytes the whole NCOA INPUT file takes on disk, line ends included.

@@ -418,6 +418,51 @@ TEST(AnalyzeSource, ARecordOfExactly1498CharactersIsFine) {
     EXPECT_EQ(job.length[ROLE_LAST], 1498);
 }
 
+TEST(FitLayoutToRoles, RemakesTheLayoutOrDropsTheAnalysis) {
+    // Fields: 1 First (cut "Ann & Bob" is 4 wide, whole 9), 2 Last (5),
+    // 3 State of 2, 4 a 5-wide text, 5 ZIP.
+    const std::string source = "Ann & Bob,Smith,NH,Dover,03820\nJo,Lee,VT,Barre,05641\n";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int32_t, int32_t>> roles;  // role, field after the change
+        bool fits;
+        int32_t record_length;
+    };
+    const Case cases[] = {
+        {"State moved to the wider field", {{ROLE_STATE, 4}}, true, 4 + 5 + 5 + 5},
+        {"a role given up", {{ROLE_FIRST, 0}}, true, 5 + 2 + 5},
+        // Both still take First's cut value, as a new analysis gives them.
+        {"Last joining First on its field", {{ROLE_LAST, 1}}, true, 4 + 4 + 2 + 5},
+        {"Last on the field measured with the First cut", {{ROLE_FIRST, 0}, {ROLE_LAST, 1}}, false, 0},
+        {"First moved to a field measured whole", {{ROLE_FIRST, 4}}, false, 0},
+        {"Secondary added on a measured field", {{ROLE_SECONDARY, 4}}, true, 4 + 5 + 5 + 2 + 5},
+        {"nothing changed", {}, true, 4 + 5 + 2 + 5},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        use_source(h, "list.txt", source);
+        ASSERT_TRUE(open_source_file());
+        job.field_number[ROLE_FIRST] = 1;
+        job.field_number[ROLE_LAST] = 2;
+        job.field_number[ROLE_STATE] = 3;
+        job.field_number[ROLE_ZIP] = 5;
+        ASSERT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
+        ASSERT_EQ(job.record_length, 4 + 5 + 2 + 5);
+        for (const auto& [role, field] : c.roles) job.field_number[static_cast<size_t>(role)] = field;
+        EXPECT_EQ(fit_layout_to_roles(), c.fits) << c.name;
+        EXPECT_EQ(analysis_done, c.fits) << c.name;
+        if (!c.fits) continue;
+        EXPECT_EQ(job.record_length, c.record_length) << c.name;
+        EXPECT_EQ(total_bytes, (c.record_length + 2) * 2) << c.name;
+        // The layout is the one a new analysis of the same roles makes.
+        const JobRecord fitted = job;
+        const int state_warnings = job.field_number[ROLE_STATE] == 4 ? 1 : 0;
+        ASSERT_EQ(analyse(h, state_warnings).outcome, AnalysisOutcome::completed);
+        EXPECT_EQ(job.position, fitted.position) << c.name;
+        EXPECT_EQ(job.length, fitted.length) << c.name;
+    }
+}
+
 TEST(ComputeDiskettesNeeded, WorkedExampleForEverySize) {
     Headless h;
     init_video();

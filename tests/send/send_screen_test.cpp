@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,56 @@ TEST_P(EscInStep, ReturnsAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SendScreen, EscInStep, ::testing::Range(1, 12));
+
+TEST(SendScreen, RolesChangedAfterAnAnalysisGetALayoutThatFitsThem) {
+    Headless h;
+    start(h);
+    make_members(h);
+    h.console.type("lists\\members.txt");
+    // Drive A, the analysis, then round to Choose Fields again.
+    h.console.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    h.console.keys({KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_ENTER});
+    // State (the tenth role) moves from field 4 (2 wide) to field 3 (6 wide).
+    for (int role = 1; role < ROLE_STATE; ++role) h.console.key(KEY_TAB);
+    h.console.keys({KEY_DOWN, KEY_TAB, KEY_TAB, KEY_TAB});
+    h.console.keys({KEY_TAB, KEY_TAB, KEY_ENTER});  // ZIP box, records, Accept
+    for (int role = ROLE_ZIP4; role <= ROLE_COUNT; ++role) h.console.key(KEY_TAB);
+    h.console.keys({KEY_TAB, KEY_ENTER});
+    // Drive A again, then straight to the write, which needs no new analysis.
+    h.console.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_TAB, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ESC});
+    run_send_data();
+    EXPECT_EQ(job.field_number[ROLE_STATE], 3);
+    EXPECT_EQ(job.length[ROLE_STATE], 6);
+    EXPECT_EQ(Headless::read_file(h.drive('A') / "members.fix"),
+              "Smith     12 Oak St Dover Dover 03820     \r\n"
+              "Jones, Jr.9 Elm Rd  Keene Keene 03431-1234\r\n"
+              "Acme Co   1 Mill WayNashuaNashua03060     \r\n");
+}
+
+TEST(SendScreen, TheSourcePathStartsAsTheCurrentDirectoryAndItsBackslash) {
+    struct Case {
+        size_t length;  // of the current directory's DOS path, "c:\\" included
+        std::string shown;
+    };
+    const std::string name(50, 'd');
+    const Case cases[] = {
+        {44, "c:\\" + name.substr(0, 41) + "\\"},
+        {45, "c:\\" + name.substr(0, 42) + "\\"},
+        // Longer than the request allows: the drive's root.
+        {46, "c:\\"},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        start(h);
+        const std::filesystem::path folder = h.drive('C') / name.substr(0, c.length - 3);
+        std::filesystem::create_directory(folder);
+        h.set_working_directory(folder);
+        h.console.key(KEY_ESC);
+        run_send_data();
+        EXPECT_EQ(std::string(send_source_path), c.shown) << c.length;
+        EXPECT_EQ(trimmed(h.text_at(9, 24, 46)), c.shown) << c.length;
+    }
+}
 
 TEST(SendScreen, TabAtChooseFieldsWithARequiredRoleMissingGoesToEndSend) {
     Headless h;
