@@ -1,17 +1,22 @@
 #include "job/record_walk.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 void first_name_value(char* text) { first_name_length(text, std::strlen(text)); }
 
 size_t first_name_length(char* text, size_t length) {
+    const size_t cut = first_name_cut(text, length);
+    text[cut] = '\0';
+    return cut;
+}
+
+size_t first_name_cut(const char* text, size_t length) {
     const std::string_view value(text, length);
     size_t cut = value.find('&');
     if (cut == std::string_view::npos) cut = value.find(" and ");
-    if (cut == std::string_view::npos) return length;
-    text[cut] = '\0';
-    return cut;
+    return cut == std::string_view::npos ? length : cut;
 }
 
 size_t sent_value_length(char* text, size_t length, bool holds_first) {

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "text/source_line.h"
 
@@ -17,6 +16,8 @@ void first_name_value(char* text);
 
 // The same on a text of known length; the length after the cut.
 size_t first_name_length(char* text, size_t length);
+// Where that cut falls in length characters at text, which stay as they are.
+size_t first_name_cut(const char* text, size_t length);
 
 // The value Send Data put into the NCOA INPUT record for a field's text (a
 // buffer holding length characters and a terminator): cut as First when the
@@ -24,25 +25,25 @@ size_t first_name_length(char* text, size_t length);
 // keeps. In place; the length kept.
 size_t sent_value_length(char* text, size_t length, bool holds_first);
 
-// Walks fields 1 to count of a cleaned line into field_text (SOURCE_LINE_MAX
-// bytes) and calls take(field_number, text, length) for each: a field the
-// record lacks as the empty text, the field first_field with its value cut
-// as First. Returns the number of fields the record has among them.
+// Walks fields 1 to count of a cleaned line and calls take(field_number,
+// text, length) for each, text pointing at the field's characters in the
+// line (not terminated): a field the record lacks as an empty text, the
+// field first_field with its value cut as First. Returns the number of
+// fields the record has among them.
 template <class Take>
-int16_t walk_record_fields(const char* line, int count, int first_field, char* field_text, Take&& take) {
+int16_t walk_record_fields(const char* line, int count, int first_field, Take&& take) {
     const char* rest = line;
     int16_t found = 0;
     for (int i = 1; i <= count; ++i) {
-        size_t length = 0;
-        if (rest != nullptr) rest = next_field(field_text, rest, length);
+        FieldSpan span{line, 0, 0};
+        if (rest != nullptr) rest = next_field_span(rest, span);
         if (rest == nullptr) {
-            field_text[0] = '\0';
-            length = 0;
+            span.length = 0;
         } else {
             ++found;
         }
-        if (i == first_field) length = first_name_length(field_text, length);
-        take(i, field_text, length);
+        if (i == first_field) span.length = first_name_cut(span.start, span.length);
+        take(i, span.start, span.length);
     }
     return found;
 }

@@ -141,8 +141,7 @@ AnalysisOutcome analyze_source() {
             return AnalysisOutcome::interrupted;
         }
         clean_source_line(line);
-        walk_record_fields(line, job.source_field_count, first_field, field_text.data(),
-                           [](int i, const char*, size_t length) {
+        walk_record_fields(line, job.source_field_count, first_field, [](int i, const char*, size_t length) {
                                const auto width = static_cast<int16_t>(length);
                                int16_t& widest = job.field_width[static_cast<size_t>(i)];
                                if (width > widest) widest = width;

@@ -30,9 +30,6 @@ constexpr size_t MESSAGE_SIZE = 128;
 
 TextFile* sample_file = nullptr;
 
-// One field's whole text, as long as a line can make it.
-std::array<char, SOURCE_LINE_MAX> field_text;
-
 // ---------------------------------------------------------------- helpers
 
 // The files of an abandoned pass are closed; what they hold so far stays.
@@ -50,8 +47,7 @@ void take_record_fields(char* line) {
     clean_source_line(line);
     const int last_field = std::min<int>(job.source_field_count, MAX_SOURCE_FIELDS);
     job.record_field_count =
-        walk_record_fields(line, last_field, job.field_number[ROLE_FIRST], field_text.data(),
-                           [](int i, const char* text, size_t length) {
+        walk_record_fields(line, last_field, job.field_number[ROLE_FIRST], [](int i, const char* text, size_t length) {
                                keep_field_text(job.record_fields.slot[static_cast<size_t>(i)], text, length);
                            });
 }

@@ -68,25 +68,27 @@ const char* next_field_span(const char* rest, FieldSpan& span) {
     if (first < 0x20 || first >= 0x7F) {
         return nullptr;
     }
+    // Fields are short: a plain walk beats the set-up of a library search.
     const char* after = nullptr;
     if (first == QUOTE) {
         span.start = rest + 1;
-        const char* closing = std::strchr(span.start, QUOTE);
-        if (closing == nullptr) {
+        const char* closing = span.start;
+        while (*closing != QUOTE && *closing != '\0') {
+            ++closing;
+        }
+        if (*closing == '\0') {
             return nullptr;
         }
         span.extent = static_cast<size_t>(closing - span.start);
         after = *(closing + 1) == COMMA ? closing + 2 : closing + 1;
     } else {
         span.start = rest;
-        const char* comma = std::strchr(rest, COMMA);
-        if (comma == nullptr) {
-            span.extent = std::strlen(rest);
-            after = rest + span.extent;
-        } else {
-            span.extent = static_cast<size_t>(comma - rest);
-            after = comma + 1;
+        const char* end = rest;
+        while (*end != COMMA && *end != '\0') {
+            ++end;
         }
+        span.extent = static_cast<size_t>(end - rest);
+        after = *end == COMMA ? end + 1 : end;
     }
     span.length = span.extent;
     while (span.length > 0 && span.start[span.length - 1] == BLANK) {

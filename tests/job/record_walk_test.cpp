@@ -26,11 +26,9 @@ TEST(FirstNameValue, CutsBeforeAmpersandOrLowerCaseAnd) {
 
 // What a walk handed to its caller, field by field.
 std::vector<std::string> walked(const char* line, int count, int first_field, int16_t& found) {
-    std::array<char, SOURCE_LINE_MAX> text{};
     std::vector<std::string> values;
-    found = walk_record_fields(line, count, first_field, text.data(), [&](int i, const char* value, size_t length) {
+    found = walk_record_fields(line, count, first_field, [&](int i, const char* value, size_t length) {
         EXPECT_EQ(i, static_cast<int>(values.size()) + 1);
-        EXPECT_EQ(std::string(value).size(), length);
         values.emplace_back(value, length);
     });
     return values;
