@@ -9,6 +9,9 @@
 #include "platform/files.h"
 #include "text/source_line.h"
 
+// The program's name and version, as its title bar shows them.
+constexpr const char* PROGRAM_TITLE = "TARVENO 4.03";
+
 // ------------------------------------------------------------------ roles
 
 constexpr int32_t ROLE_COUNT = 25;

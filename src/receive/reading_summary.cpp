@@ -1,0 +1,144 @@
+#include "receive/reading_summary.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+#include "job/job.h"
+
+namespace {
+
+constexpr int LINE_WIDTH = 80;
+
+void add_line(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void add_line(std::string& out, const char* format, ...) {
+    char line[LINE_WIDTH + 1];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    if (length > 0) out.append(line, std::min<size_t>(static_cast<size_t>(length), LINE_WIDTH));
+    out += '\n';
+}
+
+void add_count(std::string& out, const char* what, long count) { add_line(out, "  %-40s %10ld", what, count); }
+
+std::string date_time(std::time_t when) {
+    char text[32] = "";
+    const std::tm* local = std::localtime(&when);
+    if (local == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local) == 0) return "unknown";
+    return text;
+}
+
+void add_end(std::string& out, const ReadingSummary& s) {
+    switch (s.end) {
+        case ReadingEnd::all_records:
+            add_line(out, "  All %ld records of the layout file were handled.", static_cast<long>(s.layout_records));
+            return;
+        case ReadingEnd::source_ended:
+            add_line(out, "  The SOURCE file had no more lines after record %ld.", static_cast<long>(s.handled));
+            return;
+        case ReadingEnd::escape_at_prompt:
+            add_line(out, "  ESC was pressed when disk %03ld was asked for.", static_cast<long>(s.end_volume));
+            return;
+        case ReadingEnd::volume_not_opened:
+            add_line(out, "  The NCOA OUTPUT file %s could not be opened.", s.end_path);
+            return;
+        case ReadingEnd::last_name_mismatch:
+            add_line(out, "  The LAST name check failed at record %ld of the SOURCE file:",
+                     static_cast<long>(s.handled) + 1);
+            add_line(out, "  SOURCE \"%s\", NCOA OUTPUT \"%s\".", s.source_text, s.ncoa_text);
+            return;
+        case ReadingEnd::key_pressed:
+            add_line(out, "  A key was pressed during the reading.");
+            return;
+        case ReadingEnd::write_failed:
+            add_line(out, "  Writing the FORWARD file failed.");
+            return;
+    }
+}
+
+}  // namespace
+
+void start_reading_summary(ReadingSummary& summary, std::time_t started) {
+    summary = ReadingSummary{};
+    summary.started = started;
+    summary.ended = started;
+}
+
+void count_reading_answer(ReadingSummary& summary, const NcoaOutputRecord& record) {
+    const char code = ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_DELIVERABILITY_CODE].position);
+    if (code == ' ') {
+        const bool coded = ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_ZIP_CODE_FLAG].position) != ' ';
+        const bool indicator = ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_APARTMENT_INDICATOR].position) == '1' ||
+                               ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_RRHC_INDICATOR].position) == '1';
+        if (!coded) {
+            ++summary.not_moved_uncoded;
+        } else if (indicator) {
+            ++summary.not_moved_indicator;
+        } else {
+            ++summary.not_moved_coded;
+        }
+    } else if (code == 'M') {
+        ++summary.moved_new_address;
+    } else if (code == 'K') {
+        ++summary.moved_no_address;
+    } else {
+        ++summary.other_codes[static_cast<unsigned char>(code)];
+    }
+    // Footnotes are read only where their second column holds "B".
+    if (ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_NIXIE_FOOTNOTES].position + 1) == 'B') ++summary.nixie_footnotes;
+}
+
+std::string format_reading_summary(const ReadingSummary& s) {
+    std::string out;
+    add_line(out, "%s reading summary", PROGRAM_TITLE);
+    add_line(out, "%s", "");
+    add_line(out, "Reading started     %s", date_time(s.started).c_str());
+    add_line(out, "Reading ended       %s", date_time(s.ended).c_str());
+    add_line(out, "%s", "");
+    add_line(out, "SOURCE file         %s", s.source_path);
+    add_line(out, "Layout file         %s", s.layout_path);
+    add_line(out, "FORWARD file        %s", s.forward_path);
+    if (s.volumes <= 0) {
+        add_line(out, "NCOA OUTPUT files   none read");
+    } else if (s.volumes == 1) {
+        add_line(out, "NCOA OUTPUT file    %s", s.first_volume);
+    } else {
+        add_line(out, "NCOA OUTPUT files   %s to %s (%ld files)", s.first_volume, s.last_volume,
+                 static_cast<long>(s.volumes));
+    }
+    add_line(out, "%s", "");
+    add_line(out, "Records             %s", s.record_choice == 1 ? "Get good addresses only" : "Get all records");
+    add_line(out, "Letter case         %s", s.case_choice == 1 ? "Make all UPPER CASE" : "Make upper & lower case");
+    add_line(out, "%s", "");
+    add_line(out, "Why the reading ended");
+    add_end(out, s);
+    add_line(out, "%s", "");
+    add_line(out, "Records");
+    add_count(out, "handled", s.handled);
+    add_count(out, "written to the FORWARD file", s.written);
+    add_count(out, "passed over as bad addresses", s.passed_over);
+    add_line(out, "%s", "");
+    add_line(out, "Records by the service's answer");
+    add_count(out, "not moved, address coded", s.not_moved_coded);
+    add_count(out, "not moved, address not coded", s.not_moved_uncoded);
+    add_count(out, "not moved, apartment or RR/HC indicator", s.not_moved_indicator);
+    add_count(out, "moved, new address given (M)", s.moved_new_address);
+    add_count(out, "moved, no new address (K)", s.moved_no_address);
+    for (size_t code = 0; code < s.other_codes.size(); ++code) {
+        if (s.other_codes[code] == 0) continue;
+        // Only printable codes reach a record: other bytes read as blanks.
+        char what[48];
+        std::snprintf(what, sizeof what, "deliverability code %c", static_cast<char>(code));
+        add_count(out, what, s.other_codes[code]);
+    }
+    long total = static_cast<long>(s.not_moved_coded) + s.not_moved_uncoded + s.not_moved_indicator +
+                 s.moved_new_address + s.moved_no_address;
+    for (const int32_t count : s.other_codes) total += count;
+    add_count(out, "total", total);
+    add_line(out, "%s", "");
+    add_count(out, "besides: with Nixie footnotes", s.nixie_footnotes);
+    return out;
+}

@@ -1,0 +1,68 @@
+// The summary of a reading, for the user's records: what was read and
+// written, why the reading ended, and the records by the service's answer.
+// Written beside the SOURCE file at the end of every reading.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "job/ncoa_output_record.h"
+
+enum class ReadingEnd : uint8_t {
+    all_records,         // the layout file's count of records handled
+    source_ended,        // the SOURCE file had no more lines
+    escape_at_prompt,    // ESC at the prompt for the next diskette
+    volume_not_opened,   // the next NCOA OUTPUT file could not be opened
+    last_name_mismatch,  // the LAST name check failed
+    key_pressed,         // a key during the reading
+    write_failed,        // writing the FORWARD file failed
+};
+
+constexpr size_t SUMMARY_PATH_SIZE = 82;
+constexpr size_t SUMMARY_TEXT_SIZE = 64;
+
+struct ReadingSummary {
+    std::time_t started;
+    std::time_t ended;
+    char source_path[SUMMARY_PATH_SIZE];
+    char layout_path[SUMMARY_PATH_SIZE];
+    char forward_path[SUMMARY_PATH_SIZE];
+    char first_volume[SUMMARY_PATH_SIZE];  // the NCOA OUTPUT files read, first and last
+    char last_volume[SUMMARY_PATH_SIZE];
+    int32_t volumes;                       // NCOA OUTPUT files opened
+    int16_t record_choice;                 // 0 all records, 1 good addresses only
+    int16_t case_choice;                   // 0 upper and lower case, 1 all upper case
+
+    ReadingEnd end;
+    int32_t layout_records;                  // what the layout file said
+    int32_t end_volume;                      // the diskette asked for, or the file not opened
+    char end_path[SUMMARY_PATH_SIZE];        // the NCOA OUTPUT file that could not be opened
+    char source_text[SUMMARY_TEXT_SIZE];     // what the LAST name check compared
+    char ncoa_text[SUMMARY_TEXT_SIZE];
+
+    int32_t handled;      // records handled, passed over ones included
+    int32_t written;      // lines written to the FORWARD file
+    int32_t passed_over;  // bad addresses left out
+
+    // The records handled, by the service's answer; these add up to handled.
+    int32_t not_moved_coded;
+    int32_t not_moved_uncoded;
+    int32_t not_moved_indicator;  // coded, but with an apartment or RR/HC indicator
+    int32_t moved_new_address;    // "M"
+    int32_t moved_no_address;     // "K"
+    std::array<int32_t, 256> other_codes;
+    // Besides: records whose answer carries Nixie footnotes.
+    int32_t nixie_footnotes;
+};
+
+// A summary of nothing, for a reading that starts now.
+void start_reading_summary(ReadingSummary& summary, std::time_t started);
+
+// Counts one handled record by its answer.
+void count_reading_answer(ReadingSummary& summary, const NcoaOutputRecord& record);
+
+// The summary's text: lines of at most 80 characters, each ended by "\n"
+// (the file layer writes CR LF).
+std::string format_reading_summary(const ReadingSummary& summary);

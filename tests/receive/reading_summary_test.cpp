@@ -1,0 +1,115 @@
+#include "receive/reading_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An NCOA OUTPUT record with its answer columns set.
+NcoaOutputRecord answer(char code, char zip_flag, char apartment = ' ', char rrhc = ' ', bool footnotes = false) {
+    std::string line(NCOA_OUTPUT_RECORD_LENGTH, ' ');
+    line[351] = code;
+    line[337] = zip_flag;
+    line[338] = apartment;
+    line[339] = rrhc;
+    if (footnotes) line.replace(443, 20, " B   F       N     T");
+    NcoaOutputRecord record{};
+    load_ncoa_output_record(record, line);
+    return record;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool has_line(const std::string& text, const std::string& line) {
+    for (const std::string& each : lines_of(text)) {
+        if (each == line) return true;
+    }
+    return false;
+}
+
+TEST(ReadingSummary, CountsEveryAnswerOnceAndTheyAddUpToTheRecordsHandled) {
+    ReadingSummary s{};
+    start_reading_summary(s, 0);
+    const NcoaOutputRecord records[] = {
+        answer(' ', '2'),            answer(' ', '2', '1'), answer(' ', '2', ' ', '1'), answer(' ', ' '),
+        answer(' ', ' ', '1'),       answer('M', ' '),      answer('M', '2', '1'),      answer('K', ' '),
+        answer('X', '2', ' ', ' ', true), answer('X', ' '), answer('G', ' ', ' ', ' ', true),
+        answer(' ', '2', ' ', ' ', true),
+    };
+    for (const NcoaOutputRecord& r : records) count_reading_answer(s, r);
+    s.handled = 12;
+    EXPECT_EQ(s.not_moved_coded, 2);
+    EXPECT_EQ(s.not_moved_indicator, 2);
+    EXPECT_EQ(s.not_moved_uncoded, 2);  // uncoded comes first, indicator or not
+    EXPECT_EQ(s.moved_new_address, 2);
+    EXPECT_EQ(s.moved_no_address, 1);
+    EXPECT_EQ(s.other_codes['X'], 2);
+    EXPECT_EQ(s.other_codes['G'], 1);
+    EXPECT_EQ(s.nixie_footnotes, 3);
+    const std::string text = format_reading_summary(s);
+    EXPECT_TRUE(has_line(text, "  deliverability code G                             1")) << text;
+    EXPECT_TRUE(has_line(text, "  deliverability code X                             2")) << text;
+    EXPECT_TRUE(has_line(text, "  total                                            12")) << text;
+    EXPECT_TRUE(has_line(text, "  besides: with Nixie footnotes                     3")) << text;
+}
+
+TEST(ReadingSummary, SaysInWordsWhyTheReadingEnded) {
+    struct Case {
+        ReadingEnd end;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {ReadingEnd::all_records, {"  All 12 records of the layout file were handled."}},
+        {ReadingEnd::source_ended, {"  The SOURCE file had no more lines after record 7."}},
+        {ReadingEnd::escape_at_prompt, {"  ESC was pressed when disk 002 was asked for."}},
+        {ReadingEnd::volume_not_opened, {"  The NCOA OUTPUT file d:\\data\\acme.002 could not be opened."}},
+        {ReadingEnd::last_name_mismatch,
+         {"  The LAST name check failed at record 8 of the SOURCE file:", "  SOURCE \"Smith\", NCOA OUTPUT \"SMITH\"."}},
+        {ReadingEnd::key_pressed, {"  A key was pressed during the reading."}},
+        {ReadingEnd::write_failed, {"  Writing the FORWARD file failed."}},
+    };
+    for (const Case& c : cases) {
+        ReadingSummary s{};
+        start_reading_summary(s, 0);
+        s.end = c.end;
+        s.layout_records = 12;
+        s.handled = 7;
+        s.end_volume = 2;
+        std::snprintf(s.end_path, sizeof s.end_path, "d:\\data\\acme.002");
+        std::snprintf(s.source_text, sizeof s.source_text, "Smith");
+        std::snprintf(s.ncoa_text, sizeof s.ncoa_text, "SMITH");
+        const std::vector<std::string> lines = lines_of(format_reading_summary(s));
+        bool found = false;
+        for (size_t i = 0; i + c.words.size() <= lines.size() && !found; ++i) {
+            found = std::equal(c.words.begin(), c.words.end(), lines.begin() + static_cast<long>(i));
+        }
+        EXPECT_TRUE(found) << c.words[0];
+    }
+}
+
+TEST(ReadingSummary, NamesTheFilesAndChoicesInLinesOfAtMostEightyCharacters) {
+    ReadingSummary s{};
+    start_reading_summary(s, 0);
+    std::snprintf(s.source_path, sizeof s.source_path, "h:\\%s.txt", std::string(47, 'n').c_str());
+    std::snprintf(s.first_volume, sizeof s.first_volume, "a:\\acme.001");
+    std::snprintf(s.last_volume, sizeof s.last_volume, "a:\\acme.003");
+    s.volumes = 3;
+    s.record_choice = 1;
+    s.case_choice = 1;
+    const std::string text = format_reading_summary(s);
+    for (const std::string& line : lines_of(text)) EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_EQ(lines_of(text)[0], "TARVENO 4.03 reading summary");
+    EXPECT_TRUE(has_line(text, "NCOA OUTPUT files   a:\\acme.001 to a:\\acme.003 (3 files)")) << text;
+    EXPECT_TRUE(has_line(text, "Records             Get good addresses only")) << text;
+    EXPECT_TRUE(has_line(text, "Letter case         Make all UPPER CASE")) << text;
+}
+
+}  // namespace
