@@ -245,6 +245,72 @@ TEST(SimulatedRecord, KeepsTheFirst200ColumnsOfTheNcoaInputRecordAndNothingElseO
     }
 }
 
+// A seed whose draw number n (from 1) yields value, the low bits of that
+// state chosen by low: the generator's steps undone n times.
+uint32_t seed_for(int n, uint16_t value, uint16_t low) {
+    constexpr uint32_t MULTIPLIER = 214013U;
+    uint32_t inverse = MULTIPLIER;  // each step doubles the correct low bits
+    for (int i = 0; i < 5; ++i) inverse *= 2U - MULTIPLIER * inverse;
+    uint32_t state = static_cast<uint32_t>(value) << 16 | low;
+    for (int i = 0; i < n; ++i) state = (state - 2531011U) * inverse;
+    return state;
+}
+
+TEST(SimulatedRecord, EachAnswerTurnsExactlyAtItsBound) {
+    Headless h;
+    struct Case {
+        int draw;
+        uint16_t value;
+        bool moved;  // what draw 3 must have said, for draw 4
+        bool zip4;
+        bool company;
+        Move move;   // what the case decides (the other parts follow the draws)
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, 6000, false, false, false, Move::not_moved_c, "no ZIP+4 at 6000"},
+        {1, 6001, false, true, false, Move::not_moved_c, "ZIP+4 above 6000"},
+        {2, 20000, false, false, false, Move::not_moved_c, "no company line at 20000"},
+        {2, 20001, false, false, true, Move::not_moved_c, "the company line above 20000"},
+        {3, 15999, true, false, false, Move::with_new_address, "moved below 16000"},
+        {3, 16000, false, false, false, Move::not_moved_c, "not moved at 16000"},
+        {4, 19999, true, false, false, Move::with_new_address, "the new address below 20000"},
+        {4, 20000, true, false, false, Move::without_new_address, "no new address at 20000"},
+        {4, 20000, false, false, false, Move::not_moved_c, "\"  C\" at 20000"},
+        {4, 20001, false, false, false, Move::not_moved_footnotes, "the footnotes above 20000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The first seed that gives the value at its draw and, for draw 4,
+        // the move the case needs at draw 3.
+        uint32_t seed = 0;
+        Answers answers{};
+        bool found = false;
+        for (uint16_t low = 0; low < 1000 && !found; ++low) {
+            seed = seed_for(c.draw, c.value, low);
+            uint32_t state = seed;
+            uint16_t draws[4];
+            for (uint16_t& d : draws) d = model_draw(state);
+            ASSERT_EQ(draws[c.draw - 1], c.value);
+            state = seed;
+            answers = model_answers(state);
+            found = c.draw < 4 || (draws[2] < 16000) == c.moved;
+        }
+        ASSERT_TRUE(found);
+        // The part the bound decides, as the rule says it; the rest as drawn.
+        switch (c.draw) {
+            case 1: EXPECT_EQ(answers.zip4, c.zip4); break;
+            case 2: EXPECT_EQ(answers.company, c.company); break;
+            case 3:
+                EXPECT_EQ(answers.move == Move::with_new_address || answers.move == Move::without_new_address, c.moved);
+                break;
+            default: EXPECT_EQ(answers.move, c.move); break;
+        }
+        seed_simulation(seed);
+        expect_record(simulated(RECORD_33), expected_record(RECORD_33, answers));
+    }
+}
+
 TEST(SimulatedRecord, FourDrawsARecordAndEveryRecordIs470Characters) {
     Headless h;
     seed_simulation(VISIT_SEED);
