@@ -12,7 +12,10 @@ uint16_t next_simulation_random();
 
 // Turns the NCOA INPUT record in record (a buffer of more than 470 bytes:
 // the record, its terminator, blanks up to column 470) into a 470-character
-// simulated NCOA OUTPUT record.
+// simulated NCOA OUTPUT record, terminated after column 470. Four draws of
+// the generator per record. The record keeps only the first 200 columns of
+// the NCOA INPUT record: columns 201 to 470 hold the simulated answers and
+// blanks, whatever the NCOA INPUT record had there.
 void fill_simulated_record(char* record);
 
 // The generator as at program start.
