@@ -94,7 +94,6 @@ bool fill(TextFile& file, size_t want) {
         }
         const ssize_t got = host_read(file.fd, file.buffer.data() + file.end, file.buffer.size() - file.end);
         if (got < 0) {
-            if (errno == EINTR) continue;
             file.failed = true;
             report_if_device_error(errno);
             return false;
@@ -179,7 +178,6 @@ bool hand_out(TextFile& file, size_t count) {
             done += static_cast<size_t>(written);
             continue;
         }
-        if (written < 0 && errno == EINTR) continue;
         error = written < 0 ? errno : ENOSPC;
         break;
     }
@@ -230,7 +228,7 @@ bool writable(const TextFile* file) {
 // Closes the descriptor; false when close failed.
 bool shut_file(TextFile& file) {
     bool closed = true;
-    if (file.fd >= 0 && host_close(file.fd) != 0 && errno != EINTR) {
+    if (file.fd >= 0 && host_close(file.fd) != 0) {
         report_if_device_error(errno);
         closed = false;
     }
