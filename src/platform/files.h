@@ -110,6 +110,11 @@ FileIdentity identity_of_path(const char* path);
 
 struct TextFile;
 
+// Bytes a text file holds in memory: large, so that a pass over a big file
+// makes few system calls; at most this much of a written file waits for
+// the operating system.
+constexpr size_t TEXT_FILE_BUFFER_SIZE = 1024 * 1024;
+
 enum class FileMode { read, write };
 
 // Read: an existing regular file. Write: create, or empty an existing regular

@@ -21,8 +21,6 @@ using namespace files_internal;
 
 namespace {
 
-// Large enough that a pass over a big file makes few system calls.
-constexpr size_t TEXT_BUFFER_SIZE = 64 * 1024;
 constexpr char CTRL_Z = 0x1A;
 
 }  // namespace
@@ -48,7 +46,7 @@ struct TextFile {
     size_t pending_lines = 0;
     uint64_t offset = 0;        // bytes handed to the OS
     uint64_t whole_offset = 0;  // just past the last line end handed to the OS
-    std::array<char, TEXT_BUFFER_SIZE> buffer;
+    std::array<char, TEXT_FILE_BUFFER_SIZE> buffer;
 };
 
 namespace {
