@@ -115,18 +115,30 @@ struct TextFile;
 // the operating system.
 constexpr size_t TEXT_FILE_BUFFER_SIZE = 1024 * 1024;
 
-enum class FileMode { read, write };
+// read: an existing regular file. write: create, or empty an existing
+// regular file at once (long passes, which keep their whole lines when cut
+// short). replace: the file is written beside the target under a temporary
+// name and takes the target's place only at a close that found no failure;
+// until then, and for ever after a failure, an older file of that name stays
+// as it was (the job's small files).
+enum class FileMode { read, write, replace };
 
-// Read: an existing regular file. Write: create, or empty an existing regular
-// file. Null on failure; device errors go to the critical-error handler first.
+// Null on failure (also for a target that is no regular file); device
+// errors go to the critical-error handler first.
 TextFile* open_text_file(const char* path, FileMode mode);
-// Flushes and closes; false when a write failed, also at this close.
-// Null is allowed (true).
+// Flushes and closes; false when a write failed, also at this close. A file
+// being replaced is put in place here, and false means the old file is still
+// there and nothing of the new one is. Null is allowed (true).
 bool close_text_file(TextFile* file);
-// Closes every file still open (at shut-down), whole lines kept: the
-// unterminated end of a file written is dropped. A handle still held stays
-// safe to pass to close_text_file, which then only frees it; reads and
-// writes through it fail.
+// Closes without keeping what was written when the file was opened to
+// replace: the temporary file is removed, the old file untouched. For the
+// other modes the same as close_text_file. Null is allowed.
+void discard_text_file(TextFile* file);
+// Closes every file still open (at shut-down): files written keep their
+// whole lines (the unterminated end is dropped), files being replaced are
+// discarded. A handle still held stays safe to pass to close_text_file,
+// which then only frees it (false for a file that was being replaced);
+// reads and writes through it fail.
 void close_all_text_files();
 
 // At most size - 1 bytes up to and including the next line feed, terminated;

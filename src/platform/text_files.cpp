@@ -46,6 +46,10 @@ struct TextFile {
     size_t pending_lines = 0;
     uint64_t offset = 0;        // bytes handed to the OS
     uint64_t whole_offset = 0;  // just past the last line end handed to the OS
+    // Replacing: what is written goes to temp_path, which becomes
+    // target_path (host paths) only when the whole file was written.
+    std::string temp_path;
+    std::string target_path;
     std::array<char, TEXT_FILE_BUFFER_SIZE> buffer;
 };
 
@@ -219,9 +223,9 @@ bool append_line_end(TextFile& file) {
     return true;
 }
 
-bool writable(const TextFile* file) {
-    return file != nullptr && file->mode == FileMode::write && !file->failed && !file->shut;
-}
+bool is_written(const TextFile& file) { return file.mode == FileMode::write || file.mode == FileMode::replace; }
+
+bool writable(const TextFile* file) { return file != nullptr && is_written(*file) && !file->failed && !file->shut; }
 
 // Closes the descriptor; false when close failed.
 bool shut_file(TextFile& file) {
@@ -258,7 +262,88 @@ TextFile* open_for_reading(const char* path) {
     return file;
 }
 
-TextFile* open_for_writing(const char* path) {
+// ------------------------------------------------------------ replacing
+
+// Numbers the temporary files of this run; O_EXCL makes each name new in
+// its folder, whatever an earlier run left there.
+unsigned long temp_counter = 0;
+constexpr int TEMP_ATTEMPTS = 100;
+constexpr int CREATE_FLAGS = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// A new file beside target: target's own name and ".~" and a number, which
+// no name the program gives a file ends in. -1 (errno set) when none could
+// be made.
+int open_temp_beside(const std::string& target, std::string& temp_path) {
+    std::array<char, 24> suffix{};
+    for (int attempt = 0; attempt < TEMP_ATTEMPTS; ++attempt) {
+        std::snprintf(suffix.data(), suffix.size(), ".~%lx", ++temp_counter);
+        temp_path = target + suffix.data();
+        const int fd = host_open(temp_path.c_str(), CREATE_FLAGS | O_EXCL, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The temporary file is given up: removed, its bytes free again.
+void remove_temp(TextFile& file) {
+    if (file.temp_path.empty()) return;
+    host_unlink(file.temp_path.c_str());
+    return_drive_space(file.letter, file.offset);
+    file.offset = 0;
+    file.whole_offset = 0;
+    file.temp_path.clear();
+}
+
+// The whole file is written and closed: it takes the target's place, whose
+// bytes are then free. False (the temporary removed) when the rename fails.
+bool put_in_place(TextFile& file) {
+    struct stat old {};
+    const bool had_old = host_stat(file.target_path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (host_rename(file.temp_path.c_str(), file.target_path.c_str()) != 0) {
+        report_if_device_error(errno);
+        remove_temp(file);
+        return false;
+    }
+    file.temp_path.clear();
+    if (had_old) return_drive_space(file.letter, static_cast<uint64_t>(old.st_size));
+    return true;
+}
+
+// Closes a file being replaced without keeping anything of it.
+void abandon_replacement(TextFile& file) {
+    // Its close can no longer lose anything.
+    if (file.fd >= 0) host_close(file.fd);
+    file.fd = -1;
+    file.shut = true;
+    file.failed = true;
+    file.pending = 0;
+    file.pending_lines = 0;
+    remove_temp(file);
+}
+
+// Everything still pending goes out, to the disk itself before the rename
+// (so that a crash cannot leave a renamed but empty file), then the file
+// takes the target's place. False, the old file untouched, when any of it
+// failed.
+bool finish_replacement(TextFile& file) {
+    bool good = !file.failed && hand_out(file, file.pending);
+    if (good && host_fsync(file.fd) != 0) {
+        report_if_device_error(errno);
+        good = false;
+    }
+    good = shut_file(file) && good;
+    if (!good) {
+        file.failed = true;
+        remove_temp(file);
+        return false;
+    }
+    return put_in_place(file);
+}
+
+// ------------------------------------------------------------- opening
+
+TextFile* open_for_writing(const char* path, FileMode mode) {
     HostFile host;
     if (!resolve_host_file(path, true, host)) return nullptr;
     if (host.exists && !S_ISREG(host.status.st_mode)) return nullptr;
@@ -266,8 +351,17 @@ TextFile* open_for_writing(const char* path) {
         report_device_error(DEVICE_WRITE_PROTECTED);
         return nullptr;
     }
-    const int fd =
-        host_open(host.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    std::string target = host.path;
+    std::string temp_path;
+    int fd = -1;
+    if (mode == FileMode::replace) {
+        // Through a link to the file it leads to, so that the link stays.
+        std::array<char, PATH_MAX> real{};
+        if (host.exists && host_realpath(host.path.c_str(), real.data()) != nullptr) target = real.data();
+        fd = open_temp_beside(target, temp_path);
+    } else {
+        fd = host_open(host.path.c_str(), CREATE_FLAGS | O_TRUNC, 0666);
+    }
     if (fd < 0) {
         report_if_device_error(errno);
         return nullptr;
@@ -276,20 +370,28 @@ TextFile* open_for_writing(const char* path) {
     if (host_fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         report_if_device_error(errno);
         host_close(fd);
+        if (!temp_path.empty()) host_unlink(temp_path.c_str());
         return nullptr;
     }
-    if (host.exists) return_drive_space(host.letter, static_cast<uint64_t>(host.status.st_size));
+    // Emptied now; a file replaced gives its bytes back only once it is.
+    if (host.exists && mode == FileMode::write) {
+        return_drive_space(host.letter, static_cast<uint64_t>(host.status.st_size));
+    }
     TextFile* file = new TextFile;
     file->fd = fd;
-    file->mode = FileMode::write;
+    file->mode = mode;
     file->letter = host.letter;
+    if (mode == FileMode::replace) {
+        file->temp_path = std::move(temp_path);
+        file->target_path = std::move(target);
+    }
     return file;
 }
 
 }  // namespace
 
 TextFile* open_text_file(const char* path, FileMode mode) {
-    TextFile* file = mode == FileMode::read ? open_for_reading(path) : open_for_writing(path);
+    TextFile* file = mode == FileMode::read ? open_for_reading(path) : open_for_writing(path, mode);
     if (file != nullptr) register_file(file);
     return file;
 }
@@ -298,17 +400,37 @@ bool close_text_file(TextFile* file) {
     if (file == nullptr) return true;
     bool good = !file->failed;
     if (!file->shut) {
-        if (file->mode == FileMode::write && good) good = hand_out(*file, file->pending);
-        good = shut_file(*file) && good;
+        if (file->mode == FileMode::replace) {
+            good = finish_replacement(*file);
+        } else {
+            if (file->mode == FileMode::write && good) good = hand_out(*file, file->pending);
+            good = shut_file(*file) && good;
+        }
     }
     unregister_file(file);
     delete file;
     return good;
 }
 
+void discard_text_file(TextFile* file) {
+    if (file == nullptr) return;
+    if (file->mode != FileMode::replace) {
+        close_text_file(file);
+        return;
+    }
+    if (!file->shut) abandon_replacement(*file);
+    unregister_file(file);
+    delete file;
+}
+
 void close_all_text_files() {
     for (TextFile* file = open_files; file != nullptr; file = file->next_open) {
         if (file->shut) continue;
+        // Half a small file is worth nothing: the old one stays.
+        if (file->mode == FileMode::replace) {
+            abandon_replacement(*file);
+            continue;
+        }
         // A pass cut short keeps its whole lines only.
         if (file->mode == FileMode::write && !file->failed && hand_out(*file, file->pending_lines) &&
             file->offset > file->whole_offset) {

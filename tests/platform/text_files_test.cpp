@@ -176,6 +176,7 @@ TEST_F(TextFiles, OnlyRegularFilesAreOpened) {
     for (const char* path : {"c:\\folder.txt", "c:\\pipe.txt", "d:\\null", "c:\\"}) {
         EXPECT_EQ(open_text_file(path, FileMode::read), nullptr) << path;
         EXPECT_EQ(open_text_file(path, FileMode::write), nullptr) << path;
+        EXPECT_EQ(open_text_file(path, FileMode::replace), nullptr) << path;
     }
     EXPECT_TRUE(fs::is_directory(c / "folder.txt"));
     EXPECT_TRUE(fs::is_fifo(c / "pipe.txt"));
