@@ -88,7 +88,7 @@ TEST_F(DiskErrors, DeviceErrorsReachTheHandlerAndTheOperationFails) {
         {"unmapped size", nothing, size_of("q:\\in.txt"), {DEVICE_UNKNOWN_UNIT}},
         {"missing folder create", gone_e, create("e:\\out.txt"), {DEVICE_NOT_READY}},
         {"missing folder free space", gone_e, free_space('E'), {DEVICE_NOT_READY}},
-        {"missing folder same file", gone_e, [] { return same_file("e:\\a", "e:\\a"); }, {DEVICE_NOT_READY}},
+        {"missing folder same file", gone_e, [] { return same_file("e:\\a", "e:\\b"); }, {DEVICE_NOT_READY}},
         {"read-only create", read_only_c, create("c:\\out.txt"), {DEVICE_WRITE_PROTECTED}},
         {"read-only free space", read_only_c, free_space('C'), {DEVICE_WRITE_PROTECTED}},
         {"EROFS on open", [] { fail_host_call(HostCall::open, 1, EROFS); }, create("c:\\out.txt"),
