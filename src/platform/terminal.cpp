@@ -133,8 +133,8 @@ void wake_key_wait() {
     errno = saved_errno;
 }
 
-extern "C" void on_shutdown_signal(int) {
-    request_shutdown();
+extern "C" void on_shutdown_signal(int number) {
+    request_shutdown(number);
     wake_key_wait();
 }
 
