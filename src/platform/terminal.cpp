@@ -308,8 +308,10 @@ void set_cursor_visibility(int visibility) {
     cursor_visibility = visibility;
 }
 
-// Sends the cursor shape for look (the terminal's own for hidden), into
-// curses' output so that it goes out in order with the next update.
+// Sends the cursor shape for look (the terminal's own for hidden) at once.
+// putp goes through stdio, which curses' own output does not: flushed here,
+// it reaches the terminal before the update that shows the cursor (and
+// before endwin's sequences when the shape is given back).
 void send_cursor_shape(CursorLook look) {
     const int parameter = shape_parameter(look);
     if (shape_control_here == ShapeControl::terminfo) {
@@ -322,6 +324,7 @@ void send_cursor_shape(CursorLook look) {
         std::array<char, 16> sequence{};
         if (decscusr_sequence(parameter, sequence.data(), sequence.size()) > 0) putp(sequence.data());
     }
+    std::fflush(stdout);
     shape_sent = look;
     shape_known = true;
 }
