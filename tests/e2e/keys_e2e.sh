@@ -39,16 +39,21 @@ e2e_expect_shell_usable
 
 # ------------------------------------------------------------ cursor shape
 
-# run_logged TERM LOG: the binary under script(1), which keeps every byte it
-# sends to the terminal; into the Send Data screen's path field and out.
+# run_logged TERM LOG [SHAPE]: the binary under script(1), which keeps every
+# byte it sends to the terminal at once; into the Send Data screen's path
+# field and out. SHAPE: the bytes that must have reached the terminal while
+# the field is shown.
 run_logged() {
-    local term=$1 log=$2
+    local term=$1 log=$2 shape=${3:-}
     e2e_forget_status
     e2e_clear_shell
     e2e_type_line "TERM=$term script -qfc $(printf '%q' "$(printf '%q' "$E2E_BINARY")") $(printf '%q' "$log")"
     e2e_wait_at 25 2 "$SEND_PROMPT"
     e2e_keys Enter
     e2e_wait_at 25 2 "$PATH_PROMPT"
+    if [[ -n $shape ]]; then
+        e2e_wait_until '(($(count_in "$shape" "$log") >= 1))' "no underline cursor reached the terminal in the path field"
+    fi
     e2e_escape
     e2e_wait_gone "$PATH_PROMPT"
     e2e_escape
@@ -71,8 +76,7 @@ else
 fi
 
 log=$E2E_DIR/shape.log
-run_logged tmux-256color "$log"
-(($(count_in "$set_shape" "$log") >= 1)) || e2e_fail "no underline cursor was asked for in the path field"
+run_logged tmux-256color "$log" "$set_shape"
 # The last shape sent is the terminal's own.
 sent=$(cat "$log")
 [[ ${sent##*"$set_shape"} == *"$reset_shape"* ]] || e2e_fail "the terminal's cursor shape was not given back at the end"
