@@ -73,6 +73,7 @@ HostTable host_table = {
     .lseek = ::lseek,
     .ftruncate = ::ftruncate,
     .fsync = ::fsync,
+    .fchmod = ::fchmod,
     .fstat = ::fstat,
     .stat = real_stat,
     .statvfs = real_statvfs,
@@ -205,6 +206,11 @@ int host_stat(const char* path, struct stat* status) {
 int host_statvfs(const char* path, struct statvfs* status) {
     if (planned_failure(HostCall::statvfs)) return -1;
     return host_table.statvfs(path, status);
+}
+
+int host_fchmod(int fd, mode_t mode) {
+    if (planned_failure(HostCall::fchmod)) return -1;
+    return host_table.fchmod(fd, mode);
 }
 
 int host_mkdir(const char* path, mode_t mode) {

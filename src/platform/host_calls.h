@@ -18,6 +18,7 @@ enum class HostCall {
     lseek,
     ftruncate,
     fsync,
+    fchmod,
     fstat,
     stat,
     statvfs,

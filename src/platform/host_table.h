@@ -26,6 +26,7 @@ struct HostTable {
     off_t (*lseek)(int fd, off_t offset, int whence);
     int (*ftruncate)(int fd, off_t length);
     int (*fsync)(int fd);
+    int (*fchmod)(int fd, mode_t mode);
     int (*fstat)(int fd, struct stat* status);
     int (*stat)(const char* path, struct stat* status);
     int (*statvfs)(const char* path, struct statvfs* status);
@@ -64,6 +65,7 @@ int host_close(int fd);
 off_t host_lseek(int fd, off_t offset, int whence);
 int host_ftruncate(int fd, off_t length);
 int host_fsync(int fd);
+int host_fchmod(int fd, mode_t mode);
 int host_fstat(int fd, struct stat* status);
 int host_stat(const char* path, struct stat* status);
 int host_statvfs(const char* path, struct statvfs* status);

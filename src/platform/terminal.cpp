@@ -15,11 +15,11 @@
 
 #include <array>
 #include <cerrno>
-#include <ctime>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 #include <string>
 #include <string_view>

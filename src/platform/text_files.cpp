@@ -373,6 +373,9 @@ TextFile* open_for_writing(const char* path, FileMode mode) {
         if (!temp_path.empty()) host_unlink(temp_path.c_str());
         return nullptr;
     }
+    // The new file keeps the old one's permissions. Only a nicety: where
+    // they cannot be given, it has a new file's.
+    if (mode == FileMode::replace && host.exists) host_fchmod(fd, host.status.st_mode & 07777);
     // Emptied now; a file replaced gives its bytes back only once it is.
     if (host.exists && mode == FileMode::write) {
         return_drive_space(host.letter, static_cast<uint64_t>(host.status.st_size));

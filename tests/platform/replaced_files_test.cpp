@@ -260,6 +260,26 @@ TEST_F(ReplacedFiles, ANameTakenAlreadyIsNeverUsed) {
     EXPECT_EQ(entries(c), Names{"out.txt"});
 }
 
+TEST_F(ReplacedFiles, TheNewFileKeepsTheOldOnesPermissions) {
+    write_bytes(c / "out.txt", OLD);
+    const fs::perms kept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(c / "out.txt", kept);
+    TextFile* file = open_text_file("c:\\out.txt", FileMode::replace);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(write_text(file, "new\n"));
+    EXPECT_TRUE(close_text_file(file));
+    EXPECT_EQ(fs::status(c / "out.txt").permissions(), kept);
+    EXPECT_EQ(host_call_count(HostCall::fchmod), 1);
+
+    // Where they cannot be given, the file is replaced all the same.
+    fail_host_call(HostCall::fchmod, 1, EPERM);
+    file = open_text_file("c:\\out.txt", FileMode::replace);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(write_text(file, "newer\n"));
+    EXPECT_TRUE(close_text_file(file));
+    EXPECT_EQ(read_bytes(c / "out.txt"), "newer\r\n");
+}
+
 TEST_F(ReplacedFiles, ALinkStaysALinkToTheReplacedFile) {
     folder("c/real");
     write_bytes(c / "real/list.fld", OLD);
