@@ -1,6 +1,6 @@
 #include "platform/command_shell.h"
 
-#include <sys/utsname.h>
+#include "platform/host_table.h"
 
 namespace {
 
@@ -28,13 +28,16 @@ bool run_command_shell() {
     return shell_backend->run();
 }
 
-OsVersion os_version() {
-    struct utsname names {};
-    if (uname(&names) != 0) return OsVersion{0, 0};
-    // "6.1.0-18-amd64": the major and minor number come first.
-    const char* release = names.release;
+OsVersion os_version_of_release(const char* release) {
+    if (release == nullptr) return OsVersion{0, 0};
     OsVersion version{};
     version.major = take_number(release);
     version.minor = take_number(release);
     return version;
+}
+
+OsVersion os_version() {
+    struct utsname names {};
+    if (host_uname(&names) != 0) return OsVersion{0, 0};
+    return os_version_of_release(names.release);
 }

@@ -24,6 +24,7 @@ uint8_t pending_scan = 0;
 uint64_t last_present_ms = 0;
 
 volatile std::sig_atomic_t shutdown_flag = 0;
+volatile std::sig_atomic_t shutdown_signal_number = 0;
 
 void check_shutdown() {
     if (shutdown_flag != 0) throw ProgramShutdown{};
@@ -117,9 +118,14 @@ bool key_ready() {
     return false;
 }
 
-void request_shutdown() { shutdown_flag = 1; }
+void request_shutdown(int signal_number) {
+    if (signal_number != 0 && shutdown_signal_number == 0) shutdown_signal_number = signal_number;
+    shutdown_flag = 1;
+}
 
 bool shutdown_requested() { return shutdown_flag != 0; }
+
+int shutdown_signal() { return shutdown_signal_number; }
 
 void install_console_backend(ConsoleBackend* new_backend) {
     backend = new_backend;
@@ -139,4 +145,5 @@ void reset_console_state() {
     have_pending_key = false;
     have_pending_scan = false;
     shutdown_flag = 0;
+    shutdown_signal_number = 0;
 }

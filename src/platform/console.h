@@ -56,9 +56,15 @@ void present_screen();
 // in order.
 struct ProgramShutdown {};
 
-// Async-signal-safe: only sets a flag that the key wait acts on.
-void request_shutdown();
+// Async-signal-safe: only sets flags that the key wait acts on.
+// signal_number: the signal that asked for the end (SIGINT, also for Ctrl-C
+// read as a key; SIGTERM; SIGHUP), 0 for a request without one. The first
+// signal given is the one kept.
+void request_shutdown(int signal_number = 0);
 bool shutdown_requested();
+// The signal that asked for the end; 0 when none did (or no end was asked
+// for). The program's entry exits with 128 + this number.
+int shutdown_signal();
 
 struct CursorState {
     bool visible;
@@ -95,6 +101,6 @@ public:
 void install_console_backend(ConsoleBackend* backend);
 ConsoleBackend* installed_console_backend();
 
-// Resets the buffer, position, colours, cursor and shutdown flag to their
-// state at program start.
+// Resets the buffer, position, colours, cursor, shutdown flag and signal to
+// their state at program start.
 void reset_console_state();

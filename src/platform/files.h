@@ -92,7 +92,12 @@ uint64_t free_bytes_of(const DiskFree& free);
 
 // Size of an existing regular file; false when there is none.
 bool file_size(const char* path, uint64_t& size);
-// True when both paths lead to the same existing file (not the same spelling).
+// True when both paths lead to the same file, compared as files, not as
+// spellings: the same device and inode for an existing file (also through
+// another drive letter on the same folder, or a link); for a file not made
+// yet, the same folder (device and inode) and the same last name without
+// regard to letter case. Where a folder cannot be reached, only the same
+// full path (without regard to case) counts as the same file.
 bool same_file(const char* path_a, const char* path_b);
 
 // What tells one written file from another, also across a diskette swap.
@@ -110,18 +115,35 @@ FileIdentity identity_of_path(const char* path);
 
 struct TextFile;
 
-enum class FileMode { read, write };
+// Bytes a text file holds in memory: large, so that a pass over a big file
+// makes few system calls; at most this much of a written file waits for
+// the operating system.
+constexpr size_t TEXT_FILE_BUFFER_SIZE = 1024 * 1024;
 
-// Read: an existing regular file. Write: create, or empty an existing regular
-// file. Null on failure; device errors go to the critical-error handler first.
+// read: an existing regular file. write: create, or empty an existing
+// regular file at once (long passes, which keep their whole lines when cut
+// short). replace: the file is written beside the target under a temporary
+// name and takes the target's place only at a close that found no failure;
+// until then, and for ever after a failure, an older file of that name stays
+// as it was (the job's small files).
+enum class FileMode { read, write, replace };
+
+// Null on failure (also for a target that is no regular file); device
+// errors go to the critical-error handler first.
 TextFile* open_text_file(const char* path, FileMode mode);
-// Flushes and closes; false when a write failed, also at this close.
-// Null is allowed (true).
+// Flushes and closes; false when a write failed, also at this close. A file
+// being replaced is put in place here, and false means the old file is still
+// there and nothing of the new one is. Null is allowed (true).
 bool close_text_file(TextFile* file);
-// Closes every file still open (at shut-down), whole lines kept: the
-// unterminated end of a file written is dropped. A handle still held stays
-// safe to pass to close_text_file, which then only frees it; reads and
-// writes through it fail.
+// Closes without keeping what was written when the file was opened to
+// replace: the temporary file is removed, the old file untouched. For the
+// other modes the same as close_text_file. Null is allowed.
+void discard_text_file(TextFile* file);
+// Closes every file still open (at shut-down): files written keep their
+// whole lines (the unterminated end is dropped), files being replaced are
+// discarded. A handle still held stays safe to pass to close_text_file,
+// which then only frees it (false for a file that was being replaced);
+// reads and writes through it fail.
 void close_all_text_files();
 
 // At most size - 1 bytes up to and including the next line feed, terminated;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/host_table.h"
@@ -13,14 +14,14 @@ namespace {
 
 // ------------------------------------------------------------ real calls
 
-// open is variadic; the table holds a plain function.
+// open is variadic, and stat, statvfs and uname share their names with
+// structs; the table holds plain functions.
 int real_open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 int real_stat(const char* path, struct stat* status) { return ::stat(path, status); }
 int real_statvfs(const char* path, struct statvfs* status) { return ::statvfs(path, status); }
+int real_uname(struct utsname* names) { return ::uname(names); }
 
 // ------------------------------------------------------- planned failures
-
-constexpr size_t HOST_CALL_KINDS = static_cast<size_t>(HostCall::realpath) + 1;
 
 struct FailurePlan {
     bool active;
@@ -30,9 +31,11 @@ struct FailurePlan {
 };
 
 std::array<FailurePlan, HOST_CALL_KINDS> failure_plans{};
+std::array<long, HOST_CALL_KINDS> call_counts{};
 
-// True (errno set) when this call of the kind is to fail.
+// Counts the call; true (errno set) when it is to fail.
 bool planned_failure(HostCall call) {
+    ++call_counts[static_cast<size_t>(call)];
     FailurePlan& plan = failure_plans[static_cast<size_t>(call)];
     if (!plan.active) return false;
     if (plan.skip > 0) {
@@ -63,8 +66,27 @@ DriveOverride* override_of(char letter) {
 }  // namespace
 
 HostTable host_table = {
-    real_open, ::read,    ::write,   ::close,    ::lseek,  ::ftruncate, ::fstat,    real_stat,
-    real_statvfs, ::mkdir, ::opendir, ::readdir, ::closedir, ::getcwd, ::realpath,
+    .open = real_open,
+    .read = ::read,
+    .write = ::write,
+    .close = ::close,
+    .lseek = ::lseek,
+    .ftruncate = ::ftruncate,
+    .fsync = ::fsync,
+    .fchmod = ::fchmod,
+    .fstat = ::fstat,
+    .stat = real_stat,
+    .statvfs = real_statvfs,
+    .mkdir = ::mkdir,
+    .mkfifo = ::mkfifo,
+    .rename = ::rename,
+    .unlink = ::unlink,
+    .opendir = ::opendir,
+    .readdir = ::readdir,
+    .closedir = ::closedir,
+    .getcwd = ::getcwd,
+    .realpath = ::realpath,
+    .uname = real_uname,
 };
 
 // ------------------------------------------------------------ test API
@@ -77,7 +99,12 @@ void fail_host_call(HostCall call, int nth, int error, int times) {
     plan.times = times < 0 ? -1 : times;
 }
 
-void clear_host_call_failures() { failure_plans.fill(FailurePlan{}); }
+void clear_host_call_failures() {
+    failure_plans.fill(FailurePlan{});
+    call_counts.fill(0);
+}
+
+long host_call_count(HostCall call) { return call_counts[static_cast<size_t>(call)]; }
 
 void set_drive_free_space(char letter, uint64_t bytes) {
     if (DriveOverride* entry = override_of(letter)) {
@@ -92,45 +119,59 @@ void set_drive_read_only(char letter, bool read_only) {
 
 void clear_drive_overrides() { drive_overrides.fill(DriveOverride{}); }
 
-bool create_fifo(const char* host_path) { return host_path != nullptr && ::mkfifo(host_path, 0600) == 0; }
+bool create_fifo(const char* host_path) { return host_path != nullptr && host_mkfifo(host_path, 0600) == 0; }
 
 // ------------------------------------------------------- the calls as made
 
 int host_open(const char* path, int flags, mode_t mode) {
-    if (planned_failure(HostCall::open)) return -1;
-    return host_table.open(path, flags, mode);
+    for (;;) {
+        const int fd = planned_failure(HostCall::open) ? -1 : host_table.open(path, flags, mode);
+        if (fd >= 0 || errno != EINTR) return fd;
+    }
 }
 
 ssize_t host_read(int fd, void* buffer, size_t size) {
-    if (planned_failure(HostCall::read)) return -1;
-    return host_table.read(fd, buffer, size);
+    for (;;) {
+        const ssize_t got = planned_failure(HostCall::read) ? -1 : host_table.read(fd, buffer, size);
+        if (got >= 0 || errno != EINTR) return got;
+    }
 }
 
 ssize_t host_write(char letter, int fd, const void* data, size_t size) {
-    if (planned_failure(HostCall::write)) return -1;
     DriveOverride* entry = override_of(letter);
     const bool charged = entry != nullptr && entry->free_fixed;
-    if (charged) {
-        if (entry->free_bytes == 0 && size > 0) {
-            errno = ENOSPC;
+    for (;;) {
+        if (planned_failure(HostCall::write)) {
+            if (errno == EINTR) continue;
             return -1;
         }
-        if (size > entry->free_bytes) size = static_cast<size_t>(entry->free_bytes);
+        size_t count = size;
+        if (charged) {
+            if (entry->free_bytes == 0 && count > 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            if (count > entry->free_bytes) count = static_cast<size_t>(entry->free_bytes);
+        }
+        const ssize_t written = host_table.write(fd, data, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (charged && written > 0) entry->free_bytes -= static_cast<uint64_t>(written);
+        return written;
     }
-    const ssize_t written = host_table.write(fd, data, size);
-    if (charged && written > 0) entry->free_bytes -= static_cast<uint64_t>(written);
-    return written;
 }
 
 int host_close(int fd) {
+    int result = 0;
     if (planned_failure(HostCall::close)) {
         // The descriptor is gone whatever close reports.
         const int error = errno;
         host_table.close(fd);
         errno = error;
-        return -1;
+        result = -1;
+    } else {
+        result = host_table.close(fd);
     }
-    return host_table.close(fd);
+    return result != 0 && errno == EINTR ? 0 : result;
 }
 
 off_t host_lseek(int fd, off_t offset, int whence) {
@@ -139,8 +180,17 @@ off_t host_lseek(int fd, off_t offset, int whence) {
 }
 
 int host_ftruncate(int fd, off_t length) {
-    if (planned_failure(HostCall::ftruncate)) return -1;
-    return host_table.ftruncate(fd, length);
+    for (;;) {
+        const int result = planned_failure(HostCall::ftruncate) ? -1 : host_table.ftruncate(fd, length);
+        if (result == 0 || errno != EINTR) return result;
+    }
+}
+
+int host_fsync(int fd) {
+    for (;;) {
+        const int result = planned_failure(HostCall::fsync) ? -1 : host_table.fsync(fd);
+        if (result == 0 || errno != EINTR) return result;
+    }
 }
 
 int host_fstat(int fd, struct stat* status) {
@@ -158,9 +208,29 @@ int host_statvfs(const char* path, struct statvfs* status) {
     return host_table.statvfs(path, status);
 }
 
+int host_fchmod(int fd, mode_t mode) {
+    if (planned_failure(HostCall::fchmod)) return -1;
+    return host_table.fchmod(fd, mode);
+}
+
 int host_mkdir(const char* path, mode_t mode) {
     if (planned_failure(HostCall::mkdir)) return -1;
     return host_table.mkdir(path, mode);
+}
+
+int host_mkfifo(const char* path, mode_t mode) {
+    if (planned_failure(HostCall::mkfifo)) return -1;
+    return host_table.mkfifo(path, mode);
+}
+
+int host_rename(const char* from, const char* to) {
+    if (planned_failure(HostCall::rename)) return -1;
+    return host_table.rename(from, to);
+}
+
+int host_unlink(const char* path) {
+    if (planned_failure(HostCall::unlink)) return -1;
+    return host_table.unlink(path);
 }
 
 DIR* host_opendir(const char* path) {
@@ -191,6 +261,11 @@ char* host_getcwd(char* buffer, size_t size) {
 char* host_realpath(const char* path, char* resolved) {
     if (planned_failure(HostCall::realpath)) return nullptr;
     return host_table.realpath(path, resolved);
+}
+
+int host_uname(struct utsname* names) {
+    if (planned_failure(HostCall::uname)) return -1;
+    return host_table.uname(names);
 }
 
 // ------------------------------------------------------- drive overrides

@@ -1,4 +1,4 @@
-// What a test may do to the operating system calls of the host file layer:
+// What a test may do to the operating system calls of the platform:
 // make a chosen call fail with a chosen errno, fix a drive's free space, make
 // a drive read-only. Plain C++ types only, so that test support code may
 // include it; the table itself is in platform/host_table.h.
@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
-// The kinds of call the file layer makes, each counted on its own.
+#include <cstddef>
+
+// The kinds of call the platform makes, each counted on its own; one row of
+// the system-call table each, in the same order.
 enum class HostCall {
     open,
     read,
@@ -14,23 +17,36 @@ enum class HostCall {
     close,
     lseek,
     ftruncate,
+    fsync,
+    fchmod,
     fstat,
     stat,
     statvfs,
     mkdir,
+    mkfifo,
+    rename,
+    unlink,
     opendir,
     readdir,
     closedir,
     getcwd,
     realpath,
+    uname,
 };
+constexpr size_t HOST_CALL_KINDS = static_cast<size_t>(HostCall::uname) + 1;
 
 // The nth call of that kind from now (1 = the next) fails with error (an
 // errno value); times > 1 fails that many calls in a row, times -1 every call
 // from the nth on. One failure plan per kind: a new one replaces the old.
-// A failed close still releases the descriptor, as Linux does.
+// A failed close still releases the descriptor, as Linux does. A planned
+// EINTR is retried inside the call, as a real one is: it takes up a planned
+// failure but the call goes on (so times -1 with EINTR never ends).
 void fail_host_call(HostCall call, int nth, int error, int times = 1);
+// Also sets every count of host_call_count back to 0.
 void clear_host_call_failures();
+// Calls of that kind the platform made since clear_host_call_failures, each
+// attempt counted (a planned failure too, a retry after EINTR again).
+long host_call_count(HostCall call);
 
 // Fixes the free space that the drive's queries report; it then counts down
 // by every byte written to files on that drive (and up by what emptying or

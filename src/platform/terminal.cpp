@@ -15,41 +15,44 @@
 
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 #include <string>
 #include <string_view>
 
+#include "platform/cell_diff.h"
 #include "platform/command_shell.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/cursor_shape.h"
 #include "platform/dos_colors.h"
+#include "platform/key_decoder.h"
+#include "platform/key_polling.h"
+#include "platform/screen_fit.h"
 
 namespace {
 
 // ------------------------------------------------------------------ state
 
-// Rows and columns the program's screen needs at the least: at 80x24 the
-// message line takes the place of row 24.
-constexpr int MIN_ROWS = 24;
-
-// Long passes ask for a key once per record; the terminal is looked at no
-// more often than this.
-constexpr uint64_t POLL_INTERVAL_MS = 10;
-
 // The ESC delay unless the user has set ESCDELAY: long enough for a key's
 // escape sequence to arrive whole, short enough that ESC feels at once.
 constexpr int DEFAULT_ESC_DELAY_MS = 25;
 
-enum class Layout {
-    FULL,       // 80x25 or more: the buffer at the top left
-    SHORT,      // 80x24: the message line in place of row 24
-    TOO_SMALL,  // a notice instead of the screen
-};
+// The key table's codes are ncurses' own.
+static_assert(curses_keys::DOWN == KEY_DOWN && curses_keys::UP == KEY_UP && curses_keys::LEFT == KEY_LEFT &&
+              curses_keys::RIGHT == KEY_RIGHT && curses_keys::HOME == KEY_HOME &&
+              curses_keys::BACKSPACE == KEY_BACKSPACE && curses_keys::F0 == KEY_F0 &&
+              curses_keys::function(12) == KEY_F(12) && curses_keys::DC == KEY_DC && curses_keys::IC == KEY_IC &&
+              curses_keys::NPAGE == KEY_NPAGE && curses_keys::PPAGE == KEY_PPAGE &&
+              curses_keys::ENTER == KEY_ENTER && curses_keys::A1 == KEY_A1 && curses_keys::A3 == KEY_A3 &&
+              curses_keys::B2 == KEY_B2 && curses_keys::C1 == KEY_C1 && curses_keys::C3 == KEY_C3 &&
+              curses_keys::BTAB == KEY_BTAB && curses_keys::END == KEY_END && curses_keys::FIND == KEY_FIND &&
+              curses_keys::SELECT == KEY_SELECT && curses_keys::RESIZE == KEY_RESIZE,
+              "curses_keys matches curses.h");
 
 SCREEN* curses_screen = nullptr;
 bool started = false;
@@ -79,12 +82,18 @@ bool utf8_locale = false;
 
 // The buffer the program last presented, and what the terminal shows.
 std::array<uint8_t, VIDEO_BUFFER_SIZE> wanted{};
-std::array<uint8_t, VIDEO_BUFFER_SIZE> shown{};
+ShownCells shown;
 CursorState wanted_cursor{false, 1, 1, 0x20, 0};
 bool have_wanted = false;
-bool shown_valid = false;
-Layout shown_layout = Layout::FULL;
+ScreenFit shown_fit = ScreenFit::full;
 int cursor_visibility = -1;  // -1: unknown, set it at the next presentation
+
+// How the cursor's shape can be set here, and the shape last sent.
+ShapeControl shape_control_here = ShapeControl::none;
+const char* shape_set_capability = nullptr;    // Ss
+const char* shape_reset_capability = nullptr;  // Se
+bool shape_known = false;                      // shape_sent is what the terminal shows
+CursorLook shape_sent = CursorLook::hidden;    // hidden: the terminal's own shape
 
 // Unicode glyph of every code page 437 byte as this terminal can show it.
 std::array<wchar_t, 256> glyphs{};
@@ -92,7 +101,8 @@ std::array<wchar_t, 256> glyphs{};
 // character set has most of them.
 std::array<const cchar_t*, 256> line_glyphs{};
 
-uint64_t last_poll_ms = 0;
+KeyDecoder key_decoder;
+KeyPolling key_polling;
 
 // ------------------------------------------------------------------ signals
 
@@ -133,8 +143,8 @@ void wake_key_wait() {
     errno = saved_errno;
 }
 
-extern "C" void on_shutdown_signal(int) {
-    request_shutdown();
+extern "C" void on_shutdown_signal(int number) {
+    request_shutdown(number);
     wake_key_wait();
 }
 
@@ -285,19 +295,11 @@ void build_glyph_tables() {
 
 // ------------------------------------------------------------------ screen
 
-Layout layout_for(int rows, int cols) {
-    if (cols < SCREEN_COLS || rows < MIN_ROWS) return Layout::TOO_SMALL;
-    return rows >= SCREEN_ROWS ? Layout::FULL : Layout::SHORT;
-}
-
-// Terminal line (0-based) of a buffer row (1-based), -1 when not shown.
-int display_line(int row, Layout layout) {
-    if (row < 1 || row > SCREEN_ROWS || layout == Layout::TOO_SMALL) return -1;
-    if (layout == Layout::SHORT) {
-        if (row == SCREEN_ROWS) return MIN_ROWS - 1;
-        if (row == MIN_ROWS) return -1;
-    }
-    return row - 1;
+// A terminfo string capability, null when the description lacks it.
+const char* capability(const char* name) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+    return value;
 }
 
 void set_cursor_visibility(int visibility) {
@@ -306,12 +308,49 @@ void set_cursor_visibility(int visibility) {
     cursor_visibility = visibility;
 }
 
+// Sends the cursor shape for look (the terminal's own for hidden) at once.
+// putp goes through stdio, which curses' own output does not: flushed here,
+// it reaches the terminal before the update that shows the cursor (and
+// before endwin's sequences when the shape is given back).
+void send_cursor_shape(CursorLook look) {
+    const int parameter = shape_parameter(look);
+    if (shape_control_here == ShapeControl::terminfo) {
+        if (parameter == 0 && shape_reset_capability != nullptr) {
+            putp(shape_reset_capability);
+        } else {
+            putp(tiparm(shape_set_capability, parameter));
+        }
+    } else if (shape_control_here == ShapeControl::decscusr) {
+        std::array<char, 16> sequence{};
+        if (decscusr_sequence(parameter, sequence.data(), sequence.size()) > 0) putp(sequence.data());
+    }
+    std::fflush(stdout);
+    shape_sent = look;
+    shape_known = true;
+}
+
+// The text fields' underline (or a block) while the cursor shows; a hidden
+// cursor keeps the shape it had.
+void set_cursor_shape_for(const CursorState& cursor) {
+    if (shape_control_here == ShapeControl::none) return;
+    const CursorLook look = cursor_look(cursor);
+    if (look == CursorLook::hidden || (shape_known && look == shape_sent)) return;
+    send_cursor_shape(look);
+}
+
+// The terminal's own shape back, where the program changed it.
+void restore_cursor_shape() {
+    if (shape_control_here == ShapeControl::none || !shape_known || shape_sent == CursorLook::hidden) return;
+    send_cursor_shape(CursorLook::hidden);
+}
+
 void force_full_redraw() {
-    shown_valid = false;
+    forget_shown(shown);
     cursor_visibility = -1;
 }
 
-void put_cell(int line, int col, uint8_t ch, uint8_t attribute) {
+// A cell's glyph and style as curses draws it.
+cchar_t curses_cell(uint8_t ch, uint8_t attribute) {
     const CellStyle style = mono ? mono_style(attribute) : color_style(attribute, depth);
     attr_t attrs = WA_NORMAL;
     if (style.bold) attrs |= WA_BOLD;
@@ -329,70 +368,65 @@ void put_cell(int line, int col, uint8_t ch, uint8_t attribute) {
     }
     cchar_t cell{};
     setcchar(&cell, text.data(), attrs, style.pair, nullptr);
+    return cell;
+}
+
+// A run of changed cells of one buffer row on its terminal line.
+void put_run(int line, const CellRun& run) {
+    std::array<cchar_t, SCREEN_COLS> cells{};
+    const size_t first = (static_cast<size_t>(run.row - 1) * SCREEN_COLS + static_cast<size_t>(run.col - 1)) * 2;
+    for (int i = 0; i < run.length; ++i) {
+        const size_t at = first + static_cast<size_t>(i) * 2;
+        cells[static_cast<size_t>(i)] = curses_cell(wanted[at], wanted[at + 1]);
+    }
     // Does not move on, so the bottom right cell is written like any other.
-    mvwadd_wchnstr(stdscr, line, col, &cell, 1);
+    mvwadd_wchnstr(stdscr, line, run.col - 1, cells.data(), run.length);
 }
 
 void draw_notice() {
-    std::array<char, 96> text{};
-    std::snprintf(text.data(), text.size(), "TARVENO needs a window of at least %dx%d; this one is %dx%d",
-                  SCREEN_COLS, MIN_ROWS, COLS, LINES);
+    TooSmallNotice notice{};
+    lay_out_too_small_notice(LINES, COLS, notice);
     werase(stdscr);
-    // Word by word, so that a narrow window still shows it whole.
-    std::string_view rest(text.data());
-    int y = 0;
-    int x = 0;
-    while (!rest.empty() && y < LINES) {
-        const size_t end = rest.find(' ');
-        const std::string_view word = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        const int length = static_cast<int>(word.size());
-        if (x > 0 && x + length > COLS) {
-            ++y;
-            x = 0;
-            if (y >= LINES) break;
-        }
-        mvwaddnstr(stdscr, y, x, word.data(), length < COLS ? length : COLS);
-        x += length + 1;
+    for (size_t i = 0; i < notice.count; ++i) {
+        const NoticeWord& word = notice.words[i];
+        mvwaddnstr(stdscr, word.line, word.col, notice.text.data() + word.start, static_cast<int>(word.length));
     }
 }
 
 void draw() {
     if (!curses_on || given_back || !have_wanted) return;
-    const Layout layout = layout_for(LINES, COLS);
-    if (!shown_valid || layout != shown_layout) {
-        shown_valid = false;
+    const ScreenFit fit = screen_fit(LINES, COLS);
+    if (!shown.valid || fit != shown_fit) {
+        forget_shown(shown);
         werase(stdscr);
         clearok(curscr, TRUE);
     }
-    if (layout == Layout::TOO_SMALL) {
-        if (!shown_valid) {
+    if (fit == ScreenFit::too_small) {
+        if (!shown.valid) {
             draw_notice();
             set_cursor_visibility(0);
             wnoutrefresh(stdscr);
             doupdate();
         }
-        shown_layout = layout;
-        shown_valid = true;
+        shown_fit = fit;
+        // The notice stands for the buffer until the window grows again.
+        remember_shown(shown, wanted.data());
         return;
     }
-    for (int row = 1; row <= SCREEN_ROWS; ++row) {
-        const int line = display_line(row, layout);
-        if (line < 0) continue;
-        for (int col = 0; col < SCREEN_COLS; ++col) {
-            const size_t at = (static_cast<size_t>(row - 1) * SCREEN_COLS + static_cast<size_t>(col)) * 2;
-            if (shown_valid && shown[at] == wanted[at] && shown[at + 1] == wanted[at + 1]) continue;
-            put_cell(line, col, wanted[at], wanted[at + 1]);
-        }
+    int from = 0;
+    CellRun run{};
+    while (next_changed_run(shown, wanted.data(), from, run)) {
+        const int line = display_line(run.row, fit);
+        if (line >= 0) put_run(line, run);
     }
-    shown = wanted;
-    shown_valid = true;
-    shown_layout = layout;
+    remember_shown(shown, wanted.data());
+    shown_fit = fit;
 
-    const int cursor_line = wanted_cursor.visible ? display_line(wanted_cursor.row, layout) : -1;
+    const int cursor_line = wanted_cursor.visible ? display_line(wanted_cursor.row, fit) : -1;
     const int cursor_col = wanted_cursor.col - 1;
     if (cursor_line >= 0 && cursor_col >= 0 && cursor_col < SCREEN_COLS) {
         wmove(stdscr, cursor_line, cursor_col);
+        set_cursor_shape_for(wanted_cursor);
         set_cursor_visibility(1);
     } else {
         set_cursor_visibility(0);
@@ -413,6 +447,7 @@ void take_window_size() {
 
 void leave_program_mode() {
     if (!curses_on) return;
+    restore_cursor_shape();
     keypad(stdscr, FALSE);
     curs_set(1);
     endwin();
@@ -425,6 +460,8 @@ void enter_program_mode() {
     curses_on = true;
     program_mode_flag = 1;
     keypad(stdscr, TRUE);
+    // The shell may have left any shape: send ours again when it shows.
+    shape_known = false;
     take_window_size();
     // Coming back from endwin: curses restores the program's terminal modes
     // and the alternate screen on this update.
@@ -454,9 +491,8 @@ bool start_colors() {
 
 // Copies a terminfo string without its padding ("$<5>"), which only tputs
 // understands.
-void append_capability(const char* name) {
-    char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+void append_sequence(const char* value) {
+    if (value == nullptr) return;
     for (const char* p = value; *p != '\0'; ++p) {
         if (p[0] == '$' && p[1] == '<') {
             const char* close = std::strchr(p, '>');
@@ -470,12 +506,34 @@ void append_capability(const char* name) {
     }
 }
 
+void append_capability(const char* name) { append_sequence(capability(name)); }
+
+// The terminal's own cursor shape: Se, or Ss or DECSCUSR with 0.
+void append_shape_reset() {
+    if (shape_control_here == ShapeControl::terminfo) {
+        append_sequence(shape_reset_capability != nullptr ? shape_reset_capability
+                                                          : tiparm(shape_set_capability, 0));
+    } else if (shape_control_here == ShapeControl::decscusr) {
+        std::array<char, 16> sequence{};
+        if (decscusr_sequence(0, sequence.data(), sequence.size()) > 0) append_sequence(sequence.data());
+    }
+}
+
 void build_restore_sequence() {
     restore_length = 0;
     append_capability("sgr0");
     append_capability("cnorm");
+    append_shape_reset();
     append_capability("rmkx");
     append_capability("rmcup");
+}
+
+void find_shape_control() {
+    shape_set_capability = capability("Ss");
+    shape_reset_capability = capability("Se");
+    shape_control_here = shape_control(shape_set_capability != nullptr, std::getenv("TERM"));
+    shape_known = false;
+    shape_sent = CursorLook::hidden;
 }
 
 // Program mode keys: no echo, key by key, ENTER as CR, Ctrl-C and Ctrl-Z as
@@ -500,118 +558,41 @@ void set_program_terminal_modes() {
 
 // ------------------------------------------------------------------ keys
 
-struct KeyMapping {
-    int curses_key;
-    DosKey dos;
-};
-
-// Curses key codes to the PC keyboard's: ch 0 and the scan code for the
-// extended keys.
-constexpr std::array<KeyMapping, 32> KEY_TABLE{{
-    {KEY_F(1), {0, 59}},   {KEY_F(2), {0, 60}},   {KEY_F(3), {0, 61}},  {KEY_F(4), {0, 62}},
-    {KEY_F(5), {0, 63}},   {KEY_F(6), {0, 64}},   {KEY_F(7), {0, 65}},  {KEY_F(8), {0, 66}},
-    {KEY_F(9), {0, 67}},   {KEY_F(10), {0, 68}},  {KEY_F(11), {0, 133}}, {KEY_F(12), {0, 134}},
-    {KEY_HOME, {0, 71}},   {KEY_UP, {0, 72}},     {KEY_PPAGE, {0, 73}}, {KEY_LEFT, {0, 75}},
-    {KEY_RIGHT, {0, 77}},  {KEY_END, {0, 79}},    {KEY_DOWN, {0, 80}},  {KEY_NPAGE, {0, 81}},
-    {KEY_IC, {0, 82}},     {KEY_DC, {0, 83}},     {KEY_BTAB, {0, 15}},
-    // The keypad's own codes, and the names some terminals give Home and End.
-    {KEY_A1, {0, 71}},     {KEY_A3, {0, 73}},     {KEY_B2, {0, 76}},    {KEY_C1, {0, 79}},
-    {KEY_C3, {0, 81}},     {KEY_FIND, {0, 71}},   {KEY_SELECT, {0, 79}},
-    {KEY_ENTER, {13, 0}},  {KEY_BACKSPACE, {8, 0}},
-}};
-
-bool translate_key(int result, wint_t ch, DosKey& key) {
-    if (result == KEY_CODE_YES) {
-        for (const KeyMapping& mapping : KEY_TABLE) {
-            if (mapping.curses_key == static_cast<int>(ch)) {
-                key = mapping.dos;
-                return true;
-            }
-        }
-        return false;
-    }
-    if (ch == L'\n' || ch == L'\r') {
-        key = DosKey{13, 0};
-    } else if (ch == 0x7F) {
-        key = DosKey{8, 0};
-    } else if (ch == 0) {
-        return false;  // a 0 byte would read as the start of an extended key
-    } else if (ch < 0x80) {
-        key = DosKey{static_cast<uint8_t>(ch), 0};
-    } else {
-        // Only the code page's letters and signs: a glyph of a control code
-        // is not a control key.
-        const uint8_t code = unicode_to_cp437(static_cast<char32_t>(ch));
-        if (code < 0x80) return false;
-        key = DosKey{code, 0};
-    }
-    return true;
-}
-
-constexpr wint_t ESC = 27;
-// Longest escape sequence of a key that terminfo does not name.
-constexpr int SEQUENCE_MAX = 16;
-
-// The numeric keypad in application mode (ESC O and a letter), which some
-// terminal descriptions leave out: the keys it stands for.
-struct KeypadKey {
-    wchar_t letter;
-    uint8_t ch;
-};
-constexpr std::array<KeypadKey, 18> KEYPAD_KEYS{{
-    {L'p', '0'}, {L'q', '1'}, {L'r', '2'}, {L's', '3'}, {L't', '4'}, {L'u', '5'},
-    {L'v', '6'}, {L'w', '7'}, {L'x', '8'}, {L'y', '9'}, {L'n', '.'}, {L'l', ','},
-    {L'k', '+'}, {L'm', '-'}, {L'j', '*'}, {L'o', '/'}, {L'X', '='}, {L'M', 13},
-}};
-
-enum class AfterEscape { ESC_ALONE, DROPPED, KEYPAD };
-
-// After an ESC: what came with it. The rest of a key that terminfo does not
-// know (Ctrl-Left and the like) is dropped, since ESC and a few letters would
-// act as keys; a key that merely followed the ESC is put back.
-AfterEscape read_after_escape(DosKey& key) {
-    wint_t ch = 0;
-    int result = wget_wch(stdscr, &ch);
-    if (result == ERR) return AfterEscape::ESC_ALONE;
-    if (result == KEY_CODE_YES) {
-        ungetch(static_cast<int>(ch));
-        return AfterEscape::ESC_ALONE;
-    }
-    if (ch == L'O') {
-        if (wget_wch(stdscr, &ch) != OK) return AfterEscape::DROPPED;
-        for (const KeypadKey& keypad : KEYPAD_KEYS) {
-            if (static_cast<wint_t>(keypad.letter) == ch) {
-                key = DosKey{keypad.ch, 0};
-                return AfterEscape::KEYPAD;
-            }
-        }
-        return AfterEscape::DROPPED;
-    }
-    if (ch != L'[') {
-        unget_wch(static_cast<wchar_t>(ch));
-        return AfterEscape::ESC_ALONE;
-    }
-    // CSI: parameters up to the final character.
-    for (int i = 0; i < SEQUENCE_MAX; ++i) {
-        result = wget_wch(stdscr, &ch);
-        if (result == ERR || result == KEY_CODE_YES || (ch >= 0x40 && ch <= 0x7E)) break;
-    }
-    return AfterEscape::DROPPED;
-}
-
-// Takes keys curses has already read or can read without waiting (beyond
-// the ESC delay) until one means something to the program.
-bool read_key_now(DosKey& key) {
-    for (;;) {
+// What curses reads, for the key decoder.
+class CursesInput : public KeyInput {
+public:
+    TermInput next(bool in_sequence) override {
+        // The rest of a sequence may be on its way still; curses itself
+        // waits the ESC delay after an ESC only.
+        if (in_sequence) wtimeout(stdscr, get_escdelay());
         wint_t ch = 0;
         const int result = wget_wch(stdscr, &ch);
-        if (result == ERR) return false;
-        if (result == OK && ch == ESC) {
-            const AfterEscape after = read_after_escape(key);
-            if (after == AfterEscape::KEYPAD) return true;
-            if (after == AfterEscape::DROPPED) continue;
+        if (in_sequence) wtimeout(stdscr, 0);
+        if (result == ERR) return TermInput{TermInputKind::none, 0};
+        if (result == KEY_CODE_YES) return TermInput{TermInputKind::curses_key, static_cast<uint32_t>(ch)};
+        return TermInput{TermInputKind::character, static_cast<uint32_t>(ch)};
+    }
+};
+
+CursesInput curses_input;
+
+// Takes keys curses has already read or can read without waiting (beyond
+// the ESC delay) until one is for the program. Keys typed at the too-small
+// notice are dropped; Ctrl-C read as a key asks for the end as SIGINT does.
+bool read_key_now(DosKey& key) {
+    for (;;) {
+        const KeyEvent event = decode_key(key_decoder, curses_input, key);
+        switch (key_fate(event, screen_fit(LINES, COLS) == ScreenFit::too_small)) {
+        case KeyFate::none:
+            return false;
+        case KeyFate::deliver:
+            return true;
+        case KeyFate::discard:
+            break;
+        case KeyFate::shut_down:
+            request_shutdown(SIGINT);
+            return false;
         }
-        if (translate_key(result, ch, key)) return true;
     }
 }
 
@@ -662,9 +643,12 @@ void suspend_program() {
     if (was_on) enter_program_mode();
 }
 
-uint64_t steady_ms() {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+// The coarse monotonic clock: a few nanoseconds a read, and fine enough
+// for presenting 30 times a second and polling every few milliseconds.
+uint64_t coarse_ms() {
+    timespec now{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
 }
 
 // ------------------------------------------------------------------ backends
@@ -717,21 +701,23 @@ public:
             const int ready = poll(fds.data(), fds.size(), -1);
             if (ready > 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
                 // The terminal is gone: nobody is left to type a key.
-                request_shutdown();
+                request_shutdown(SIGHUP);
             }
+            // Time passed that the key test of a pass did not see.
+            restart_key_polling(key_polling);
         }
     }
 
+    // Long passes ask once per record: cheap unless the terminal is due to
+    // be looked at (or a key is held from the last look).
     bool poll_key(DosKey& key) override {
         handle_signal_events();
         if (shutdown_requested() || !curses_on) return false;
-        const uint64_t now = steady_ms();
-        if (now - last_poll_ms < POLL_INTERVAL_MS) return false;
-        last_poll_ms = now;
+        if (!key_held(key_decoder) && !key_poll_due(key_polling, coarse_ms)) return false;
         return read_key_now(key);
     }
 
-    uint64_t clock_ms() override { return steady_ms(); }
+    uint64_t clock_ms() override { return polling_clock(key_polling, coarse_ms); }
 
     static void give_back() {
         if (!started) return;
@@ -881,10 +867,29 @@ bool start_terminal(char* error, size_t error_size) {
         return false;
     }
     set_term(curses_screen);
+    // The screen is drawn cell by cell where it changed: a terminal that
+    // cannot be told where the cursor goes (a "dumb" one) cannot show it.
+    if (capability("cup") == nullptr) {
+        endwin();
+        delscreen(curses_screen);
+        curses_screen = nullptr;
+        if (have_saved_termios) tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios);
+        restore_signal_handlers();
+        close_wake_pipe();
+        std::setlocale(LC_CTYPE, old_locale.c_str());
+        std::snprintf(error, error_size,
+                      "the terminal type \"%s\" (TERM) cannot move the cursor; TARVENO needs a terminal "
+                      "with cursor addressing (terminfo \"cup\")",
+                      term);
+        return false;
+    }
     if (std::getenv("ESCDELAY") == nullptr) set_escdelay(DEFAULT_ESC_DELAY_MS);
     set_program_terminal_modes();
+    find_shape_control();
     build_restore_sequence();
     build_glyph_tables();
+    key_decoder = KeyDecoder{};
+    key_polling = KeyPolling{};
 
     started = true;
     curses_on = true;

@@ -88,7 +88,7 @@ TEST_F(DiskErrors, DeviceErrorsReachTheHandlerAndTheOperationFails) {
         {"unmapped size", nothing, size_of("q:\\in.txt"), {DEVICE_UNKNOWN_UNIT}},
         {"missing folder create", gone_e, create("e:\\out.txt"), {DEVICE_NOT_READY}},
         {"missing folder free space", gone_e, free_space('E'), {DEVICE_NOT_READY}},
-        {"missing folder same file", gone_e, [] { return same_file("e:\\a", "e:\\a"); }, {DEVICE_NOT_READY}},
+        {"missing folder same file", gone_e, [] { return same_file("e:\\a", "e:\\b"); }, {DEVICE_NOT_READY}},
         {"read-only create", read_only_c, create("c:\\out.txt"), {DEVICE_WRITE_PROTECTED}},
         {"read-only free space", read_only_c, free_space('C'), {DEVICE_WRITE_PROTECTED}},
         {"EROFS on open", [] { fail_host_call(HostCall::open, 1, EROFS); }, create("c:\\out.txt"),
@@ -131,8 +131,9 @@ TEST_F(DiskErrors, DiskFullOnTheThirdWrite) {
     TextFile* file = open_text_file("c:\\out.txt", FileMode::write);
     ASSERT_NE(file, nullptr);
     fail_host_call(HostCall::write, 3, ENOSPC);
-    const int written = write_lines(file, 5000);
-    EXPECT_LT(written, 5000);
+    const int enough = static_cast<int>(3 * TEXT_FILE_BUFFER_SIZE / 101) + 100;
+    const int written = write_lines(file, enough);
+    EXPECT_LT(written, enough);
     EXPECT_TRUE(text_file_error(file));
     EXPECT_FALSE(write_text(file, "more\n"));
     EXPECT_FALSE(write_format(file, "%d\n", 1));
@@ -140,8 +141,8 @@ TEST_F(DiskErrors, DiskFullOnTheThirdWrite) {
     // Two blocks of whole lines went out; the third write found no room.
     const std::string bytes = read_bytes(c / "out.txt");
     EXPECT_TRUE(whole_lines(bytes)) << bytes.size();
-    EXPECT_GT(bytes.size(), 65536u);
-    EXPECT_LE(bytes.size(), 2u * 65536);
+    EXPECT_GT(bytes.size(), TEXT_FILE_BUFFER_SIZE);
+    EXPECT_LE(bytes.size(), 2 * TEXT_FILE_BUFFER_SIZE);
     EXPECT_TRUE(device_errors().empty());  // disk full is no device error
 }
 
@@ -169,7 +170,8 @@ TEST_F(DiskErrors, AShortWriteIsCutBackToTheLastWholeLine) {
     set_drive_free_space('C', 150000);
     TextFile* file = open_text_file("c:\\out.txt", FileMode::write);
     ASSERT_NE(file, nullptr);
-    write_lines(file, 5000);
+    // More than a buffer holds, so that the short write comes during the pass.
+    write_lines(file, static_cast<int>(TEXT_FILE_BUFFER_SIZE / 101) + 5000);
     EXPECT_TRUE(text_file_error(file));
     EXPECT_FALSE(close_text_file(file));
     // 150000 bytes fitted; 1485 whole lines of 101 bytes are 149985 of them.

@@ -387,7 +387,82 @@ TEST_F(HostNames, SameFileComparesFilesNotSpellings) {
     EXPECT_TRUE(same_file("members.txt", "c:\\lists\\members.txt"));
     EXPECT_TRUE(same_file("c:\\linked.txt", "c:\\lists\\members.txt"));
     EXPECT_FALSE(same_file("c:\\lists\\members.txt", "c:\\lists\\other.txt"));
-    EXPECT_FALSE(same_file("c:\\lists\\missing.txt", "c:\\lists\\missing.txt"));
+    // A file not made yet is the one file it will be.
+    EXPECT_TRUE(same_file("c:\\lists\\missing.txt", "c:\\lists\\missing.txt"));
+}
+
+// Two drive letters on one folder, a linked folder and a linked file, files
+// not made yet, names and folders that differ, folders that cannot be
+// reached.
+class SameFile : public TempDrives {
+protected:
+    void SetUp() override {
+        TempDrives::SetUp();
+        const fs::path c = map('C', "c");
+        folder("c/lists/x");
+        folder("c/other");
+        set_drive_folder('D', (c / "lists").c_str(), false);
+        set_working_directory((c / "lists").c_str());
+        write_bytes(c / "lists/Members.TXT", "a\n");
+        write_bytes(c / "lists/other.txt", "a\n");
+        fs::create_directory_symlink(c / "lists", c / "alias");
+        fs::create_symlink(c / "lists/Members.TXT", c / "link.txt");
+        fs::create_hard_link(c / "lists/Members.TXT", c / "linked.txt");
+    }
+};
+
+TEST_F(SameFile, ComparesFilesAndFoldersNotSpellings) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        // Existing files.
+        {"c:\\lists\\members.txt", "C:/LISTS/./x/../Members.TXT", true},
+        {"members.txt", "c:\\lists\\members.txt", true},
+        {"d:\\members.txt", "c:\\lists\\MEMBERS.TXT", true},
+        {"c:\\alias\\members.txt", "c:\\lists\\members.txt", true},
+        {"c:\\link.txt", "d:\\Members.TXT", true},
+        {"c:\\linked.txt", "c:\\alias\\members.txt", true},
+        {"c:\\lists", "d:\\", true},
+        {"c:\\lists\\members.txt", "c:\\lists\\other.txt", false},
+        {"c:\\link.txt", "c:\\lists\\other.txt", false},
+        // Not made yet.
+        {"c:\\lists\\new.fld", "C:\\LISTS\\NEW.FLD", true},
+        {"new.fld", "d:\\New.Fld", true},
+        {"d:\\new.fld", "c:\\alias\\NEW.fld", true},
+        {"c:\\lists\\x\\..\\new.fld", "c:\\lists\\new.fld", true},
+        {"c:\\lists\\new.fld", "c:\\lists\\new.fix", false},
+        {"c:\\lists\\new.fld", "c:\\new.fld", false},
+        {"c:\\lists\\new.fld", "c:\\other\\new.fld", false},
+        {"c:\\lists\\x\\new.fld", "c:\\lists\\new.fld", false},
+        // One made, one not.
+        {"c:\\lists\\members.txt", "c:\\lists\\members.txt2", false},
+        {"c:\\lists\\new.txt", "c:\\lists\\members.txt", false},
+        // Folders that are not there: only the spelling can tell.
+        {"c:\\none\\a.txt", "C:\\NONE\\A.TXT", true},
+        {"c:\\none\\a.txt", "c:\\none\\..\\none\\a.txt", true},
+        {"c:\\none\\a.txt", "c:\\none\\b.txt", false},
+        {"c:\\none\\a.txt", "c:\\lists\\a.txt", false},
+        {"c:\\lists\\a.txt", "c:\\none\\a.txt", false},
+        {"c:\\linked.txt\\a", "C:\\Linked.txt\\A", true},  // a file where a folder should be
+        // A letter no drive has.
+        {"q:\\a.txt", "q:\\a.txt", false},
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(same_file(each.a, each.b), each.same) << each.a << " / " << each.b;
+        EXPECT_EQ(same_file(each.b, each.a), each.same) << each.b << " / " << each.a;
+    }
+}
+
+TEST_F(SameFile, ADriveNotReadyIsReportedAndOnlyTheSpellingCounts) {
+    set_drive_folder('E', (root / "gone").c_str(), false);
+    EXPECT_TRUE(same_file("e:\\list.fld", "E:\\LIST.FLD"));
+    EXPECT_EQ(device_errors(), (std::vector<uint16_t>{DEVICE_NOT_READY}));
+    device_errors().clear();
+    EXPECT_FALSE(same_file("e:\\list.fld", "c:\\lists\\list.fld"));
+    EXPECT_EQ(device_errors(), (std::vector<uint16_t>{DEVICE_NOT_READY}));
 }
 
 TEST_F(HostNames, SizeAndIdentityOfAFile) {

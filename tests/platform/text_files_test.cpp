@@ -86,24 +86,27 @@ TEST_F(TextFiles, NulBytesDoNotHideALinesLength) {
 }
 
 TEST_F(TextFiles, LinesAcrossTheReadBufferBoundaries) {
-    // The first CR lies on the last byte of the first 64 KiB block, its LF
-    // on the first of the next; then many short lines over several blocks.
-    std::string bytes(65535, 'x');
+    // The first CR lies on the last byte of the first block, its LF on the
+    // first of the next; then many short lines over several blocks, and a
+    // line longer than a block.
+    const size_t block = TEXT_FILE_BUFFER_SIZE;
+    const int count = static_cast<int>(3 * block / 12);
+    std::string bytes(block - 1, 'x');
     bytes += "\r\n";
-    for (int i = 0; i < 30000; ++i) bytes += std::to_string(i) + ",name\r\n";
-    bytes += std::string(70000, 'y') + "\r\n";
+    for (int i = 0; i < count; ++i) bytes += std::to_string(i) + ",name\r\n";
+    bytes += std::string(block + 70000, 'y') + "\r\n";
     bytes += "last";
-    const Lines lines = lines_of(bytes, 80000);
-    ASSERT_EQ(lines.size(), 30003u);
-    EXPECT_EQ(lines[0], std::string(65535, 'x') + "\n");
-    for (int i = 0; i < 30000; ++i) {
+    const Lines lines = lines_of(bytes, 2 * block);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(count) + 3);
+    EXPECT_EQ(lines[0], std::string(block - 1, 'x') + "\n");
+    for (int i = 0; i < count; ++i) {
         if (lines[static_cast<size_t>(i) + 1] != std::to_string(i) + ",name\n") {
             ADD_FAILURE() << "line " << i + 2 << ": " << lines[static_cast<size_t>(i) + 1];
             break;
         }
     }
-    EXPECT_EQ(lines[30001], std::string(70000, 'y') + "\n");
-    EXPECT_EQ(lines[30002], "last");
+    EXPECT_EQ(lines[static_cast<size_t>(count) + 1], std::string(block + 70000, 'y') + "\n");
+    EXPECT_EQ(lines[static_cast<size_t>(count) + 2], "last");
 }
 
 TEST_F(TextFiles, RewindStartsOverWithoutTheMark) {
@@ -173,6 +176,7 @@ TEST_F(TextFiles, OnlyRegularFilesAreOpened) {
     for (const char* path : {"c:\\folder.txt", "c:\\pipe.txt", "d:\\null", "c:\\"}) {
         EXPECT_EQ(open_text_file(path, FileMode::read), nullptr) << path;
         EXPECT_EQ(open_text_file(path, FileMode::write), nullptr) << path;
+        EXPECT_EQ(open_text_file(path, FileMode::replace), nullptr) << path;
     }
     EXPECT_TRUE(fs::is_directory(c / "folder.txt"));
     EXPECT_TRUE(fs::is_fifo(c / "pipe.txt"));
@@ -180,16 +184,18 @@ TEST_F(TextFiles, OnlyRegularFilesAreOpened) {
 }
 
 TEST_F(TextFiles, AReadErrorFailsTheReadsUntilARewind) {
+    // Over two blocks of records.
+    const size_t count = 2 * TEXT_FILE_BUFFER_SIZE / 14;
     std::string bytes;
-    for (int i = 0; i < 20000; ++i) bytes += "record " + std::to_string(i) + "\r\n";
+    for (size_t i = 0; i < count; ++i) bytes += "record " + std::to_string(i) + "\r\n";
     write_bytes(c / "in.txt", bytes);
     TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
     ASSERT_NE(file, nullptr);
     // The first block reads; the second does not.
     fail_host_call(HostCall::read, 2, EIO);
     const Lines lines = read_lines(file, 100);
-    EXPECT_GT(lines.size(), 1000u);
-    EXPECT_LT(lines.size(), 20000u);
+    EXPECT_GT(lines.size(), count / 4);
+    EXPECT_LT(lines.size(), count);
     EXPECT_TRUE(text_file_error(file));
     EXPECT_EQ(device_errors(), (std::vector<uint16_t>{DEVICE_GENERAL_FAILURE}));
     std::array<char, 16> word{};
@@ -197,7 +203,7 @@ TEST_F(TextFiles, AReadErrorFailsTheReadsUntilARewind) {
 
     ASSERT_TRUE(rewind_text_file(file));
     EXPECT_FALSE(text_file_error(file));
-    EXPECT_EQ(read_lines(file, 100).size(), 20000u);
+    EXPECT_EQ(read_lines(file, 100).size(), count);
     EXPECT_TRUE(close_text_file(file));
 }
 
@@ -222,18 +228,19 @@ TEST_F(TextFiles, LinesGoOutWithCrLf) {
 TEST_F(TextFiles, TheOperatingSystemSeesWholeLinesOnly) {
     TextFile* file = open_text_file("c:\\out.txt", FileMode::write);
     ASSERT_NE(file, nullptr);
-    // Lines of 98 bytes written in pieces, then half a line.
-    for (int i = 0; i < 2000; ++i) {
+    // Lines of 98 bytes written in pieces, over two blocks, then half a line.
+    const size_t count = 2 * TEXT_FILE_BUFFER_SIZE / 98 + 100;
+    for (size_t i = 0; i < count; ++i) {
         ASSERT_TRUE(write_text(file, std::string(40, 'a')));
         ASSERT_TRUE(write_text(file, std::string(56, 'b') + "\n"));
     }
     ASSERT_TRUE(write_text(file, "half"));
     const std::string so_far = read_bytes(c / "out.txt");
-    EXPECT_GE(so_far.size(), 98u * 1000);  // whole blocks went out already
+    EXPECT_GE(so_far.size(), TEXT_FILE_BUFFER_SIZE - 97);  // whole blocks went out already
     EXPECT_EQ(so_far.size() % 98, 0u);
     EXPECT_EQ(so_far.substr(so_far.size() - 2), "\r\n");
     ASSERT_TRUE(close_text_file(file));
-    EXPECT_EQ(read_bytes(c / "out.txt").size(), 98u * 2000 + 4);
+    EXPECT_EQ(read_bytes(c / "out.txt").size(), 98u * count + 4);
 }
 
 TEST_F(TextFiles, ALineLongerThanTheBufferStillEndsWhole) {
@@ -243,7 +250,7 @@ TEST_F(TextFiles, ALineLongerThanTheBufferStillEndsWhole) {
     TextFile* file = open_text_file("c:\\out.txt", FileMode::write);
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(write_text(file, "first\n"));
-    EXPECT_FALSE(write_text(file, std::string(200000, 'z') + "\n"));
+    EXPECT_FALSE(write_text(file, std::string(2 * TEXT_FILE_BUFFER_SIZE, 'z') + "\n"));
     EXPECT_FALSE(close_text_file(file));
     EXPECT_EQ(read_bytes(c / "out.txt"), "first\r\n");
 }
