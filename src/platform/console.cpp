@@ -127,6 +127,21 @@ bool shutdown_requested() { return shutdown_flag != 0; }
 
 int shutdown_signal() { return shutdown_signal_number; }
 
+const char* shutdown_signal_name() {
+    switch (shutdown_signal_number) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+#ifdef SIGHUP
+        case SIGHUP:
+            return "SIGHUP";
+#endif
+        default:
+            return "a signal";
+    }
+}
+
 void install_console_backend(ConsoleBackend* new_backend) {
     backend = new_backend;
     have_pending_key = false;

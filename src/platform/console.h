@@ -65,6 +65,8 @@ bool shutdown_requested();
 // The signal that asked for the end; 0 when none did (or no end was asked
 // for). The program's entry exits with 128 + this number.
 int shutdown_signal();
+// Its name ("SIGTERM"), for the line that says why the program stopped.
+const char* shutdown_signal_name();
 
 struct CursorState {
     bool visible;

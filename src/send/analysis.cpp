@@ -101,7 +101,7 @@ void write_field_map() {
     send_job_file_path(path, sizeof path, FIELD_MAP_EXTENSION);
     // A SOURCE file that itself ends in .fld is never written over.
     if (same_file_or_name(path, send_source_path)) return;
-    TextFile* map = open_text_file(path, FileMode::write);
+    TextFile* map = open_text_file(path, FileMode::replace);
     if (map == nullptr) return;
     for (int i = 1; i <= job.source_field_count; ++i) {
         const char* keyword = "";

@@ -7,6 +7,7 @@
 #include "job/byte_counts.h"
 #include "job/job.h"
 #include "job/job_files.h"
+#include "job/pass_progress.h"
 #include "platform/files.h"
 #include "screen/reports.h"
 #include "screen/widgets.h"
@@ -160,6 +161,7 @@ DisketteOutcome begin_diskette() {
         }
         output_file = open_text_file(output_path, FileMode::write);
         if (output_file == nullptr) return DisketteOutcome::cannot_create;
+        begin_pass_output(output_path);
         output_diskette = diskettes_written;
         free_bytes = room;
         return DisketteOutcome::ready;

@@ -48,7 +48,9 @@ bool write_layout_file() {
         report_cannot_open(path);
         return false;
     }
-    layout_file = open_text_file(path, FileMode::write);
+    // Receive Data of the earlier job needs the older file: it is replaced
+    // only by a whole new one.
+    layout_file = open_text_file(path, FileMode::replace);
     if (layout_file == nullptr) {
         report_cannot_open(path);
         return false;

@@ -8,6 +8,7 @@
 #include "job/byte_counts.h"
 #include "job/job.h"
 #include "job/job_files.h"
+#include "job/pass_progress.h"
 #include "job/record_walk.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -29,13 +30,20 @@ constexpr size_t MESSAGE_SIZE = 128;
 // ------------------------------------------------------------- pass state
 
 TextFile* sample_file = nullptr;
+// Whether an output file of this pass was accepted: until then the older
+// record sample file stays as it was.
+bool output_begun = false;
 
 // ---------------------------------------------------------------- helpers
 
 // The files of an abandoned pass are closed; what they hold so far stays.
 PassOutcome end_pass(PassOutcome outcome) {
     close_text_file(output_file);
-    close_text_file(sample_file);
+    if (output_begun) {
+        close_text_file(sample_file);
+    } else {
+        discard_text_file(sample_file);
+    }
     output_file = nullptr;
     sample_file = nullptr;
     return outcome;
@@ -82,7 +90,8 @@ PassOutcome run_pass() {
     } else if (same_file_or_name(layout_path, send_source_path)) {
         refused = layout_path;
     } else {
-        sample_file = open_text_file(sample_path, FileMode::write);
+        // Replaced only whole, and only once an output file was accepted.
+        sample_file = open_text_file(sample_path, FileMode::replace);
         if (sample_file == nullptr) refused = sample_path;
     }
     if (refused != nullptr) {
@@ -98,6 +107,7 @@ PassOutcome run_pass() {
         if (free_bytes < record_bytes()) {
             switch (begin_diskette()) {
                 case DisketteOutcome::ready:
+                    output_begun = true;
                     break;
                 case DisketteOutcome::cannot_create:
                     show_message_wait("Couldn't open NCOA INPUT file | Hit any key");
@@ -129,6 +139,7 @@ PassOutcome run_pass() {
             report_write_error();
             return end_pass(PassOutcome::abandoned);
         }
+        count_pass_record();
         free_bytes -= record_bytes();
         show_records_written(k);
         if (key_ready()) {
@@ -170,6 +181,7 @@ PassOutcome run_pass() {
 void reset_write_pass() {
     reset_diskettes();
     sample_file = nullptr;
+    output_begun = false;
     record_buffer.fill('\0');
 }
 
@@ -178,10 +190,13 @@ PassOutcome write_pass(PassKind kind) {
     // left its files to be closed by the shut-down).
     reset_diskettes();
     sample_file = nullptr;
+    output_begun = false;
     if (!analysis_done) return PassOutcome::abandoned;
     simulate_output = kind == PassKind::simulated;
     pass_record_length = simulate_output ? NCOA_OUTPUT_RECORD_LENGTH : job.record_length;
     const PassOutcome outcome = run_pass();
+    // A signal leaves through run_pass instead, and the pass stays cut short.
+    end_pass_output();
     simulate_output = false;
     return outcome;
 }

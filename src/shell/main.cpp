@@ -1,5 +1,7 @@
 #include <cstdio>
 
+#include "job/pass_progress.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "shell/program.h"
@@ -13,5 +15,14 @@ int main() {
     init_drives_from_environment();
     const int status = run_program();
     stop_terminal();
-    return status;
+    const int signal_number = shutdown_signal();
+    if (signal_number == 0) return status;
+    // Said once the terminal is the shell's again, so that it stays readable.
+    char cut_short[160];
+    if (pass_output_report(cut_short, sizeof cut_short)) {
+        std::fprintf(stderr, "tarveno: stopped by %s; the pass was cut short: %s\n", shutdown_signal_name(), cut_short);
+    } else {
+        std::fprintf(stderr, "tarveno: stopped by %s\n", shutdown_signal_name());
+    }
+    return 128 + signal_number;
 }

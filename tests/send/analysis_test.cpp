@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,25 @@ TEST(WriteFieldMap, RoundTripsThroughReadFieldMap) {
     read_field_map();
     EXPECT_EQ(job.field_number, saved);
     EXPECT_EQ(job.zip5_only, 1);
+}
+
+TEST(WriteFieldMap, AFailedWriteLeavesTheOlderFieldMapWhole) {
+    struct Case {
+        HostCall call;
+        int error;
+    };
+    for (const Case c : {Case{HostCall::write, ENOSPC}, Case{HostCall::rename, EIO}, Case{HostCall::close, EIO}}) {
+        Headless h;
+        use_source(h, "list.txt", "a,b,c,d,e\n");
+        const std::string older = "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"99999\",";
+        Headless::write_file(h.drive('C') / "list.fld", older);
+        ASSERT_TRUE(open_source_file());
+        job.field_number[ROLE_COMPANY] = 1;
+        fail_host_call(c.call, 1, c.error);
+        write_field_map();
+        clear_host_call_failures();
+        EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fld"), older) << static_cast<int>(c.call);
+    }
 }
 
 TEST(WriteFieldMap, NeverReplacesTheSourceFile) {

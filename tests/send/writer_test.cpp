@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "job/job.h"
+#include "job/pass_progress.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/host_calls.h"
@@ -224,6 +225,8 @@ TEST(WritePassOtherDrive, WritesTheWholeFileTheSampleAndTheLayout) {
     EXPECT_EQ(diskettes_written, 1);
     EXPECT_FALSE(simulate_output);
     EXPECT_EQ(Headless::read_file(h.drive('C') / "list.txt"), SMALL_SOURCE);
+    char report[160];
+    EXPECT_FALSE(pass_output_report(report, sizeof report)) << report;
 }
 
 TEST(WritePassOtherDrive, ADriveWithoutRoomForTheWholeFileIsRefusedBeforeAnythingIsWritten) {
@@ -246,11 +249,13 @@ TEST(WritePassOtherDrive, ADriveWithoutRoomForTheWholeFileIsRefusedBeforeAnythin
         // An older NCOA INPUT file (5 bytes, counted as free) that the
         // refused pass must not empty.
         Headless::write_file(h.drive('C') / "list.fix", "old\r\n");
+        Headless::write_file(h.drive('C') / "list.prt", "older sample\r\n");
         set_drive_free_space('C', c.free);
         PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
         EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{"Not enough space on drive C | Hit any key"}) << c.name;
         EXPECT_EQ(file_at(h.drive('C') / "list.fix"), "old\r\n") << c.name;
+        EXPECT_EQ(file_at(h.drive('C') / "list.prt"), "older sample\r\n") << c.name;
         EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>") << c.name;
         EXPECT_EQ(job.record_count, count) << c.name;
         clear_drive_overrides();
@@ -529,12 +534,14 @@ TEST(WritePassDiskettes, EscAtTheFirstPromptWritesNothing) {
     Headless h;
     set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
     Headless::write_file(h.drive('C') / "list.jlt", "older layout\r\n");
+    Headless::write_file(h.drive('C') / "list.prt", "older sample\r\n");
     const int32_t count = job.record_count;
     PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ESC}});
     EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
     EXPECT_EQ(pass.messages, std::vector<std::string>{INSERT});
     EXPECT_EQ(file_at(h.drive('A') / "list.fix"), "<none>");
-    EXPECT_EQ(file_at(h.drive('C') / "list.prt"), "");
+    // No output file was accepted, so the older sample file stays.
+    EXPECT_EQ(file_at(h.drive('C') / "list.prt"), "older sample\r\n");
     EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "older layout\r\n");
     EXPECT_EQ(job.record_count, count);
     EXPECT_FALSE(simulate_output);
@@ -758,6 +765,10 @@ TEST(WritePassEnds, AShutDownDuringThePassLeavesNothingThatMattersBehind) {
     EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>");
     const std::string started = file_at(h.drive('C') / "list.001");
     ASSERT_EQ(started.size(), static_cast<size_t>(NCOA_OUTPUT_RECORD_LENGTH + 2));
+    // What the program says on its way out.
+    char report[160];
+    ASSERT_TRUE(pass_output_report(report, sizeof report));
+    EXPECT_STREQ(report, "c:\\list.001 holds 1 whole record");
     EXPECT_EQ(started.substr(0, SMALL_LENGTH), SMALL_RECORDS[0]);
 
     reset_console_state();
@@ -816,6 +827,87 @@ TEST(WritePassRefusals, NeverWritesOverTheSourceOrAnotherFileOfTheJob) {
         if (!source_is_layout) {
             EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), layout_there ? older_layout : "<none>") << c.name;
         }
+    }
+}
+
+TEST(WritePassRefusals, TheJobsFilesAreRecognisedUnderEverySpelling) {
+    struct Case {
+        const char* name;
+        const char* input_path;
+        bool layout_there;
+    };
+    // H: holds C:'s folder "home", as the home folder is also under C:; the
+    // SOURCE is h:\lists\list.txt.
+    const Case cases[] = {
+        {"layout file through the other drive letter", "c:\\home\\lists\\list.jlt", true},
+        {"layout file not there yet, other drive letter", "c:\\home\\lists\\list.jlt", false},
+        {"layout file not there yet, other case", "c:\\HOME\\Lists\\LIST.JLT", false},
+        {"sample file through a linked folder", "c:\\alias\\list.prt", false},
+        {"layout file through a link to it", "c:\\home\\lists\\link.jlt", true},
+        {"the SOURCE through the other drive letter", "c:\\home\\lists\\list.txt", true},
+    };
+    const std::string older_layout = "older layout\r\n";
+    const std::string older_sample = "older sample\r\n";
+    for (const Case& c : cases) {
+        Headless h;
+        const fs::path lists = h.drive('C') / "home" / "lists";
+        fs::create_directories(lists);
+        h.map_drive('H', h.drive('C') / "home");
+        fs::create_directory_symlink(lists, h.drive('C') / "alias");
+        if (c.layout_there) Headless::write_file(lists / "list.jlt", older_layout);
+        fs::create_symlink(lists / "list.jlt", lists / "link.jlt");
+        Headless::write_file(lists / "list.prt", older_sample);
+        Headless::write_file(lists / "list.txt", SMALL_SOURCE);
+        std::snprintf(send_source_path, sizeof send_source_path, "h:\\lists\\list.txt");
+        split_path(send_source_path, source_parts);
+        init_video();
+        ASSERT_TRUE(open_source_file());
+        for (const auto& [role, field] : SMALL_ROLES) job.field_number[static_cast<size_t>(role)] = field;
+        target_drive = 'C';
+        std::snprintf(input_file_path, sizeof input_file_path, "%s", c.input_path);
+        ASSERT_EQ(analyze_source(), AnalysisOutcome::completed);
+        PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        EXPECT_EQ(pass.outcome, PassOutcome::cannot_create) << c.name;
+        EXPECT_EQ(pass.messages, std::vector<std::string>{CANNOT_CREATE}) << c.name;
+        EXPECT_EQ(file_at(lists / "list.jlt"), c.layout_there ? older_layout : "<none>") << c.name;
+        EXPECT_EQ(file_at(lists / "list.prt"), older_sample) << c.name;
+        EXPECT_EQ(file_at(lists / "list.txt"), SMALL_SOURCE) << c.name;
+    }
+}
+
+TEST(WritePassEnds, TheJobsSmallFilesAreReplacedOnlyWhole) {
+    struct Case {
+        const char* name;
+        HostCall call;
+        int nth;
+        int error;
+    };
+    // The layout file is the last file the pass closes, so its rename is
+    // the second (after the sample file's) and its writes come last.
+    const Case cases[] = {
+        {"sample file not renamed", HostCall::rename, 1, EIO},
+        {"layout file not renamed", HostCall::rename, 2, EIO},
+        {"layout file not written", HostCall::write, 3, ENOSPC},
+    };
+    const std::string older_layout = "older layout\r\n";
+    const std::string older_sample = "older sample\r\n";
+    for (const Case& c : cases) {
+        Headless h;
+        set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+        Headless::write_file(h.drive('C') / "list.jlt", older_layout);
+        Headless::write_file(h.drive('C') / "list.prt", older_sample);
+        fail_host_call(c.call, c.nth, c.error);
+        PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        clear_host_call_failures();
+        EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
+        EXPECT_EQ(pass.messages, std::vector<std::string>{WRITE_ERROR}) << c.name;
+        EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), older_layout) << c.name;
+        const bool sample_renamed = c.call != HostCall::rename || c.nth != 1;
+        EXPECT_EQ(file_at(h.drive('C') / "list.prt"), sample_renamed ? lines(SMALL_RECORDS) : older_sample) << c.name;
+        // Nothing is left beside them.
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(h.drive('C'))) ++files;
+        EXPECT_EQ(files, 4u) << c.name;  // list.txt, .fix, .prt, .jlt
     }
 }
 

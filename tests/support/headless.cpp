@@ -6,6 +6,7 @@
 
 #include "job/choose_fields.h"
 #include "job/job.h"
+#include "job/pass_progress.h"
 #include "platform/files.h"
 #include "platform/host_calls.h"
 #include "screen/video.h"
@@ -121,6 +122,7 @@ static void reset_program_state() {
     reset_console_state();
     reset_video_state();
     reset_job();
+    reset_pass_progress();
     reset_choose_fields();
     reset_send_state();
     reset_send_screen();
