@@ -20,7 +20,7 @@ int main() {
     // Said once the terminal is the shell's again, so that it stays readable.
     char cut_short[160];
     if (pass_output_report(cut_short, sizeof cut_short)) {
-        std::fprintf(stderr, "tarveno: stopped by %s; the pass was cut short: %s\n", shutdown_signal_name(), cut_short);
+        std::fprintf(stderr, "tarveno: stopped by %s during a pass; %s\n", shutdown_signal_name(), cut_short);
     } else {
         std::fprintf(stderr, "tarveno: stopped by %s\n", shutdown_signal_name());
     }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Signals and the keys that terminals turn into signals: SIGTERM, SIGHUP and
-# Ctrl-C end the program in order with the terminal given back; Ctrl-Z
+# Ctrl-C end the program in order with the terminal given back, with the
+# status 128 + the signal's number and one line that says so (and where a
+# long pass stopped); Ctrl-Z
 # suspends and "fg" redraws the whole screen; Ctrl-S and Ctrl-Q do not
 # freeze the output.
 . "$(dirname "$0")/lib.sh"
@@ -31,18 +33,62 @@ e2e_process_state() {
     echo "${stat%% *}"
 }
 
+# expect_stopped_by NAME STATUS
+expect_stopped_by() {
+    [[ $E2E_STATUS == "$2" ]] || e2e_fail "$1 gave the status $E2E_STATUS, not $2"
+    e2e_wait_for "tarveno: stopped by $1"
+}
+
 e2e_shell 80 25
-for signal in TERM HUP; do
+for signal in TERM:143 HUP:129; do
     e2e_run_in_shell
     e2e_wait_at 25 2 "$SEND_PROMPT"
-    kill -s "$signal" "$(e2e_pid)"
-    expect_ended_in_order "SIG$signal"
+    kill -s "${signal%%:*}" "$(e2e_pid)"
+    expect_ended_in_order "SIG${signal%%:*}"
+    expect_stopped_by "SIG${signal%%:*}" "${signal##*:}"
 done
 
 e2e_run_in_shell
 e2e_wait_at 25 2 "$SEND_PROMPT"
 e2e_keys C-c
 expect_ended_in_order "Ctrl-C"
+expect_stopped_by SIGINT 130
+
+# A signal in the middle of a long write pass: the line names the file and
+# the whole records it holds, and the file holds exactly those.
+joined_screen() { e2e_tmux capture-pane -p -J -t "$E2E_SESSION"; }
+mkdir -p "$HOME/lists"
+python3 - "$HOME/lists/big.txt" <<'PY'
+import sys
+with open(sys.argv[1], "w") as out:
+    for i in range(3000000):
+        out.write(f"Name{i},{i % 9000} Main St,Dover,NH,03820\n")
+PY
+printf '"LAST","DELIVERY","CITY","ST","99999",' >"$HOME/lists/big.fld"
+e2e_run_in_shell -C "$HOME/lists"
+e2e_wait_at 25 2 "$SEND_PROMPT"
+e2e_keys Enter
+e2e_wait_at 25 2 "Type SOURCE path | ENTER to accept"
+e2e_type "big.txt"
+# SOURCE, Choose Fields (TAB: the field map has the roles), Other drive H.
+e2e_keys Enter Tab Space Space Enter h
+e2e_wait_at 25 2 "SPACE to change | ENTER to accept"
+e2e_keys Enter Enter
+e2e_wait_at 25 2 "ENTER to analyze SOURCE file | TAB to next choice"
+e2e_keys Enter
+e2e_wait_at 25 2 "ENTER to write NCOA INPUT file | TAB to next choice" 60
+e2e_keys Enter
+e2e_wait_until 'e2e_screen | grep -qE "Records written = [1-9]"' "the write pass did not start" 30
+kill -s TERM "$(e2e_pid)"
+e2e_wait_exit
+e2e_wait_until 'joined_screen | grep -qE "tarveno: stopped by SIGTERM during a pass; h:.lists.big.fix holds [0-9]+ whole records"' \
+    "no line said where the pass stopped"
+[[ $E2E_STATUS == 143 ]] || e2e_fail "SIGTERM during a pass gave the status $E2E_STATUS"
+held=$(joined_screen | grep -o 'big.fix holds [0-9]*' | grep -o '[0-9]*$')
+lines=$(wc -l <"$HOME/lists/big.fix")
+[[ $held == "$lines" ]] || e2e_fail "the line says $held whole records, the file holds $lines lines"
+[[ $(( $(stat -c %s "$HOME/lists/big.fix") % 37 )) == 0 ]] || e2e_fail "big.fix ends in part of a record"
+[[ -e $HOME/lists/big.jlt ]] && e2e_fail "a cut-short pass wrote a layout file"
 
 # Ctrl-S and Ctrl-Q reach the program as keys; the screen keeps changing.
 e2e_run_in_shell
