@@ -23,6 +23,8 @@ bool have_pending_scan = false;
 uint8_t pending_scan = 0;
 uint64_t last_present_ms = 0;
 
+PresentHook present_hook = nullptr;
+
 volatile std::sig_atomic_t shutdown_flag = 0;
 volatile std::sig_atomic_t shutdown_signal_number = 0;
 
@@ -74,8 +76,19 @@ void set_cursor_shape(int16_t start, int16_t end) {
     cursor.end_line = end;
 }
 
+void set_present_hook(PresentHook hook) { present_hook = hook; }
+
 void present_screen() {
     if (backend == nullptr) return;
+    if (present_hook != nullptr) {
+        const TextPosition kept_position = position;
+        const int16_t kept_text = text_color;
+        const int16_t kept_back = back_color;
+        present_hook();
+        position = kept_position;
+        text_color = kept_text;
+        back_color = kept_back;
+    }
     cursor.row = position.row;
     cursor.col = position.col;
     backend->present(video_buffer.data(), cursor);
@@ -161,4 +174,5 @@ void reset_console_state() {
     have_pending_scan = false;
     shutdown_flag = 0;
     shutdown_signal_number = 0;
+    present_hook = nullptr;
 }

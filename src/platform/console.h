@@ -51,6 +51,12 @@ bool key_ready();
 // Sends the buffer to the backend now.
 void present_screen();
 
+// Called just before every presentation, so that what changes with every
+// record of a long pass is drawn only when the user can see it. nullptr:
+// none. The hook may draw; the text position and colours are kept for it.
+using PresentHook = void (*)();
+void set_present_hook(PresentHook hook);
+
 // Thrown out of read_raw_key and key_ready once an end was asked for
 // (SIGTERM, SIGHUP, Ctrl-C); the program's entry catches it and shuts down
 // in order.

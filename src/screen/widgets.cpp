@@ -1,5 +1,6 @@
 #include "screen/widgets.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -68,7 +69,37 @@ void draw_number_box_in(const NumberBox& box, int16_t label_text, int16_t text, 
     }
 }
 
+// ------------------------------------------------------------- progress
+
+struct Progress {
+    const char* prefix = nullptr;
+    int32_t count = 0;
+    bool message_pending = false;
+    NumberBox* box = nullptr;
+    int32_t box_value = 0;
+    bool box_pending = false;
+};
+Progress progress;
+
+void show_message_in(const char* text, int16_t fore, int16_t back);
+
+void draw_pending_progress() {
+    if (progress.box_pending && progress.box != nullptr) {
+        progress.box_pending = false;
+        progress.box->value = progress.box_value;
+        draw_number_box(*progress.box);
+    }
+    if (progress.message_pending && progress.prefix != nullptr) {
+        char text[SCRATCH_LINE_SIZE];
+        const size_t length = std::min(std::strlen(progress.prefix), sizeof text - 25);
+        std::memcpy(text, progress.prefix, length);
+        format_long(text + length, progress.count, 0);
+        show_message_in(text, colors.field_text, colors.field_back);
+    }
+}
+
 void show_message_in(const char* text, int16_t fore, int16_t back) {
+    progress.message_pending = false;
     set_text_color(fore);
     set_back_color(back);
     set_text_position(MESSAGE_ROW, 1);
@@ -133,6 +164,32 @@ void erase_number_box(const NumberBox& box) {
 }
 
 void show_message(const char* text) { show_message_in(text, colors.field_text, colors.field_back); }
+
+void show_progress_message(const char* prefix, int32_t count) {
+    progress.prefix = prefix;
+    progress.count = count;
+    progress.message_pending = true;
+    set_present_hook(draw_pending_progress);
+}
+
+void show_progress_box(NumberBox& box, int32_t value) {
+    progress.box = &box;
+    progress.box_value = value;
+    progress.box_pending = true;
+    set_present_hook(draw_pending_progress);
+}
+
+void reset_widgets() {
+    progress = Progress{};
+    set_present_hook(nullptr);
+    std::memset(scratch_line, 0, sizeof scratch_line);
+}
+
+void end_progress() {
+    draw_pending_progress();
+    progress = Progress{};
+    set_present_hook(nullptr);
+}
 
 int16_t show_message_wait(const char* text) {
     show_message_in(text, colors.alert_text, colors.alert_back);

@@ -68,6 +68,30 @@ void draw_number_box_focused(const NumberBox& box);
 void erase_number_box(const NumberBox& box);
 
 void show_message(const char* text);
+
+// Long passes change a count with every record, and drawing it a million
+// times would cost more than the pass itself. The count is kept and drawn
+// only when the screen is presented (about 30 times a second, and before
+// every key wait), so the user sees the same screen. A message shown later
+// replaces a pending one.
+// The message line "<prefix><count>".
+void show_progress_message(const char* prefix, int32_t count);
+// box's value, drawn normally.
+void show_progress_box(NumberBox& box, int32_t value);
+// Draws what is pending now and keeps nothing more.
+void end_progress();
+// A long pass holds one while it runs, so that nothing of it is drawn later
+// over another screen, however the pass ends.
+struct ProgressScope {
+    ProgressScope() = default;
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+    ~ProgressScope() { end_progress(); }
+};
+
+// The widgets' shared state (the pending progress, scratch_line) as at
+// program start.
+void reset_widgets();
 // Shows the text in the alert colours and returns the key that ends it.
 int16_t show_message_wait(const char* text);
 // lines: ended by a null pointer. Returns the key that ended the page.

@@ -27,7 +27,9 @@ void upper_case(char* text) {
     }
 }
 
+// Drawn now, and what a pending count of the pass will show.
 void show_record_count() {
+    show_progress_box(send_records_box, job.record_count);
     send_records_box.value = job.record_count;
     draw_number_box(send_records_box);
 }
@@ -127,6 +129,7 @@ AnalysisOutcome analyze_source() {
         return AnalysisOutcome::not_rewound;
     }
     show_message("Analyzing SOURCE file...");
+    const ProgressScope progress;
     job.field_width.fill(0);
     char* line = job.source_line.data();
     const int first_field = job.field_number[ROLE_FIRST];
@@ -147,7 +150,7 @@ AnalysisOutcome analyze_source() {
                                if (width > widest) widest = width;
                            });
         job.record_count = k - 1;
-        show_record_count();
+        show_progress_box(send_records_box, job.record_count);
         if (key_ready()) {
             read_key();
             job.record_count = k - 1;

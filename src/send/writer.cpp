@@ -64,15 +64,6 @@ bool write_record(TextFile* file, size_t length) {
     return write_text(file, std::string_view(record_buffer.data(), length)) && write_text(file, "\n");
 }
 
-// Shown for every record, so the count is formatted by hand.
-void show_records_written(int32_t count) {
-    static constexpr char PREFIX[] = "Records written = ";
-    char message[sizeof PREFIX + 24];
-    std::memcpy(message, PREFIX, sizeof PREFIX - 1);
-    format_long(message + sizeof PREFIX - 1, count, 0);
-    show_message(message);
-}
-
 PassOutcome run_pass() {
     if (!rewind_text_file(source_file)) {
         report_source_not_rewound();
@@ -101,6 +92,7 @@ PassOutcome run_pass() {
 
     free_bytes = 0;
     diskettes_written = 0;
+    const ProgressScope progress;
     char* line = job.source_line.data();
     int32_t k = 1;
     while (k <= job.record_count) {
@@ -141,7 +133,7 @@ PassOutcome run_pass() {
         }
         count_pass_record();
         free_bytes -= record_bytes();
-        show_records_written(k);
+        show_progress_message("Records written = ", k);
         if (key_ready()) {
             // The key stops the pass early but completes it.
             read_key();

@@ -163,3 +163,51 @@ TEST(ShowTextPage, EmptyListShowsAnEmptyPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Progress, IsDrawnOnlyWhenTheScreenIsPresented) {
+    Headless h;
+    init_video();
+    show_message("Working...");
+    NumberBox box{11, 44, 7, 0, "%7ld", "# Records:        "};
+    draw_number_box(box);
+    for (int32_t n = 1; n <= 1000; ++n) {
+        show_progress_message("Records written = ", n);
+        show_progress_box(box, n);
+    }
+    // Nothing of the million draws a pass would make has been made yet.
+    EXPECT_EQ(h.message(), "Working...");
+    EXPECT_EQ(h.text_at(11, 62, 9), "         ");
+    // A presentation draws the latest count, and keeps the text position.
+    set_text_position(3, 7);
+    present_screen();
+    EXPECT_EQ(get_text_position().row, 3);
+    EXPECT_EQ(get_text_position().col, 7);
+    EXPECT_EQ(h.message(), "Records written = 1000");
+    EXPECT_EQ(h.text_at(11, 62, 9), "    1000 ");
+    // And what went to the terminal is that screen.
+    std::string presented_row;
+    for (int col = 0; col < SCREEN_COLS; ++col) {
+        presented_row += static_cast<char>(h.console.presented[static_cast<size_t>(((SCREEN_ROWS - 1) * SCREEN_COLS + col) * 2)]);
+    }
+    EXPECT_EQ(presented_row.substr(1, 22), "Records written = 1000");
+}
+
+TEST(Progress, ALaterMessageReplacesAPendingOneAndTheEndDrawsWhatIsLeft) {
+    Headless h;
+    init_video();
+    show_progress_message("Records written = ", 57);
+    show_message("Insert next formatted diskette, Hit ENTER | ESC to skip");
+    present_screen();
+    EXPECT_EQ(h.message(), "Insert next formatted diskette, Hit ENTER | ESC to skip");
+    show_progress_message("Records processed = ", 12);
+    end_progress();
+    EXPECT_EQ(h.message(), "Records processed = 12");
+    // Nothing is kept after the end: a later screen is never drawn over.
+    show_message("ENTER to return to main menu | TAB to next choice");
+    present_screen();
+    EXPECT_EQ(h.message(), "ENTER to return to main menu | TAB to next choice");
+}
+
+}  // namespace

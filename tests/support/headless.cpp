@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/host_calls.h"
 #include "screen/video.h"
+#include "screen/widgets.h"
 #include "send/send_screen.h"
 #include "send/send_state.h"
 #include "send/simulate.h"
@@ -121,6 +122,7 @@ bool HeadlessShell::run() {
 static void reset_program_state() {
     reset_console_state();
     reset_video_state();
+    reset_widgets();
     reset_job();
     reset_pass_progress();
     reset_choose_fields();
