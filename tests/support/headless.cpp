@@ -8,6 +8,7 @@
 #include "job/job.h"
 #include "platform/files.h"
 #include "platform/host_calls.h"
+#include "receive/receive_state.h"
 #include "screen/video.h"
 #include "send/send_screen.h"
 #include "send/send_state.h"
@@ -126,6 +127,7 @@ static void reset_program_state() {
     reset_send_screen();
     reset_write_pass();
     reset_simulation();
+    reset_receive_state();
     install_program_handlers();
 }
 
