@@ -106,7 +106,7 @@ TEST(ReceiveScreen, AcceptingTheSourceReadsItsLayoutAndCreatesTheForwardFile) {
         EXPECT_EQ(layout_file, nullptr);
         EXPECT_EQ(receive_job.field_map[ROLE_DELIVERABILITY_CODE], 8);
         EXPECT_EQ(job.length[ROLE_CITY], 12);
-        EXPECT_EQ(job.source_field_count, 8);
+        EXPECT_EQ(job.source_field_count, 10);
     });
     // Round to the SOURCE path again: typed but not accepted, the text is
     // restored by TAB, which goes on to Read From.

@@ -46,28 +46,36 @@ inline std::string trimmed(std::string text) {
 struct Walk {
     Headless& h;
     std::vector<std::string> seen{};
+    // Where the keys go: the platform's console unless a test put its own.
+    HeadlessConsole* console = nullptr;
+    // Messages that will have been noted once the keys queued so far are read.
+    size_t noted = 0;
 
+    HeadlessConsole& keyboard() { return console != nullptr ? *console : h.console; }
     void key(int16_t code, std::function<void()> before = {}) {
-        h.console.then([this, before] {
+        ++noted;
+        keyboard().then([this, before] {
             seen.push_back(h.message());
             if (before) before();
         });
-        h.console.key(code);
+        keyboard().key(code);
     }
     void keys(std::initializer_list<int16_t> codes) {
         for (const int16_t code : codes) key(code);
     }
     // Typed into the field that has the focus, noted once.
     void type(const std::string& text) {
-        h.console.then([this] { seen.push_back(h.message()); });
-        h.console.type(text);
+        ++noted;
+        keyboard().then([this] { seen.push_back(h.message()); });
+        keyboard().type(text);
     }
     // Empties a field of up to 51 characters first.
     void retype(const std::string& text) {
-        h.console.then([this] { seen.push_back(h.message()); });
-        h.console.key(KEY_END);
-        for (int i = 0; i < 51; ++i) h.console.key(KEY_BACKSPACE);
-        h.console.type(text);
+        ++noted;
+        keyboard().then([this] { seen.push_back(h.message()); });
+        keyboard().key(KEY_END);
+        for (int i = 0; i < 51; ++i) keyboard().key(KEY_BACKSPACE);
+        keyboard().type(text);
     }
     bool saw(const std::string& message) const {
         for (const std::string& s : seen) {
@@ -85,15 +93,16 @@ inline void start(Headless&) {
 // ----------------------------------------------------------- the small job
 
 // Last or Both, Delivery Addr, City, State, ZIP and Record ID in fields 1 to
-// 6; Bad Address Flag in field 7 and Deliverability Code in field 8, which
-// the SOURCE lines leave out. The record Send Data sent: widths 10, 20, 12,
-// 2, 10 and 4 from position 1.
+// 6; Bad Address Flag, Deliverability Code, Nixie Flag and Nixie Footnotes
+// in fields 7 to 10, which the SOURCE lines leave out. The record Send Data
+// sent: widths 10, 20, 12, 2, 10 and 4 from position 1.
 inline Layout list_layout(int32_t records) {
     Layout layout;
     layout.records = records;
-    layout.source_fields = 8;
+    layout.source_fields = 10;
     layout.role(ROLE_LAST, 1).role(ROLE_DELIVERY, 2).role(ROLE_CITY, 3).role(ROLE_STATE, 4).role(ROLE_ZIP, 5);
     layout.role(ROLE_RECORD_ID, 6).role(ROLE_BAD_ADDRESS_FLAG, 7).role(ROLE_DELIVERABILITY_CODE, 8);
+    layout.role(ROLE_NIXIE_FLAG, 9).role(ROLE_NIXIE_FOOTNOTES, 10);
     layout.place(ROLE_LAST, 1, 10).place(ROLE_DELIVERY, 11, 20).place(ROLE_CITY, 31, 12);
     layout.place(ROLE_STATE, 43, 2).place(ROLE_ZIP, 45, 10).place(ROLE_RECORD_ID, 55, 4);
     return layout;
@@ -126,7 +135,7 @@ inline std::string moved_record(int i) {
 // Its FORWARD line, upper and lower case, line end included.
 inline std::string moved_line(int i) {
     return "\"" + list_name(i) + "\",\"" + std::to_string(i) + " New Rd\",\"Newton\",\"MA\",\"02458-1234\"," +
-           std::to_string(1000 + i) + ",\"\",\"M\"\r\n";
+           std::to_string(1000 + i) + ",\"\",\"M\",\"\",\"\"\r\n";
 }
 
 inline std::string moved_lines(int from, int to) {
@@ -159,8 +168,10 @@ inline std::string forward_file_of(Headless& h, const std::string& name = "list"
 
 // From the start of the screen to the read button's ENTER: SOURCE
 // c:\list.txt, Drive A, the name acme, disk 001 inserted, the options as
-// given (SPACE chooses the second item).
-inline void walk_to_reading_on_a(Walk& walk, bool good_only = false, bool upper = false) {
+// given (SPACE chooses the second item); before_read runs just before the
+// read button's key.
+inline void walk_to_reading_on_a(Walk& walk, bool good_only = false, bool upper = false,
+                                 std::function<void()> before_read = {}) {
     walk.type("list.txt");
     walk.keys({KEY_ENTER, KEY_ENTER});
     walk.type("acme");
@@ -168,12 +179,14 @@ inline void walk_to_reading_on_a(Walk& walk, bool good_only = false, bool upper 
     if (good_only) walk.key(KEY_SPACE);
     walk.key(KEY_ENTER);
     if (upper) walk.key(KEY_SPACE);
-    walk.keys({KEY_ENTER, KEY_ENTER});
+    walk.key(KEY_ENTER);
+    walk.key(KEY_ENTER, std::move(before_read));
 }
 
-// The same from drive D (Other, then the letter).
+// The same from drive D (Other, then the letter), its current directory
+// being wherever the test put it.
 inline void walk_to_reading_on_d(Walk& walk) {
-    walk.type("list.txt");
+    walk.retype("c:\\list.txt");
     walk.keys({KEY_ENTER, KEY_UP, KEY_ENTER, 'd', KEY_ENTER});
     walk.type("acme");
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
