@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "text/mixed_case.h"
 #include "text/text_ops.h"
@@ -72,28 +73,18 @@ constexpr std::array<RoleSources, ROLE_COUNT + 1> ROLE_SOURCES = make_role_sourc
 
 int column_of(NcoaField field) { return NCOA_OUTPUT_FIELDS[field].position; }
 
-// One field's value while it is worked on: at most a whole line's text.
+// A replacement value from the record: a field's text, or one composed of
+// fields (the ZIP and its ZIP+4, the squeezed Nixie flag).
 struct Value {
-    std::array<char, SOURCE_LINE_MAX> text;
-    size_t length;
+    std::array<char, NCOA_FIELD_TEXT_MAX + 1> text;
+    std::string_view view;
 
-    void clear() {
-        length = 0;
-        text[0] = '\0';
-    }
     void take(const NcoaOutputRecord& record, NcoaField field) {
         if (field == NO_FIELD) {
-            clear();
+            view = std::string_view();
             return;
         }
-        // A field is at most NCOA_FIELD_TEXT_MAX characters: the buffer takes it.
-        length = take_ncoa_field(record, field, text.data());
-    }
-    void append(const char* more, size_t count) {
-        count = std::min(count, text.size() - 1 - length);
-        std::memcpy(text.data() + length, more, count);
-        length += count;
-        text[length] = '\0';
+        view = std::string_view(text.data(), take_ncoa_field(record, field, text.data()));
     }
 };
 
@@ -101,13 +92,25 @@ struct Value {
 // names it, Record ID left out (its field keeps its text).
 using FieldRoles = std::array<uint8_t, MAX_SOURCE_FIELDS + 1>;
 
-void find_field_roles(const ReceiveJob& receive, int count, FieldRoles& roles) {
-    roles.fill(0);
+struct RoleSearch {
+    std::array<int16_t, ROLE_COUNT + 1> field_map;
+    int count;
+    FieldRoles roles;
+};
+
+// The search is made again only when the job changes, not for every record.
+const FieldRoles& field_roles(const ReceiveJob& receive, int count) {
+    static RoleSearch last{{}, -1, {}};
+    if (last.count == count && last.field_map == receive.field_map) return last.roles;
+    last.field_map = receive.field_map;
+    last.count = count;
+    last.roles.fill(0);
     for (int32_t role = ROLE_COUNT; role >= 1; --role) {
         if (role == ROLE_RECORD_ID) continue;
         const int field = receive.field_map[static_cast<size_t>(role)];
-        if (field >= 1 && field <= count) roles[static_cast<size_t>(field)] = static_cast<uint8_t>(role);
+        if (field >= 1 && field <= count) last.roles[static_cast<size_t>(field)] = static_cast<uint8_t>(role);
     }
+    return last.roles;
 }
 
 // The ZIP role: the ZIP, and its ZIP+4 after a "-" unless five digits only
@@ -115,23 +118,20 @@ void find_field_roles(const ReceiveJob& receive, int count, FieldRoles& roles) {
 void zip_value(Value& value, const NcoaOutputRecord& record, bool moved, const ReceiveJob& receive) {
     const NcoaField zip = moved ? NCOA_NEW_ZIP : NCOA_STD_ZIP;
     const NcoaField zip4 = moved ? NCOA_NEW_ZIP4 : NCOA_STD_ZIP4;
-    value.take(record, zip);
+    size_t length = take_ncoa_field(record, zip, value.text.data());
     if (receive.zip5_only == 0 && ncoa_column(record, column_of(zip4)) != BLANK) {
-        char add_on[NCOA_FIELD_TEXT_MAX + 1];
-        const size_t length = take_ncoa_field(record, zip4, add_on);
-        value.append("-", 1);
-        value.append(add_on, length);
+        value.text[length++] = '-';
+        length += take_ncoa_field(record, zip4, value.text.data() + length);
     }
+    value.view = std::string_view(value.text.data(), length);
 }
 
 // The value of an address or code role (7 and above) from the record, by
-// its deliverability code.
+// its deliverability code; value.view is left as it was where the record
+// gives none.
 void replace_value(Value& value, int32_t role, const NcoaOutputRecord& record, bool bad, const ReceiveJob& receive) {
     if (role == ROLE_BAD_ADDRESS_FLAG) {
-        if (bad) {
-            value.clear();
-            value.append(BAD_ADDRESS_MARK, std::strlen(BAD_ADDRESS_MARK));
-        }
+        if (bad) value.view = BAD_ADDRESS_MARK;
         return;
     }
     const RoleSources& sources = ROLE_SOURCES[static_cast<size_t>(role)];
@@ -145,7 +145,7 @@ void replace_value(Value& value, int32_t role, const NcoaOutputRecord& record, b
             }
         } else if (role == ROLE_ZIP) {
             // Not coded: the old ZIP is not to be trusted either.
-            value.clear();
+            value.view = std::string_view();
         }
     } else {
         if (code == 'M') {
@@ -158,62 +158,66 @@ void replace_value(Value& value, int32_t role, const NcoaOutputRecord& record, b
         if (sources.move != NO_FIELD) value.take(record, sources.move);
     }
     if (role == ROLE_NIXIE_FLAG) {
-        value.take(record, NCOA_NIXIE_FLAG);
+        take_ncoa_field(record, NCOA_NIXIE_FLAG, value.text.data());
         squeeze_blanks(value.text.data());
-        value.length = std::strlen(value.text.data());
+        value.view = std::string_view(value.text.data());
     } else if (role == ROLE_NIXIE_FOOTNOTES && ncoa_column(record, column_of(NCOA_NIXIE_FLAG) + 1) == 'B') {
         value.take(record, NCOA_NIXIE_FOOTNOTES);
     }
 }
 
-void upper_case(Value& value) {
-    for (size_t i = 0; i < value.length; ++i) {
-        char& ch = value.text[i];
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - ('a' - 'A'));
-    }
-}
-
-void letter_case(Value& value, int32_t role, int16_t case_choice) {
-    if (role > ROLE_CITY) return;
-    if (case_choice == CASE_UPPER) {
-        upper_case(value);
-    } else if (role >= ROLE_DELIVERY) {
-        to_mixed_case(value.text.data());
-    }
-}
-
-void append_field(std::string& out, bool first, const Value& value) {
+// Appends one field: a comma before all but the first, the value bare when
+// it is numeric, else between quotes, in the letter case of its role. The
+// case is changed in place in out, whose text ends right after the value
+// at that moment.
+void append_field(std::string& out, bool first, std::string_view value, int32_t role, int16_t case_choice) {
     if (!first) out += ',';
-    if (is_numeric_text(value.text.data())) {
-        out.append(value.text.data(), value.length);
+    out += QUOTE;
+    const size_t at = out.size();
+    out.append(value);
+    char* text = out.data() + at;
+    if (is_numeric_text(text)) {
+        // Digits and points only: no letter to change, no quotes.
+        out.erase(at - 1, 1);
         return;
     }
-    out += QUOTE;
-    out.append(value.text.data(), value.length);
+    if (role >= 1 && role <= ROLE_CITY) {
+        if (case_choice == CASE_UPPER) {
+            for (char* ch = text; *ch != '\0'; ++ch) {
+                if (*ch >= 'a' && *ch <= 'z') *ch = static_cast<char>(*ch - ('a' - 'A'));
+            }
+        } else if (role >= ROLE_DELIVERY) {
+            to_mixed_case(text);
+        }
+    }
     out += QUOTE;
 }
 
 // The text of a field from the kept copy, over the same places as the
 // cleaned line's span, without trailing blanks (an accented letter at the
 // end was a blank in the cleaned line, and stays).
-void take_kept(Value& value, const SourceLinePair& line, const FieldSpan& span) {
+std::string_view kept_text(const SourceLinePair& line, const FieldSpan& span) {
     const char* from = line.kept + (span.start - line.cleaned);
-    size_t length = std::min(span.extent, value.text.size() - 1);
+    size_t length = span.extent;
     while (length > 0 && from[length - 1] == BLANK) --length;
-    std::memcpy(value.text.data(), from, length);
-    value.text[length] = '\0';
-    value.length = length;
+    return std::string_view(from, length);
 }
 
 }  // namespace
 
 void keep_source_line(const char* line, char* kept) {
-    size_t i = 0;
-    for (; i + 1 < static_cast<size_t>(SOURCE_LINE_MAX) && line[i] != '\0' && line[i] != '\n'; ++i) {
-        const auto byte = static_cast<unsigned char>(line[i]);
-        kept[i] = byte < 0x20 || byte == 0x7F ? BLANK : line[i];
+    // The end found first, so that the copy runs without a test a byte.
+    const auto* terminator = static_cast<const char*>(std::memchr(line, '\0', SOURCE_LINE_MAX - 1));
+    const size_t length = terminator != nullptr ? static_cast<size_t>(terminator - line) : SOURCE_LINE_MAX - 1;
+    const auto* feed = static_cast<const char*>(std::memchr(line, '\n', length));
+    const size_t end = feed != nullptr ? static_cast<size_t>(feed - line) : length;
+    const auto* from = reinterpret_cast<const unsigned char*>(line);
+    auto* to = reinterpret_cast<unsigned char*>(kept);
+    for (size_t i = 0; i < end; ++i) {
+        const unsigned char byte = from[i];
+        to[i] = byte < 0x20 || byte == 0x7F ? static_cast<unsigned char>(BLANK) : byte;
     }
-    kept[i] = '\0';
+    kept[end] = '\0';
 }
 
 ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRecord& record, bool bad,
@@ -221,8 +225,7 @@ ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRe
                                   std::string& out, LastNameTexts& compared) {
     out.clear();
     const int count = std::clamp<int>(layout.source_field_count, 0, MAX_SOURCE_FIELDS);
-    FieldRoles roles;
-    find_field_roles(receive, count, roles);
+    const FieldRoles& roles = field_roles(receive, count);
     const bool moved = ncoa_column(record, column_of(NCOA_DELIVERABILITY_CODE)) == 'M';
     const int last_field = receive.field_map[ROLE_LAST];
     const bool last_holds_first = last_field == receive.field_map[ROLE_FIRST];
@@ -236,14 +239,14 @@ ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRe
             if (j > count) break;
             // A line with fewer fields: the missing ones are empty.
             rest = nullptr;
-            value.clear();
+            value.view = std::string_view();
         } else {
             rest = after;
-            take_kept(value, line, span);
+            value.view = kept_text(line, span);
         }
         const int32_t role = j <= count ? roles[static_cast<size_t>(j)] : 0;
         if (role != 0) {
-            if (role >= ROLE_BAD_ADDRESS_FLAG && moved) value.clear();
+            if (role >= ROLE_BAD_ADDRESS_FLAG && moved) value.view = std::string_view();
             if (j == last_field) {
                 const char* text = span.start != nullptr ? span.start : "";
                 if (!last_name_matches(text, span.length, last_holds_first, record, layout.position[ROLE_LAST],
@@ -253,9 +256,8 @@ ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRe
                 }
             }
             if (role > ROLE_COMPANY) replace_value(value, role, record, bad, receive);
-            letter_case(value, role, case_choice);
         }
-        append_field(out, j == 1, value);
+        append_field(out, j == 1, value.view, role, case_choice);
     }
     out += '\n';
     return ForwardBuild::line;
