@@ -34,6 +34,8 @@ std::array<char, SOURCE_LINE_MAX> kept_line;
 // Built anew for every record; its room stays, so it grows only to the
 // longest line.
 std::string forward_line;
+// The two texts of a failed LAST name check.
+LastNameTexts compared;
 
 // Lines handed to the FORWARD file that are not yet known to be on disk:
 // where each ends in the file and how many records were handled before
@@ -151,7 +153,6 @@ Next receive_one(int16_t record_choice, int16_t case_choice) {
     load_ncoa_output_record(ncoa_record, std::string_view(ncoa_line.data(), got));
     const bool bad = is_bad_address(ncoa_record);
     if (record_choice != RECORDS_GOOD_ONLY || !bad) {
-        LastNameTexts compared{};
         const SourceLinePair pair{line, kept_line.data()};
         if (build_forward_record(pair, ncoa_record, bad, receive_job, job, case_choice, forward_line, compared) ==
             ForwardBuild::last_name_mismatch) {
