@@ -272,6 +272,7 @@ void reset_receive_reading() {
     ncoa_line.fill('\0');
     kept_line.fill('\0');
     ncoa_record = NcoaOutputRecord{};
+    compared = LastNameTexts{};
     forward_line.clear();
     forward_line.shrink_to_fit();
     unconfirmed_lines.clear();
