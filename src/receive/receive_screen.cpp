@@ -138,9 +138,7 @@ bool layout_values_valid(const LayoutValues& values) {
 
 // ------------------------------------------------------------------- steps
 
-bool layout_file_read() {
-    char layout_path[80];
-    job_file_path(layout_path, sizeof layout_path, receive_source_parts, LAYOUT_EXTENSION);
+bool layout_file_read(const char* layout_path) {
     layout_file = open_or_report(layout_path, FileMode::read);
     if (layout_file == nullptr) return false;
     const LayoutRead read = read_layout_file(layout_file, receive_job, job);
@@ -181,12 +179,16 @@ bool source_path_accepted() {
 
     records_box.value = 0;
     receive_job.record_count = 0;
-    if (!layout_file_read()) return false;
+    draw_number_box(records_box);
+    char layout_path[80];
+    job_file_path(layout_path, sizeof layout_path, receive_source_parts, LAYOUT_EXTENSION);
+    if (!layout_file_read(layout_path)) return false;
 
     char path[80];
     job_file_path(path, sizeof path, receive_source_parts, FORWARD_EXTENSION);
-    // A SOURCE file that itself ends in .fwd is never written over.
-    if (same_file_or_name(path, receive_source_path)) {
+    // The FORWARD file never replaces the SOURCE file (one that itself ends
+    // in .fwd) or the layout file.
+    if (same_file_or_name(path, receive_source_path) || same_file_or_name(path, layout_path)) {
         report_cannot_open(path);
         return false;
     }

@@ -433,6 +433,22 @@ TEST(ReceiveScreen, ASourceNamedLikeItsForwardFileStaysIntact) {
     EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fwd"), list_source(3));
 }
 
+TEST(ReceiveScreen, AForwardFileThatLeadsToTheLayoutFileIsRefused) {
+    Headless h;
+    start(h);
+    make_list(h, 1, 1);
+    const std::string layout = Headless::read_file(h.drive('C') / "list.jlt");
+    fs::create_symlink(h.drive('C') / "list.jlt", h.drive('C') / "list.fwd");
+    Walk walk{h};
+    walk.type("list.txt");
+    walk.keys({KEY_ENTER, KEY_ENTER, KEY_ESC});
+    run_receive_data();
+    EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, cannot_open("c:\\list.fwd"),
+                                                   SOURCE_PROMPT}));
+    EXPECT_EQ(Headless::read_file(h.drive('C') / "list.jlt"), layout);
+    EXPECT_FALSE(source_accepted);
+}
+
 TEST(ReceiveScreen, SourcePathOfTheFieldsWidthIsAccepted) {
     Headless h;
     start(h);
