@@ -262,7 +262,8 @@ int main(int argc, char** argv) {
     report("reading floor", records, io_bytes, floor_seconds);
     report("Receive reading", records, io_bytes, first_reading);
     report("Receive reading again", records, io_bytes, second_reading);
-    std::printf("NCOA OUTPUT %.1f MB, FORWARD %.1f MB; reading / floor %.2f and %.2f; peak memory of the reading: %ld KiB\n",
+    std::printf("NCOA OUTPUT %.1f MB, FORWARD %.1f MB; reading / floor %.2f and %.2f; "
+                "peak memory of the reading: %ld KiB\n",
                 ncoa_bytes / 1e6, forward_bytes / 1e6, first_reading / floor_seconds, second_reading / floor_seconds,
                 peak_kib);
     return 0;

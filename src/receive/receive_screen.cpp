@@ -1,7 +1,7 @@
 #include "receive/receive_screen.h"
 
 #include <array>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -31,8 +31,10 @@ char end_receive_text[] = "         End Receive        ";
 // Item 0 of the drive group stands for whichever drive "Other" last chose.
 char read_from_first_text[8] = "Drive A";
 constexpr RadioGroup READ_FROM_GROUP{14, 24, 0, 3, 0, {read_from_first_text, "Drive B", "Other  ", nullptr}};
-constexpr RadioGroup RECORD_CHOICE_GROUP{11, 44, 24, 2, 0, {"Get all records", "Get good addresses only", nullptr, nullptr}};
-constexpr RadioGroup CASE_CHOICE_GROUP{14, 44, 24, 2, 0, {"Make upper & lower case", "Make all UPPER CASE", nullptr, nullptr}};
+constexpr RadioGroup RECORD_CHOICE_GROUP{
+    11, 44, 24, 2, 0, {"Get all records", "Get good addresses only", nullptr, nullptr}};
+constexpr RadioGroup CASE_CHOICE_GROUP{
+    14, 44, 24, 2, 0, {"Make upper & lower case", "Make all UPPER CASE", nullptr, nullptr}};
 
 const Label receive_title{7, 30, "Read NCOA OUTPUT File"};
 const Label source_heading{9, 8, "SOURCE"};
@@ -72,7 +74,9 @@ void lower_case(char* text) {
     }
 }
 
-char upper_letter(int key) { return key >= 'a' && key <= 'z' ? static_cast<char>(key - ('a' - 'A')) : static_cast<char>(key); }
+char upper_letter(int key) {
+    return key >= 'a' && key <= 'z' ? static_cast<char>(key - ('a' - 'A')) : static_cast<char>(key);
+}
 
 void append_backslash(char* text, size_t size) {
     const size_t length = std::strlen(text);
@@ -423,7 +427,9 @@ LayoutRead read_layout_file(TextFile* file, ReceiveJob& receive, JobRecord& reco
 
     receive.record_count = static_cast<int32_t>(values.record_count);
     record.source_field_count = static_cast<int16_t>(values.source_field_count);
-    for (size_t role = 1; role <= ROLE_COUNT; ++role) receive.field_map[role] = static_cast<int16_t>(values.fields[role]);
+    for (size_t role = 1; role <= ROLE_COUNT; ++role) {
+        receive.field_map[role] = static_cast<int16_t>(values.fields[role]);
+    }
     for (size_t role = 1; role <= INPUT_ROLE_COUNT; ++role) {
         record.position[role] = static_cast<int32_t>(values.position[role]);
         record.length[role] = static_cast<int32_t>(values.length[role]);

@@ -58,7 +58,9 @@ void preset(ReceiveJob& receive, JobRecord& record) {
 
 bool unchanged(const ReceiveJob& receive, const JobRecord& record) {
     bool same = receive.record_count == 7 && receive.zip5_only == 1 && record.source_field_count == 25;
-    for (size_t role = 1; role <= ROLE_COUNT; ++role) same = same && receive.field_map[role] == static_cast<int16_t>(role);
+    for (size_t role = 1; role <= ROLE_COUNT; ++role) {
+        same = same && receive.field_map[role] == static_cast<int16_t>(role);
+    }
     for (size_t role = 1; role <= INPUT_ROLE_COUNT; ++role) {
         same = same && record.position[role] == static_cast<int32_t>(role) && record.length[role] == 1;
     }

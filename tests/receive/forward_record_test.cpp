@@ -26,7 +26,9 @@ struct FullJob {
     ReceiveJob receive{};
     std::unique_ptr<JobRecord> layout = std::make_unique<JobRecord>();
     FullJob() {
-        for (int32_t role = 1; role <= ROLE_COUNT; ++role) receive.field_map[static_cast<size_t>(role)] = static_cast<int16_t>(role);
+        for (int32_t role = 1; role <= ROLE_COUNT; ++role) {
+            receive.field_map[static_cast<size_t>(role)] = static_cast<int16_t>(role);
+        }
         layout->source_field_count = 25;
         layout->position[ROLE_LAST] = 1;
         layout->length[ROLE_LAST] = 10;
@@ -305,15 +307,21 @@ TEST_P(BadAddress, FollowsTheCodeAndTheFlags) {
 
 INSTANTIATE_TEST_SUITE_P(
     ForwardRecord, BadAddress,
-    ::testing::Values(Verdict{"moved_whatever_its_flags", {at(NCOA_DELIVERABILITY_CODE, "M"), at(NCOA_APARTMENT_INDICATOR, "11")}, false},
+    ::testing::Values(Verdict{"moved_whatever_its_flags",
+                              {at(NCOA_DELIVERABILITY_CODE, "M"), at(NCOA_APARTMENT_INDICATOR, "11")},
+                              false},
                       Verdict{"moved_uncoded", {at(NCOA_DELIVERABILITY_CODE, "M")}, false},
                       Verdict{"code_k", {at(NCOA_DELIVERABILITY_CODE, "K"), at(NCOA_ZIP_CODE_FLAG, "2")}, true},
                       Verdict{"lower_m", {at(NCOA_DELIVERABILITY_CODE, "m"), at(NCOA_ZIP_CODE_FLAG, "2")}, true},
                       Verdict{"blank_coded", {at(NCOA_ZIP_CODE_FLAG, "2")}, false},
                       Verdict{"blank_uncoded", {}, true},
-                      Verdict{"blank_apartment", {at(NCOA_ZIP_CODE_FLAG, "2"), at(NCOA_APARTMENT_INDICATOR, "1")}, true},
+                      Verdict{"blank_apartment",
+                              {at(NCOA_ZIP_CODE_FLAG, "2"), at(NCOA_APARTMENT_INDICATOR, "1")},
+                              true},
                       Verdict{"blank_rrhc", {at(NCOA_ZIP_CODE_FLAG, "2"), at(NCOA_RRHC_INDICATOR, "1")}, true},
-                      Verdict{"indicators_not_1", {at(NCOA_ZIP_CODE_FLAG, "2"), at(NCOA_APARTMENT_INDICATOR, "22")}, false},
+                      Verdict{"indicators_not_1",
+                              {at(NCOA_ZIP_CODE_FLAG, "2"), at(NCOA_APARTMENT_INDICATOR, "22")},
+                              false},
                       // A tab reads as a blank.
                       Verdict{"tab_code", {at(NCOA_ZIP_CODE_FLAG, "2"), at(NCOA_DELIVERABILITY_CODE, "\t")}, false}),
     [](const ::testing::TestParamInfo<Verdict>& info) { return std::string(info.param.name); });

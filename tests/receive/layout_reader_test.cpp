@@ -41,7 +41,9 @@ struct Reader {
     }
     void expect_preset() const {
         EXPECT_EQ(receive.record_count, 5);
-        for (size_t role = 1; role <= ROLE_COUNT; ++role) EXPECT_EQ(receive.field_map[role], static_cast<int16_t>(role));
+        for (size_t role = 1; role <= ROLE_COUNT; ++role) {
+            EXPECT_EQ(receive.field_map[role], static_cast<int16_t>(role));
+        }
         EXPECT_EQ(receive.zip5_only, 1);
         EXPECT_EQ(record->source_field_count, 26);
         for (size_t role = 1; role <= INPUT_ROLE_COUNT; ++role) {

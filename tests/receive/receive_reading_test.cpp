@@ -171,7 +171,9 @@ TEST_P(ReadingOnDriveD, EndsAtTheFirstMissingFile) {
 INSTANTIATE_TEST_SUITE_P(
     ReceiveReading, ReadingOnDriveD,
     ::testing::Values(Volumes{"two_files", {{processed(5), KEY_ENTER}}, 5},
-                      Volumes{"missing_002", {{cannot_open("d:\\data\\acme.002"), KEY_ENTER}, {processed(3), KEY_ENTER}}, 3}),
+                      Volumes{"missing_002",
+                              {{cannot_open("d:\\data\\acme.002"), KEY_ENTER}, {processed(3), KEY_ENTER}},
+                              3}),
     [](const ::testing::TestParamInfo<Volumes>& info) { return std::string(info.param.name); });
 
 // --------------------------------------------------- the records' codes
@@ -536,7 +538,8 @@ TEST(ReceiveReading, AccentedLettersReachTheForwardFile) {
     Headless h;
     start(h);
     make_list(h, 1, 1);
-    Headless::write_file(h.drive('C') / "list.txt", "Zo\xEB,\"1 Rue B\xE9r\xE9nice\",Dover,NH,03820,1001,,,,,Caf\xE9\r\n");
+    Headless::write_file(h.drive('C') / "list.txt",
+                         "Zo\xEB,\"1 Rue B\xE9r\xE9nice\",Dover,NH,03820,1001,,,,,Caf\xE9\r\n");
     // Send Data sent the cleaned line: the letter as a blank.
     Headless::write_file(h.drive('A') / "acme.001",
                          file_of({ncoa_line({at(NCOA_INPUT_ECHO, "Zo"), at(NCOA_DELIVERABILITY_CODE, "K")})}));
