@@ -1,5 +1,455 @@
 #include "receive/receive_screen.h"
 
-// The Receive Data screen is not built yet: the main menu's button only
-// returns.
-void run_receive_data() {}
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "job/job_files.h"
+#include "job/layout_format.h"
+#include "platform/console.h"
+#include "receive/ncoa_reader.h"
+#include "screen/choices.h"
+#include "screen/reports.h"
+#include "screen/text_field.h"
+#include "screen/video.h"
+#include "screen/widgets.h"
+
+namespace {
+
+// What the SOURCE path request allows for a current directory.
+constexpr size_t SOURCE_DIRECTORY_MAX = 45;
+// What the request for an other drive's current directory allows.
+constexpr size_t OTHER_DIRECTORY_MAX = 69;
+// The longest NCOA INPUT record a Send job can make: twelve roles, each at
+// most a whole SOURCE line's text.
+constexpr int32_t INPUT_VALUE_MAX = SOURCE_LINE_MAX - 2;
+constexpr int32_t INPUT_RECORD_MAX = INPUT_ROLE_COUNT * INPUT_VALUE_MAX;
+
+char read_text[] = "    Read NCOA OUTPUT File   ";
+char end_receive_text[] = "         End Receive        ";
+// Item 0 of the drive group stands for whichever drive "Other" last chose.
+char read_from_first_text[8] = "Drive A";
+constexpr RadioGroup READ_FROM_GROUP{14, 24, 0, 3, 0, {read_from_first_text, "Drive B", "Other  ", nullptr}};
+constexpr RadioGroup RECORD_CHOICE_GROUP{
+    11, 44, 24, 2, 0, {"Get all records", "Get good addresses only", nullptr, nullptr}};
+constexpr RadioGroup CASE_CHOICE_GROUP{
+    14, 44, 24, 2, 0, {"Make upper & lower case", "Make all UPPER CASE", nullptr, nullptr}};
+
+const Label receive_title{7, 30, "Read NCOA OUTPUT File"};
+const Label source_heading{9, 8, "SOURCE"};
+const Label source_path_label{9, 15, "Path:"};
+Button source_path_field{9, 21, static_cast<uint16_t>(RECEIVE_SOURCE_PATH_WIDTH), receive_source_path};
+const Label output_heading{13, 8, "NCOA OUTPUT"};
+const Label read_from_label{14, 8, "Read From:"};
+RadioGroup read_from_group = READ_FROM_GROUP;
+const Label filename_label{18, 8, "Filename:"};
+Button filename_field{18, 27, static_cast<uint16_t>(OUTPUT_NAME_WIDTH), output_name};
+const Label output_path_label{20, 8, "Path:"};
+Button output_path_field{21, 8, static_cast<uint16_t>(OUTPUT_PATH_WIDTH), output_path};
+RadioGroup record_choice_group = RECORD_CHOICE_GROUP;
+RadioGroup case_choice_group = CASE_CHOICE_GROUP;
+Button read_button{17, 44, 0, read_text};
+Button end_receive_button{21, 44, 0, end_receive_text};
+
+// The current directory of an other drive, taken when it was chosen.
+char other_drive_directory[OTHER_DIRECTORY_MAX + 1] = "";
+
+enum Step {
+    STEP_SOURCE_PATH = 1,
+    STEP_READ_FROM = 3,
+    STEP_FILENAME,
+    STEP_OUTPUT_PATH,
+    STEP_OPTIONS,
+    STEP_READ,
+    STEP_READING,
+    STEP_END_RECEIVE,
+    STEP_LEAVE,
+};
+
+// Paths the screen builds are kept in lower case (A to Z only).
+void lower_case(char* text) {
+    for (; *text != '\0'; ++text) {
+        if (*text >= 'A' && *text <= 'Z') *text = static_cast<char>(*text + ('a' - 'A'));
+    }
+}
+
+char upper_letter(int key) {
+    return key >= 'a' && key <= 'z' ? static_cast<char>(key - ('a' - 'A')) : static_cast<char>(key);
+}
+
+void append_backslash(char* text, size_t size) {
+    const size_t length = std::strlen(text);
+    if ((length == 0 || text[length - 1] != '\\') && length + 1 < size) {
+        text[length] = '\\';
+        text[length + 1] = '\0';
+    }
+}
+
+void close_receive_files() {
+    close_text_file(source_file);
+    source_file = nullptr;
+    close_text_file(forward_file);
+    forward_file = nullptr;
+}
+
+void report_layout_not_valid(const char* path) {
+    char message[160];
+    std::snprintf(message, sizeof message, "Layout file \"%s\" is not valid | Hit any key", path);
+    show_message_wait(message);
+}
+
+// --------------------------------------------------------- the layout file
+
+// The numbers after a list key: the first is given, up to count - 1 more
+// follow, stopping early at a word that is not a number.
+void read_list(TextFile* file, long first, long* values, int count) {
+    values[0] = first;
+    for (int i = 1; i < count; ++i) {
+        long number = 0;
+        if (!read_text_number(file, number)) return;
+        values[i] = number;
+    }
+}
+
+bool in_range(long value, long low, long high) { return value >= low && value <= high; }
+
+// Every value as a Send job can write it, so that no later step reads or
+// writes past a table or a record.
+struct LayoutValues {
+    long record_count;
+    long source_field_count;
+    std::array<long, ROLE_COUNT + 1> fields;
+    std::array<long, INPUT_ROLE_COUNT + 1> position;
+    std::array<long, INPUT_ROLE_COUNT + 1> length;
+    long zip5_only;
+};
+
+bool layout_values_valid(const LayoutValues& values) {
+    if (!in_range(values.record_count, 0, INT32_MAX)) return false;
+    if (!in_range(values.source_field_count, 0, MAX_SOURCE_FIELDS - 1)) return false;
+    for (size_t role = 1; role <= ROLE_COUNT; ++role) {
+        if (!in_range(values.fields[role], 0, MAX_SOURCE_FIELDS)) return false;
+    }
+    for (size_t role = 1; role <= INPUT_ROLE_COUNT; ++role) {
+        const long position = values.position[role];
+        const long length = values.length[role];
+        if (!in_range(position, 0, INPUT_RECORD_MAX) || !in_range(length, 0, INPUT_VALUE_MAX)) return false;
+        if (position > 0 && position - 1 + length > INPUT_RECORD_MAX) return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------- steps
+
+bool layout_file_read(const char* layout_path) {
+    layout_file = open_or_report(layout_path, FileMode::read);
+    if (layout_file == nullptr) return false;
+    const LayoutRead read = read_layout_file(layout_file, receive_job, job);
+    close_text_file(layout_file);
+    layout_file = nullptr;
+    records_box.value = receive_job.record_count;
+    draw_number_box(records_box);
+    if (read != LayoutRead::read) {
+        report_layout_not_valid(layout_path);
+        return false;
+    }
+    return true;
+}
+
+// Step 1 after ENTER: the SOURCE path made full, the SOURCE file and its
+// layout file opened and read, the FORWARD file created.
+bool source_path_accepted() {
+    if (receive_source_path[0] == '\0') {
+        show_message_wait("SOURCE path empty | Hit any key");
+        return false;
+    }
+    char full[80];
+    // A full path longer than the field is refused: cut, it would name another file.
+    if (!full_path(receive_source_path, full, sizeof full) || std::strlen(full) > RECEIVE_SOURCE_PATH_WIDTH) {
+        show_message_wait("SOURCE path invalid | Hit any key");
+        return false;
+    }
+    lower_case(full);
+    std::snprintf(receive_source_path, sizeof receive_source_path, "%s", full);
+    draw_button(source_path_field);
+    split_path(receive_source_path, receive_source_parts);
+
+    close_receive_files();
+    source_accepted = false;
+    forward_path[0] = '\0';
+    source_file = open_or_report(receive_source_path, FileMode::read);
+    if (source_file == nullptr) return false;
+
+    records_box.value = 0;
+    receive_job.record_count = 0;
+    draw_number_box(records_box);
+    char layout_path[80];
+    job_file_path(layout_path, sizeof layout_path, receive_source_parts, LAYOUT_EXTENSION);
+    if (!layout_file_read(layout_path)) return false;
+
+    char path[80];
+    job_file_path(path, sizeof path, receive_source_parts, FORWARD_EXTENSION);
+    // The FORWARD file never replaces the SOURCE file (one that itself ends
+    // in .fwd) or the layout file.
+    if (same_file_or_name(path, receive_source_path) || same_file_or_name(path, layout_path)) {
+        report_cannot_open(path);
+        return false;
+    }
+    forward_file = open_or_report(path, FileMode::write);
+    if (forward_file == nullptr) return false;
+    std::snprintf(forward_path, sizeof forward_path, "%s", path);
+    source_accepted = true;
+    return true;
+}
+
+// After the drive group was left: the next step.
+Step choose_drive(int16_t key) {
+    if (read_from_group.selected == 0) {
+        drive_letter = first_item_drive;
+    } else if (read_from_group.selected == 1) {
+        drive_letter = 'B';
+    }
+    if (read_from_group.selected == 2 && key != KEY_TAB) {
+        set_text_position(MESSAGE_ROW, 20);
+        const int16_t answer = show_message_wait("Type drive letter");
+        set_text_position(MESSAGE_ROW, 80);
+        const char letter = upper_letter(answer);
+        if (letter < 'A' || letter > 'Z') return STEP_READ_FROM;
+        first_item_drive = letter;
+        std::snprintf(read_from_first_text, sizeof read_from_first_text, "Drive %c", letter);
+        drive_letter = letter;
+        read_from_group.selected = 0;
+        return STEP_READ_FROM;
+    }
+    if (!is_diskette_drive(drive_letter)) {
+        if (!current_directory(drive_letter, other_drive_directory, sizeof other_drive_directory)) {
+            report_drive_not_ready();
+            return STEP_READ_FROM;
+        }
+        // The disk number belongs to diskette drives only.
+        erase_number_box(current_disk_box);
+    } else {
+        draw_number_box(current_disk_box);
+    }
+    return STEP_FILENAME;
+}
+
+void propose_output_path() {
+    if (upper_letter(output_path[0]) != drive_letter) {
+        char directory[OTHER_DIRECTORY_MAX + 2];
+        if (is_diskette_drive(drive_letter)) {
+            std::snprintf(directory, sizeof directory, "%c:\\", drive_letter);
+        } else {
+            std::snprintf(directory, sizeof directory, "%s", other_drive_directory);
+            append_backslash(directory, sizeof directory);
+        }
+        if (std::snprintf(output_path, sizeof output_path, "%s%s.001", directory, output_name) < 0) {
+            output_path[0] = '\0';
+        }
+    }
+    lower_case(output_path);
+}
+
+Step filename_step() {
+    show_message("Type 8-character filename from NCOA OUTPUT diskette(s) | ENTER to accept");
+    const int16_t key = edit_field(filename_field);
+    if (key == KEY_ESC) return STEP_LEAVE;
+    if (output_name[0] == '\0') {
+        show_message_wait("NCOA OUTPUT filename empty | Hit any key");
+        return STEP_FILENAME;
+    }
+    if (char* point = std::strchr(output_name, '.')) {
+        *point = '\0';
+        draw_button(filename_field);
+    }
+    if (key == KEY_ENTER) propose_output_path();
+    return STEP_OUTPUT_PATH;
+}
+
+Step output_path_step() {
+    show_message("Make changes if necessary to path | ENTER to accept");
+    const int16_t key = edit_field(output_path_field);
+    if (key == KEY_ESC) return STEP_LEAVE;
+    if (output_path[0] == '\0') {
+        show_message_wait("NCOA OUTPUT path empty | Hit any key");
+        return STEP_FILENAME;
+    }
+    if (key == KEY_TAB) return STEP_END_RECEIVE;
+    if (is_diskette_drive(drive_letter) && show_message_wait("Insert disk 001, hit ENTER") == KEY_ESC) {
+        return STEP_FILENAME;
+    }
+    close_text_file(ncoa_output_file);
+    ncoa_output_file = nullptr;
+    // The FORWARD file being written is never read as its own input.
+    if (forward_path[0] != '\0' && same_file_or_name(output_path, forward_path)) {
+        report_cannot_open(output_path);
+        return STEP_FILENAME;
+    }
+    ncoa_output_file = open_or_report(output_path, FileMode::read);
+    return ncoa_output_file != nullptr ? STEP_OPTIONS : STEP_FILENAME;
+}
+
+// One step: shows its widget and prompt, acts on the key, and names the next.
+Step run_step(Step step, int16_t& key) {
+    switch (step) {
+        case STEP_SOURCE_PATH:
+            show_message("Type SOURCE path | ENTER to accept");
+            key = edit_field(source_path_field);
+            if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_TAB) return source_accepted ? STEP_READ_FROM : STEP_END_RECEIVE;
+            return source_path_accepted() ? STEP_READ_FROM : STEP_SOURCE_PATH;
+
+        case STEP_READ_FROM:
+            key = run_radio_group(read_from_group);
+            if (key == KEY_ESC) return STEP_LEAVE;
+            return choose_drive(key);
+
+        case STEP_FILENAME:
+            key = KEY_ESC;
+            return filename_step();
+
+        case STEP_OUTPUT_PATH:
+            key = KEY_ESC;
+            return output_path_step();
+
+        case STEP_OPTIONS:
+            key = run_radio_group(record_choice_group);
+            if (key == KEY_ESC) return STEP_LEAVE;
+            key = run_radio_group(case_choice_group);
+            return key == KEY_ESC ? STEP_LEAVE : STEP_READ;
+
+        case STEP_READ:
+            key = run_button(read_button, "ENTER to read NCOA OUTPUT diskette(s) | TAB to next choice");
+            if (key == KEY_ESC) return STEP_LEAVE;
+            return key == KEY_TAB ? STEP_END_RECEIVE : STEP_READING;
+
+        case STEP_READING:
+            receive_records(record_choice_group.selected, case_choice_group.selected);
+            source_accepted = false;
+            forward_path[0] = '\0';
+            return STEP_END_RECEIVE;
+
+        case STEP_END_RECEIVE:
+            key = run_button(end_receive_button, "ENTER to return to main menu | TAB to next choice");
+            return key == KEY_TAB ? STEP_SOURCE_PATH : STEP_LEAVE;
+
+        case STEP_LEAVE:
+            break;
+    }
+    return STEP_LEAVE;
+}
+
+void draw_receive_screen() {
+    draw_label_bright(receive_title);
+    draw_label_bright(source_heading);
+    draw_label(source_path_label);
+    draw_button(source_path_field);
+    draw_label_bright(output_heading);
+    draw_label(read_from_label);
+    draw_label(filename_label);
+    draw_button(filename_field);
+    draw_label(output_path_label);
+    draw_button(output_path_field);
+    draw_radio_group(read_from_group);
+    draw_radio_group(record_choice_group);
+    draw_radio_group(case_choice_group);
+    draw_button(read_button);
+    draw_button(end_receive_button);
+    draw_number_box(records_box);
+    draw_number_box(current_disk_box);
+}
+
+void enter_screen() {
+    close_receive_files();
+    close_text_file(ncoa_output_file);
+    ncoa_output_file = nullptr;
+    source_accepted = false;
+    forward_path[0] = '\0';
+    drive_letter = 'A';
+    records_box.value = 0;
+
+    char directory[SOURCE_DIRECTORY_MAX + 1] = "";
+    if (!current_directory(0, directory, sizeof directory)) directory[0] = '\0';
+    lower_case(directory);
+    append_backslash(directory, sizeof directory);
+    std::snprintf(receive_source_path, sizeof receive_source_path, "%s", directory);
+    draw_receive_screen();
+}
+
+}  // namespace
+
+LayoutRead read_layout_file(TextFile* file, ReceiveJob& receive, JobRecord& record) {
+    LayoutValues values{};
+    values.record_count = receive.record_count;
+    values.source_field_count = record.source_field_count;
+    for (size_t role = 1; role <= ROLE_COUNT; ++role) values.fields[role] = receive.field_map[role];
+    for (size_t role = 1; role <= INPUT_ROLE_COUNT; ++role) {
+        values.position[role] = record.position[role];
+        values.length[role] = record.length[role];
+    }
+    values.zip5_only = receive.zip5_only;
+
+    char word[LAYOUT_LINE_SIZE];
+    while (read_text_word(file, word, sizeof word)) {
+        const LayoutKey key = layout_key_of(word);
+        long number = 0;
+        const bool numbered = read_text_number(file, number);
+        // Any other word, VER among them, is passed over with its number.
+        if (key == LAYOUT_KEY_COUNT || key == LAYOUT_VER) continue;
+        if (!numbered) return LayoutRead::not_valid;
+        const int count = LAYOUT_LINES[key].values;
+        switch (key) {
+            case LAYOUT_NRECORDS:
+                values.record_count = number;
+                break;
+            case LAYOUT_NSRCFIELDS:
+                values.source_field_count = number;
+                break;
+            case LAYOUT_FIELDS:
+                read_list(file, number, values.fields.data() + 1, count);
+                break;
+            case LAYOUT_POSITION:
+                read_list(file, number, values.position.data() + 1, count);
+                break;
+            case LAYOUT_LENGTH:
+                read_list(file, number, values.length.data() + 1, count);
+                break;
+            case LAYOUT_ZIP5DIGIT:
+                values.zip5_only = number;
+                break;
+            case LAYOUT_VER:
+            case LAYOUT_KEY_COUNT:
+                break;
+        }
+    }
+    if (text_file_error(file) || !layout_values_valid(values)) return LayoutRead::not_valid;
+
+    receive.record_count = static_cast<int32_t>(values.record_count);
+    record.source_field_count = static_cast<int16_t>(values.source_field_count);
+    for (size_t role = 1; role <= ROLE_COUNT; ++role) {
+        receive.field_map[role] = static_cast<int16_t>(values.fields[role]);
+    }
+    for (size_t role = 1; role <= INPUT_ROLE_COUNT; ++role) {
+        record.position[role] = static_cast<int32_t>(values.position[role]);
+        record.length[role] = static_cast<int32_t>(values.length[role]);
+    }
+    receive.zip5_only = values.zip5_only != 0 ? 1 : 0;
+    return LayoutRead::read;
+}
+
+void reset_receive_screen() {
+    std::snprintf(read_from_first_text, sizeof read_from_first_text, "Drive A");
+    read_from_group = READ_FROM_GROUP;
+    record_choice_group = RECORD_CHOICE_GROUP;
+    case_choice_group = CASE_CHOICE_GROUP;
+    other_drive_directory[0] = '\0';
+}
+
+int16_t run_receive_data() {
+    enter_screen();
+    Step step = STEP_SOURCE_PATH;
+    int16_t key = KEY_ESC;
+    while (step != STEP_LEAVE) step = run_step(step, key);
+    return key;
+}

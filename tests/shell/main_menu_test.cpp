@@ -145,8 +145,14 @@ TEST(MainMenu, AfterAScreenReturnsTheFocusMovesOn) {
     });
     h.console.key(KEY_ENTER);
     h.console.then([&] {
+        EXPECT_EQ(h.text_at(7, 30, 21), "Read NCOA OUTPUT File");
+        EXPECT_EQ(h.cell(3, 25).attr, FOCUS);
+    });
+    h.console.key(KEY_ESC);
+    h.console.then([&] {
         EXPECT_EQ(h.message(), QUIT_PROMPT);
         EXPECT_EQ(h.cell(3, 25).attr, FIELD);
+        EXPECT_EQ(h.text_at(7, 30, 21), std::string(21, ' '));
     });
     h.console.key(KEY_ESC);
     run_program();

@@ -9,6 +9,7 @@
 #include "job/pass_progress.h"
 #include "platform/files.h"
 #include "platform/host_calls.h"
+#include "receive/receive_state.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/send_screen.h"
@@ -130,6 +131,7 @@ static void reset_program_state() {
     reset_send_screen();
     reset_write_pass();
     reset_simulation();
+    reset_receive_state();
     install_program_handlers();
 }
 

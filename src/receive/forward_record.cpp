@@ -1,0 +1,264 @@
+#include "receive/forward_record.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "text/mixed_case.h"
+#include "text/text_ops.h"
+
+namespace {
+
+constexpr char BLANK = ' ';
+constexpr char QUOTE = '"';
+
+// "No value from the record": the role is emptied.
+constexpr NcoaField NO_FIELD = NCOA_FIELD_COUNT;
+
+// Where the address and code roles take their value from, for a record
+// that did not move (blank code, coded ZIP) and for one that moved ("M").
+// The ZIP role also takes the ZIP+4 after a "-" (see zip_value).
+struct AddressSource {
+    NcoaField not_moved;
+    NcoaField moved;
+};
+
+struct AddressRow {
+    int32_t role;
+    AddressSource source;
+};
+
+constexpr std::array<AddressRow, 12> ADDRESS_ROWS{{
+    {ROLE_DELIVERY, {NCOA_STD_DELIVERY_ADDRESS, NCOA_NEW_DELIVERY_ADDRESS}},
+    {ROLE_SECONDARY, {NCOA_STD_SECONDARY_ADDRESS, NO_FIELD}},
+    {ROLE_CITY, {NCOA_STD_CITY, NCOA_NEW_CITY}},
+    {ROLE_STATE, {NCOA_STD_STATE, NCOA_NEW_STATE}},
+    {ROLE_ZIP, {NCOA_STD_ZIP, NCOA_NEW_ZIP}},
+    {ROLE_ZIP4, {NCOA_STD_ZIP4, NCOA_NEW_ZIP4}},
+    {ROLE_DELIVERY_POINT, {NCOA_STD_DELIVERY_POINT, NCOA_NEW_DELIVERY_POINT}},
+    {ROLE_CHECK_DIGIT, {NCOA_STD_CHECK_DIGIT, NCOA_NEW_CHECK_DIGIT}},
+    {ROLE_CARRIER_ROUTE, {NCOA_STD_CARRIER_ROUTE, NCOA_NEW_CARRIER_ROUTE}},
+    {ROLE_ZIP_CODE_FLAG, {NCOA_ZIP_CODE_FLAG, NO_FIELD}},
+    {ROLE_APARTMENT_INDICATOR, {NCOA_APARTMENT_INDICATOR, NO_FIELD}},
+    {ROLE_RRHC_INDICATOR, {NCOA_RRHC_INDICATOR, NO_FIELD}},
+}};
+
+// The move roles, filled for every code but blank.
+struct MoveRow {
+    int32_t role;
+    NcoaField field;
+};
+constexpr std::array<MoveRow, 3> MOVE_ROWS{{
+    {ROLE_MOVE_TYPE, NCOA_MOVE_TYPE},
+    {ROLE_DELIVERABILITY_CODE, NCOA_DELIVERABILITY_CODE},
+    {ROLE_MOVE_EFFECTIVE_DATE, NCOA_MOVE_EFFECTIVE_DATE},
+}};
+
+// Both tables by role number, so a field's role finds its row at once.
+struct RoleSources {
+    bool address;
+    AddressSource source;
+    NcoaField move;
+};
+
+constexpr std::array<RoleSources, ROLE_COUNT + 1> make_role_sources() {
+    std::array<RoleSources, ROLE_COUNT + 1> table{};
+    for (RoleSources& entry : table) entry = RoleSources{false, {NO_FIELD, NO_FIELD}, NO_FIELD};
+    for (const AddressRow& row : ADDRESS_ROWS) table[static_cast<size_t>(row.role)] = {true, row.source, NO_FIELD};
+    for (const MoveRow& row : MOVE_ROWS) table[static_cast<size_t>(row.role)].move = row.field;
+    return table;
+}
+constexpr std::array<RoleSources, ROLE_COUNT + 1> ROLE_SOURCES = make_role_sources();
+
+int column_of(NcoaField field) { return NCOA_OUTPUT_FIELDS[field].position; }
+
+// A replacement value from the record: a field's text, or one composed of
+// fields (the ZIP and its ZIP+4, the squeezed Nixie flag).
+struct Value {
+    std::array<char, NCOA_FIELD_TEXT_MAX + 1> text;
+    std::string_view view;
+
+    void take(const NcoaOutputRecord& record, NcoaField field) {
+        if (field == NO_FIELD) {
+            view = std::string_view();
+            return;
+        }
+        view = std::string_view(text.data(), take_ncoa_field(record, field, text.data()));
+    }
+};
+
+// The role of each SOURCE field 1 to count: the lowest-numbered role that
+// names it, Record ID left out (its field keeps its text).
+using FieldRoles = std::array<uint8_t, MAX_SOURCE_FIELDS + 1>;
+
+struct RoleSearch {
+    std::array<int16_t, ROLE_COUNT + 1> field_map;
+    int count;
+    FieldRoles roles;
+};
+
+// The search is made again only when the job changes, not for every record.
+const FieldRoles& field_roles(const ReceiveJob& receive, int count) {
+    static RoleSearch last{{}, -1, {}};
+    if (last.count == count && last.field_map == receive.field_map) return last.roles;
+    last.field_map = receive.field_map;
+    last.count = count;
+    last.roles.fill(0);
+    for (int32_t role = ROLE_COUNT; role >= 1; --role) {
+        if (role == ROLE_RECORD_ID) continue;
+        const int field = receive.field_map[static_cast<size_t>(role)];
+        if (field >= 1 && field <= count) last.roles[static_cast<size_t>(field)] = static_cast<uint8_t>(role);
+    }
+    return last.roles;
+}
+
+// The ZIP role: the ZIP, and its ZIP+4 after a "-" unless five digits only
+// were asked for or the ZIP+4 is blank.
+void zip_value(Value& value, const NcoaOutputRecord& record, bool moved, const ReceiveJob& receive) {
+    const NcoaField zip = moved ? NCOA_NEW_ZIP : NCOA_STD_ZIP;
+    const NcoaField zip4 = moved ? NCOA_NEW_ZIP4 : NCOA_STD_ZIP4;
+    size_t length = take_ncoa_field(record, zip, value.text.data());
+    if (receive.zip5_only == 0 && ncoa_column(record, column_of(zip4)) != BLANK) {
+        value.text[length++] = '-';
+        length += take_ncoa_field(record, zip4, value.text.data() + length);
+    }
+    value.view = std::string_view(value.text.data(), length);
+}
+
+// The value of an address or code role (7 and above) from the record, by
+// its deliverability code; value.view is left as it was where the record
+// gives none.
+void replace_value(Value& value, int32_t role, const NcoaOutputRecord& record, bool bad, const ReceiveJob& receive) {
+    if (role == ROLE_BAD_ADDRESS_FLAG) {
+        if (bad) value.view = BAD_ADDRESS_MARK;
+        return;
+    }
+    const RoleSources& sources = ROLE_SOURCES[static_cast<size_t>(role)];
+    const char code = ncoa_column(record, column_of(NCOA_DELIVERABILITY_CODE));
+    if (code == BLANK) {
+        if (ncoa_column(record, column_of(NCOA_ZIP_CODE_FLAG)) != BLANK) {
+            if (role == ROLE_ZIP) {
+                zip_value(value, record, false, receive);
+            } else if (sources.address) {
+                value.take(record, sources.source.not_moved);
+            }
+        } else if (role == ROLE_ZIP) {
+            // Not coded: the old ZIP is not to be trusted either.
+            value.view = std::string_view();
+        }
+    } else {
+        if (code == 'M') {
+            if (role == ROLE_ZIP) {
+                zip_value(value, record, true, receive);
+            } else if (sources.address) {
+                value.take(record, sources.source.moved);
+            }
+        }
+        if (sources.move != NO_FIELD) value.take(record, sources.move);
+    }
+    if (role == ROLE_NIXIE_FLAG) {
+        take_ncoa_field(record, NCOA_NIXIE_FLAG, value.text.data());
+        squeeze_blanks(value.text.data());
+        value.view = std::string_view(value.text.data());
+    } else if (role == ROLE_NIXIE_FOOTNOTES && ncoa_column(record, column_of(NCOA_NIXIE_FLAG) + 1) == 'B') {
+        value.take(record, NCOA_NIXIE_FOOTNOTES);
+    }
+}
+
+// Appends one field: a comma before all but the first, the value bare when
+// it is numeric, else between quotes, in the letter case of its role. The
+// case is changed in place in out, whose text ends right after the value
+// at that moment.
+void append_field(std::string& out, bool first, std::string_view value, int32_t role, int16_t case_choice) {
+    if (!first) out += ',';
+    out += QUOTE;
+    const size_t at = out.size();
+    out.append(value);
+    char* text = out.data() + at;
+    if (is_numeric_text(text)) {
+        // Digits and points only: no letter to change, no quotes.
+        out.erase(at - 1, 1);
+        return;
+    }
+    if (role >= 1 && role <= ROLE_CITY) {
+        if (case_choice == CASE_UPPER) {
+            for (char* ch = text; *ch != '\0'; ++ch) {
+                if (*ch >= 'a' && *ch <= 'z') *ch = static_cast<char>(*ch - ('a' - 'A'));
+            }
+        } else if (role >= ROLE_DELIVERY) {
+            to_mixed_case(text);
+        }
+    }
+    out += QUOTE;
+}
+
+// The text of a field from the kept copy, over the same places as the
+// cleaned line's span, without trailing blanks (an accented letter at the
+// end was a blank in the cleaned line, and stays).
+std::string_view kept_text(const SourceLinePair& line, const FieldSpan& span) {
+    const char* from = line.kept + (span.start - line.cleaned);
+    size_t length = span.extent;
+    while (length > 0 && from[length - 1] == BLANK) --length;
+    return std::string_view(from, length);
+}
+
+}  // namespace
+
+void keep_source_line(const char* line, char* kept) {
+    // The end found first, so that the copy runs without a test a byte.
+    const auto* terminator = static_cast<const char*>(std::memchr(line, '\0', SOURCE_LINE_MAX - 1));
+    const size_t length = terminator != nullptr ? static_cast<size_t>(terminator - line) : SOURCE_LINE_MAX - 1;
+    const auto* feed = static_cast<const char*>(std::memchr(line, '\n', length));
+    const size_t end = feed != nullptr ? static_cast<size_t>(feed - line) : length;
+    const auto* from = reinterpret_cast<const unsigned char*>(line);
+    auto* to = reinterpret_cast<unsigned char*>(kept);
+    for (size_t i = 0; i < end; ++i) {
+        const unsigned char byte = from[i];
+        to[i] = byte < 0x20 || byte == 0x7F ? static_cast<unsigned char>(BLANK) : byte;
+    }
+    kept[end] = '\0';
+}
+
+ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRecord& record, bool bad,
+                                  const ReceiveJob& receive, const JobRecord& layout, int16_t case_choice,
+                                  std::string& out, LastNameTexts& compared) {
+    out.clear();
+    const int count = std::clamp<int>(layout.source_field_count, 0, MAX_SOURCE_FIELDS);
+    const FieldRoles& roles = field_roles(receive, count);
+    const bool moved = ncoa_column(record, column_of(NCOA_DELIVERABILITY_CODE)) == 'M';
+    const int last_field = receive.field_map[ROLE_LAST];
+    const bool last_holds_first = last_field == receive.field_map[ROLE_FIRST];
+
+    Value value;
+    const char* rest = line.cleaned;
+    for (int j = 1;; ++j) {
+        FieldSpan span{nullptr, 0, 0};
+        const char* after = rest != nullptr ? next_field_span(rest, span) : nullptr;
+        if (after == nullptr) {
+            if (j > count) break;
+            // A line with fewer fields: the missing ones are empty.
+            rest = nullptr;
+            value.view = std::string_view();
+        } else {
+            rest = after;
+            value.view = kept_text(line, span);
+        }
+        const int32_t role = j <= count ? roles[static_cast<size_t>(j)] : 0;
+        if (role != 0) {
+            if (role >= ROLE_BAD_ADDRESS_FLAG && moved) value.view = std::string_view();
+            if (j == last_field) {
+                const char* text = span.start != nullptr ? span.start : "";
+                if (!last_name_matches(text, span.length, last_holds_first, record, layout.position[ROLE_LAST],
+                                       layout.length[ROLE_LAST], compared)) {
+                    out.clear();
+                    return ForwardBuild::last_name_mismatch;
+                }
+            }
+            if (role > ROLE_COMPANY) replace_value(value, role, record, bad, receive);
+        }
+        append_field(out, j == 1, value.view, role, case_choice);
+    }
+    out += '\n';
+    return ForwardBuild::line;
+}

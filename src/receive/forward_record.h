@@ -1,0 +1,44 @@
+// The FORWARD file's lines: the SOURCE line again, field for field, with the
+// address brought up to date from its NCOA OUTPUT record, the service's
+// codes in the fields set aside for them, and the letter case chosen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "job/job.h"
+#include "job/ncoa_output_record.h"
+#include "receive/ncoa_reader.h"
+#include "receive/receive_state.h"
+
+// What the Bad Address Flag field of a bad record holds.
+constexpr const char* BAD_ADDRESS_MARK = "X";
+
+// One SOURCE line in two copies of the same length. Fields are found and
+// compared on the cleaned one (clean_source_line), as Send Data found them;
+// the values written are taken from the same places of the kept one, in
+// which only control bytes and 0x7F became blanks, so accented letters
+// (0x80 to 0xFF) reach the FORWARD file.
+struct SourceLinePair {
+    const char* cleaned;
+    const char* kept;
+};
+
+// The kept copy of a line as read, into kept (SOURCE_LINE_MAX bytes): up to
+// its line feed or terminator, bytes below 0x20 and 0x7F made blanks.
+void keep_source_line(const char* line, char* kept);
+
+enum class ForwardBuild {
+    line,                // out holds the FORWARD line, its line feed included
+    last_name_mismatch,  // compared holds the two texts; nothing to write
+};
+
+// The FORWARD line of one SOURCE line and its NCOA OUTPUT record, built
+// whole in out (cleared first, its room kept from call to call). bad: the
+// verdict of is_bad_address. layout: source_field_count and the LAST
+// name's position and length. case_choice: CASE_MIXED or CASE_UPPER.
+// Fields past source_field_count are carried as split; missing fields up to
+// it are empty.
+ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRecord& record, bool bad,
+                                  const ReceiveJob& receive, const JobRecord& layout, int16_t case_choice,
+                                  std::string& out, LastNameTexts& compared);

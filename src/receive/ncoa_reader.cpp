@@ -1,0 +1,280 @@
+#include "receive/ncoa_reader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "job/byte_counts.h"
+#include "job/job.h"
+#include "job/job_files.h"
+#include "job/record_walk.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "receive/forward_record.h"
+#include "receive/receive_state.h"
+#include "screen/reports.h"
+#include "screen/widgets.h"
+#include "text/text_ops.h"
+
+namespace {
+
+constexpr char BLANK = ' ';
+constexpr size_t MESSAGE_SIZE = 320;
+
+// ------------------------------------------------------------ reading state
+
+std::array<char, NCOA_LINE_LIMIT> ncoa_line;
+NcoaOutputRecord ncoa_record;
+// The current SOURCE line as read keeps its accented letters here; the
+// cleaned copy is job.source_line.
+std::array<char, SOURCE_LINE_MAX> kept_line;
+// Built anew for every record; its room stays, so it grows only to the
+// longest line.
+std::string forward_line;
+// The two texts of a failed LAST name check.
+LastNameTexts compared;
+
+// Lines handed to the FORWARD file that are not yet known to be on disk:
+// where each ends in the file and how many records were handled before
+// it. After a failed write the file holds whole lines only, and this tells
+// how many records are in it.
+struct WrittenLine {
+    uint64_t end;
+    int32_t records_before;
+};
+std::deque<WrittenLine> unconfirmed_lines;
+uint64_t forward_bytes = 0;
+// How often the file's size is asked for, and how many lines are kept at
+// most when it cannot be (the file layer holds back far fewer).
+constexpr size_t CONFIRM_EVERY = 4096;
+constexpr size_t UNCONFIRMED_MAX = 1 << 16;
+
+void confirm_written_lines() {
+    uint64_t size = 0;
+    if (file_size(forward_path, size)) {
+        while (!unconfirmed_lines.empty() && unconfirmed_lines.front().end <= size) unconfirmed_lines.pop_front();
+    }
+    while (unconfirmed_lines.size() > UNCONFIRMED_MAX) unconfirmed_lines.pop_front();
+}
+
+void note_written_line(size_t length) {
+    // Every line feed goes to disk as CR LF.
+    forward_bytes += static_cast<uint64_t>(length) - 1 + static_cast<uint64_t>(LINE_END_BYTES);
+    unconfirmed_lines.push_back(WrittenLine{forward_bytes, records_processed});
+    if (unconfirmed_lines.size() % CONFIRM_EVERY == 0) confirm_written_lines();
+}
+
+// After a failed write: the records handled before the first line that did
+// not reach the file.
+int32_t records_in_forward_file() {
+    confirm_written_lines();
+    return unconfirmed_lines.empty() ? records_processed : unconfirmed_lines.front().records_before;
+}
+
+// ---------------------------------------------------------------- messages
+
+// Shown for every record, so the count is formatted by hand.
+void show_records_processed(int32_t count) {
+    static constexpr char PREFIX[] = "Records processed = ";
+    char message[sizeof PREFIX + 24];
+    std::memcpy(message, PREFIX, sizeof PREFIX - 1);
+    format_long(message + sizeof PREFIX - 1, count, 0);
+    show_message(message);
+}
+
+void report_mismatch(const LastNameTexts& compared) {
+    show_message_wait("Data in NCOA OUTPUT file does not match SOURCE file | Hit any key");
+    char message[MESSAGE_SIZE];
+    std::snprintf(message, sizeof message, "Record %ld: %s/%s | Hit any key", static_cast<long>(records_processed),
+                  compared.source.data(), compared.ncoa.data());
+    show_message_wait(message);
+}
+
+void report_ncoa_read_error() { show_message_wait("Error in reading NCOA OUTPUT file | Hit any key"); }
+
+// ------------------------------------------------------------------ volumes
+
+// The NCOA OUTPUT path with volume_number as its extension: a:\acme.001
+// becomes a:\acme.002 whatever the first file's extension was.
+void number_output_path() {
+    PathParts parts{};
+    split_path(output_path, parts);
+    char extension[16];
+    std::snprintf(extension, sizeof extension, "%03d", static_cast<int>(volume_number));
+    join_path(output_path, sizeof output_path, parts.drive, parts.dir, parts.name, extension);
+}
+
+// The NCOA OUTPUT file at output_path, never the FORWARD file being written.
+TextFile* open_output_volume() {
+    if (forward_path[0] != '\0' && same_file_or_name(output_path, forward_path)) {
+        report_cannot_open(output_path);
+        return nullptr;
+    }
+    return open_or_report(output_path, FileMode::read);
+}
+
+// ------------------------------------------------------------------ records
+
+enum class Next { go_on, stop, write_failed };
+
+// The next NCOA OUTPUT line into ncoa_line, across volumes; its length, or
+// 0 when the reading ends.
+size_t read_ncoa_line() {
+    for (;;) {
+        const size_t got = read_text_line(ncoa_output_file, ncoa_line.data(), ncoa_line.size());
+        if (got > 0) return got;
+        if (text_file_error(ncoa_output_file)) {
+            report_ncoa_read_error();
+            return 0;
+        }
+        if (!open_next_volume()) return 0;
+    }
+}
+
+Next receive_one(int16_t record_choice, int16_t case_choice) {
+    const size_t got = read_ncoa_line();
+    if (got == 0) return Next::stop;
+    char* line = job.source_line.data();
+    const SourceRead read = read_source_line(source_file, line);
+    if (read == SourceRead::end) {
+        if (text_file_error(source_file)) report_source_read_error();
+        return Next::stop;
+    }
+    if (read == SourceRead::too_long) {
+        // Cut, its fields would be lost or misplaced in the FORWARD file.
+        report_long_source_record(static_cast<long>(records_processed) + 1);
+        return Next::stop;
+    }
+    keep_source_line(line, kept_line.data());
+    clean_source_line(line);
+    load_ncoa_output_record(ncoa_record, std::string_view(ncoa_line.data(), got));
+    const bool bad = is_bad_address(ncoa_record);
+    if (record_choice != RECORDS_GOOD_ONLY || !bad) {
+        const SourceLinePair pair{line, kept_line.data()};
+        if (build_forward_record(pair, ncoa_record, bad, receive_job, job, case_choice, forward_line, compared) ==
+            ForwardBuild::last_name_mismatch) {
+            report_mismatch(compared);
+            return Next::stop;
+        }
+        if (!write_text(forward_file, forward_line)) return Next::write_failed;
+        note_written_line(forward_line.size());
+    }
+    ++records_processed;
+    show_records_processed(records_processed);
+    if (key_ready()) {
+        read_key();
+        return Next::stop;
+    }
+    return Next::go_on;
+}
+
+}  // namespace
+
+bool is_bad_address(const NcoaOutputRecord& record) {
+    const char code = ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_DELIVERABILITY_CODE].position);
+    if (code == 'M') return false;
+    if (code != BLANK) return true;
+    return ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_ZIP_CODE_FLAG].position) == BLANK ||
+           ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_APARTMENT_INDICATOR].position) == '1' ||
+           ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_RRHC_INDICATOR].position) == '1';
+}
+
+bool last_name_matches(const char* value, size_t length, bool holds_first, const NcoaOutputRecord& record,
+                       int32_t position, int32_t width, LastNameTexts& compared) {
+    compared.source[0] = '\0';
+    compared.ncoa[0] = '\0';
+    if (position < 1 || position > NCOA_INPUT_ECHO_WIDTH) return true;
+    // The value as Send Data sent it.
+    char sent[SOURCE_LINE_MAX];
+    length = std::min(length, static_cast<size_t>(SOURCE_LINE_MAX - 1));
+    std::memcpy(sent, value, length);
+    sent[length] = '\0';
+    length = sent_value_length(sent, length, holds_first);
+    // Only as much of it as the echo holds, padded to its width with blanks.
+    const auto visible =
+        static_cast<size_t>(std::clamp<int32_t>(NCOA_INPUT_ECHO_WIDTH - (position - 1), 0, std::max(width, 0)));
+    size_t source_length = std::min(length, visible);
+    while (source_length > 0 && sent[source_length - 1] == BLANK) --source_length;
+    const char* echo = record.text.data() + (position - 1);
+    size_t echo_length = visible;
+    while (echo_length > 0 && echo[echo_length - 1] == BLANK) --echo_length;
+
+    std::memcpy(compared.source.data(), sent, source_length);
+    compared.source[source_length] = '\0';
+    std::memcpy(compared.ncoa.data(), echo, echo_length);
+    compared.ncoa[echo_length] = '\0';
+    return source_length == echo_length && std::memcmp(sent, echo, source_length) == 0;
+}
+
+bool open_next_volume() {
+    close_text_file(ncoa_output_file);
+    ncoa_output_file = nullptr;
+    ++volume_number;
+    current_disk_box.value = volume_number;
+    const bool diskette = is_diskette_drive(drive_letter);
+    for (;;) {
+        if (diskette) {
+            char prompt[48];
+            std::snprintf(prompt, sizeof prompt, "Insert disk %03d, hit ENTER", static_cast<int>(volume_number));
+            if (show_message_wait(prompt) == KEY_ESC) return false;
+            draw_number_box(current_disk_box);
+        }
+        number_output_path();
+        ncoa_output_file = open_output_volume();
+        if (ncoa_output_file != nullptr) {
+            show_message("Working...");
+            return true;
+        }
+        if (!diskette) return false;
+    }
+}
+
+int32_t receive_records(int16_t record_choice, int16_t case_choice) {
+    volume_number = 1;
+    current_disk_box.value = volume_number;
+    if (is_diskette_drive(drive_letter)) draw_number_box(current_disk_box);
+    records_processed = 0;
+    forward_bytes = 0;
+    unconfirmed_lines.clear();
+
+    bool write_failed = false;
+    while (records_processed < receive_job.record_count) {
+        const Next next = receive_one(record_choice, case_choice);
+        if (next == Next::go_on) continue;
+        write_failed = next == Next::write_failed;
+        break;
+    }
+
+    close_text_file(source_file);
+    source_file = nullptr;
+    close_text_file(ncoa_output_file);
+    ncoa_output_file = nullptr;
+    // The close hands the last lines to the operating system: it can fail too.
+    const bool closed = close_text_file(forward_file);
+    forward_file = nullptr;
+    if (write_failed || !closed) {
+        report_write_error();
+        records_processed = records_in_forward_file();
+    }
+    unconfirmed_lines.clear();
+
+    char message[MESSAGE_SIZE];
+    std::snprintf(message, sizeof message, "Records processed = %ld | Hit any key",
+                  static_cast<long>(records_processed));
+    show_message_wait(message);
+    return records_processed;
+}
+
+void reset_receive_reading() {
+    ncoa_line.fill('\0');
+    kept_line.fill('\0');
+    ncoa_record = NcoaOutputRecord{};
+    compared = LastNameTexts{};
+    forward_line.clear();
+    forward_line.shrink_to_fit();
+    unconfirmed_lines.clear();
+    forward_bytes = 0;
+}

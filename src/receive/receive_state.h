@@ -1,0 +1,60 @@
+// What the parts of Receive Data share: the job as the layout file gave it,
+// the files of a reading, and the screen state that lasts from one visit of
+// the screen to the next.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "job/job.h"
+#include "platform/files.h"
+#include "screen/widgets.h"
+
+// What Receive Data takes from the layout file for its own use, apart from
+// the field map that Send Data's Choose Fields screens edit.
+struct ReceiveJob {
+    int32_t record_count;                             // NRECORDS: records to receive
+    std::array<int16_t, ROLE_COUNT + 1> field_map;    // FIELDS: SOURCE field of role 1..25; 0 = not used
+    int16_t zip5_only;                                // ZIP5DIGIT: not 0 = five-digit ZIP only
+};
+
+extern ReceiveJob receive_job;
+
+// A full SOURCE path longer than the field is refused rather than cut, so
+// that another file is never opened in its place.
+constexpr size_t RECEIVE_SOURCE_PATH_WIDTH = 51;
+constexpr size_t OUTPUT_PATH_WIDTH = 27;
+constexpr size_t OUTPUT_NAME_WIDTH = 8;
+
+// The texts of the three fields: the SOURCE path (a full path once
+// accepted), the NCOA OUTPUT path, the 8-character file name. The buffers
+// hold a built path before drawing cuts it to the field's width.
+extern char receive_source_path[80];
+extern char output_path[83];
+extern char output_name[OUTPUT_NAME_WIDTH + 1];
+// The accepted SOURCE path's parts and the FORWARD file made from them.
+extern PathParts receive_source_parts;
+extern char forward_path[80];
+
+extern TextFile* forward_file;      // null while closed
+extern TextFile* ncoa_output_file;  // null while closed
+// The SOURCE, layout and FORWARD files were all opened for the current path.
+extern bool source_accepted;
+// The drive the NCOA OUTPUT file is read from, and the one item 0 of the
+// Read From group stands for ("Other" rewrites it).
+extern char drive_letter;
+extern char first_item_drive;
+
+// The reading: records handled so far (skipped ones included) and the
+// number of the NCOA OUTPUT file being read, which current_disk_box shows.
+extern int32_t records_processed;
+extern int32_t volume_number;
+
+extern NumberBox records_box;
+extern NumberBox current_disk_box;
+
+// Everything of Receive Data as at program start, the screen's widgets
+// included. Files still held are closed (one already shut at shut-down is
+// only given back).
+void reset_receive_state();

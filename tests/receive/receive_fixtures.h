@@ -1,0 +1,87 @@
+// What the Receive Data tests build their files from: NCOA OUTPUT record
+// lines with texts at their fields, and layout files in Send Data's form.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "job/layout_format.h"
+#include "job/ncoa_output_record.h"
+
+namespace receive_fixtures {
+
+// A record line of 470 columns: blanks, with texts placed at fields or at
+// 1-based columns. A text longer than its field runs on, as a test wants it.
+struct Placed {
+    int column;
+    std::string text;
+};
+
+inline Placed at(NcoaField field, std::string text) {
+    return Placed{NCOA_OUTPUT_FIELDS[field].position, std::move(text)};
+}
+
+inline std::string ncoa_line(const std::vector<Placed>& texts) {
+    std::string line(NCOA_OUTPUT_RECORD_LENGTH, ' ');
+    for (const Placed& p : texts) line.replace(static_cast<size_t>(p.column - 1), p.text.size(), p.text);
+    return line.substr(0, NCOA_OUTPUT_RECORD_LENGTH);
+}
+
+// The lines as a file holds them.
+inline std::string file_of(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// A layout file as Send Data writes it.
+struct Layout {
+    int32_t records = 0;
+    int32_t source_fields = 0;
+    std::array<int32_t, 25> fields{};   // roles 1..25
+    std::array<int32_t, 12> position{};  // roles 1..12
+    std::array<int32_t, 12> length{};
+    int32_t zip5 = 0;
+
+    // Role r in SOURCE field f.
+    Layout& role(int32_t r, int32_t f) {
+        fields[static_cast<size_t>(r - 1)] = f;
+        return *this;
+    }
+    // Input role r at position p with width w.
+    Layout& place(int32_t r, int32_t p, int32_t w) {
+        position[static_cast<size_t>(r - 1)] = p;
+        length[static_cast<size_t>(r - 1)] = w;
+        return *this;
+    }
+
+    std::string text() const {
+        std::string out;
+        char line[LAYOUT_LINE_SIZE];
+        auto add = [&](LayoutKey key, const int32_t* values) {
+            const size_t n = format_layout_line(line, sizeof line, key, values);
+            out.append(line, n);
+        };
+        const int32_t version = LAYOUT_VERSION;
+        add(LAYOUT_VER, &version);
+        add(LAYOUT_NRECORDS, &records);
+        add(LAYOUT_NSRCFIELDS, &source_fields);
+        add(LAYOUT_FIELDS, fields.data());
+        add(LAYOUT_POSITION, position.data());
+        add(LAYOUT_LENGTH, length.data());
+        add(LAYOUT_ZIP5DIGIT, &zip5);
+        out += "\n";
+        // Text mode: every line feed goes out as CR LF.
+        std::string crlf;
+        for (const char ch : out) {
+            if (ch == '\n') crlf += '\r';
+            crlf += ch;
+        }
+        return crlf;
+    }
+};
+
+}  // namespace receive_fixtures

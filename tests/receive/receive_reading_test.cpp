@@ -1,0 +1,552 @@
+// Whole readings through the Receive Data screen: the NCOA OUTPUT files on
+// their drives, the messages on the way, and the FORWARD file byte for byte.
+#include "receive/ncoa_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/host_calls.h"
+#include "receive/receive_screen.h"
+#include "receive/receive_state.h"
+#include "receive/receive_walk.h"
+#include "support/headless.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace receive_walk;
+using receive_fixtures::file_of;
+using receive_fixtures::Placed;
+
+// The messages of a reading from its first prompt on: each with the key
+// that answers it and what happens before (a diskette put in the drive).
+struct Answer {
+    std::string message;
+    int16_t key;
+    std::function<void(Headless&)> before{};
+};
+
+std::vector<std::string> tail_from(const std::vector<std::string>& seen, size_t from) {
+    return from <= seen.size() ? std::vector<std::string>(seen.begin() + static_cast<std::ptrdiff_t>(from), seen.end())
+                               : std::vector<std::string>{};
+}
+
+// Runs the screen: the walk to the read button, the answers, End Receive.
+// Returns the messages from the first answer on.
+std::vector<std::string> run_reading(Headless& h, const std::function<void(Walk&)>& to_reading,
+                                     const std::vector<Answer>& answers) {
+    Walk walk{h};
+    to_reading(walk);
+    const size_t before_reading = walk.noted;
+    for (const Answer& answer : answers) {
+        walk.key(answer.key, answer.before ? std::function<void()>([&h, f = answer.before] { f(h); })
+                                           : std::function<void()>());
+    }
+    walk.key(KEY_ENTER);
+    run_receive_data();
+    return tail_from(walk.seen, before_reading);
+}
+
+void on_a(Walk& walk) { walk_to_reading_on_a(walk); }
+
+std::vector<std::string> messages_of(const std::vector<Answer>& answers) {
+    std::vector<std::string> messages;
+    for (const Answer& a : answers) messages.push_back(a.message);
+    messages.push_back(END_PROMPT);
+    return messages;
+}
+
+void insert_002(Headless& h) {
+    const fs::path diskette = h.swap_diskette('A');
+    Headless::write_file(diskette / "acme.002", moved_records(4, 5));
+}
+
+// ------------------------------------------------------------- volumes
+
+struct Volumes {
+    const char* name;
+    std::vector<Answer> answers;
+    int written;  // FORWARD lines 1 to written
+};
+
+class ReadingOnDriveA : public ::testing::TestWithParam<Volumes> {};
+
+TEST_P(ReadingOnDriveA, GoesFromDisketteToDiskette) {
+    const Volumes& c = GetParam();
+    Headless h;
+    start(h);
+    make_list(h, 5, 5);
+    Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 3));
+    EXPECT_EQ(run_reading(h, on_a, c.answers), messages_of(c.answers));
+    EXPECT_EQ(forward_file_of(h), moved_lines(1, c.written));
+    EXPECT_EQ(records_processed, c.written);
+    EXPECT_EQ(source_file, nullptr);
+    EXPECT_EQ(forward_file, nullptr);
+    EXPECT_EQ(ncoa_output_file, nullptr);
+    EXPECT_FALSE(source_accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReceiveReading, ReadingOnDriveA,
+    ::testing::Values(
+        Volumes{"two_diskettes", {{INSERT_002, KEY_ENTER, insert_002}, {processed(5), KEY_ENTER}}, 5},
+        Volumes{"missing_002_is_asked_for_again",
+                {{INSERT_002, KEY_ENTER},
+                 {cannot_open("a:\\acme.002"), KEY_ENTER},
+                 {INSERT_002, KEY_ENTER, insert_002},
+                 {processed(5), KEY_ENTER}},
+                5},
+        Volumes{"esc_at_the_prompt", {{INSERT_002, KEY_ESC}, {processed(3), KEY_ENTER}}, 3},
+        Volumes{"esc_after_a_missing_002",
+                {{INSERT_002, KEY_SPACE}, {cannot_open("a:\\acme.002"), KEY_ESC}, {INSERT_002, KEY_ESC},
+                 {processed(3), KEY_ENTER}},
+                3}),
+    [](const ::testing::TestParamInfo<Volumes>& info) { return std::string(info.param.name); });
+
+TEST(ReceiveReading, TheCurrentDiskBoxShowsTheDiskette) {
+    Headless h;
+    start(h);
+    make_list(h, 5, 5);
+    Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 3));
+    std::vector<std::string> boxes;
+    const auto box = [&](Headless& hh) { boxes.push_back(hh.text_at(19, 69, 5)); };
+    run_reading(h, on_a,
+                {{INSERT_002, KEY_ENTER,
+                  [&](Headless& hh) {
+                      box(hh);
+                      insert_002(hh);
+                  }},
+                 {processed(5), KEY_ENTER, box}});
+    EXPECT_EQ(boxes, (std::vector<std::string>{"   1 ", "   2 "}));
+    EXPECT_STREQ(output_path, "a:\\acme.002");
+    // The next visit still shows the last diskette read.
+    h.console.then([&] { EXPECT_EQ(h.text_at(19, 69, 5), "   2 "); });
+    h.console.key(KEY_ESC);
+    run_receive_data();
+}
+
+TEST(ReceiveReading, TheNextVolumeCountsFromOneWhateverTheFirstExtension) {
+    Headless h;
+    start(h);
+    make_list(h, 5, 5);
+    Headless::write_file(h.drive('A') / "acme.005", moved_records(1, 3));
+    const auto to_reading = [](Walk& walk) {
+        walk.type("list.txt");
+        walk.keys({KEY_ENTER, KEY_ENTER});
+        walk.type("acme");
+        walk.keys({KEY_ENTER, KEY_BACKSPACE});
+        walk.type("5");
+        walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    };
+    const std::vector<Answer> answers{{INSERT_002, KEY_ENTER, insert_002}, {processed(5), KEY_ENTER}};
+    EXPECT_EQ(run_reading(h, to_reading, answers), messages_of(answers));
+    EXPECT_EQ(forward_file_of(h), moved_lines(1, 5));
+}
+
+class ReadingOnDriveD : public ::testing::TestWithParam<Volumes> {};
+
+TEST_P(ReadingOnDriveD, EndsAtTheFirstMissingFile) {
+    const Volumes& c = GetParam();
+    Headless h;
+    start(h);
+    make_list(h, 5, 5);
+    const fs::path data = h.root() / "d" / "data";
+    fs::create_directories(data);
+    h.map_drive('D', h.root() / "d");
+    h.set_working_directory(data);
+    Headless::write_file(data / "acme.001", moved_records(1, 3));
+    if (c.written == 5) Headless::write_file(data / "acme.002", moved_records(4, 5));
+    EXPECT_EQ(run_reading(h, walk_to_reading_on_d, c.answers), messages_of(c.answers));
+    EXPECT_EQ(forward_file_of(h), moved_lines(1, c.written));
+    EXPECT_STREQ(output_path, "d:\\data\\acme.002");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReceiveReading, ReadingOnDriveD,
+    ::testing::Values(Volumes{"two_files", {{processed(5), KEY_ENTER}}, 5},
+                      Volumes{"missing_002",
+                              {{cannot_open("d:\\data\\acme.002"), KEY_ENTER}, {processed(3), KEY_ENTER}},
+                              3}),
+    [](const ::testing::TestParamInfo<Volumes>& info) { return std::string(info.param.name); });
+
+// --------------------------------------------------- the records' codes
+
+// Records 1 to 8 of the list: not moved and coded (with Nixie footnotes),
+// not coded, an apartment and an RR/HC indicator, moved with and without a
+// new ZIP+4, code K and code G (with a Nixie flag).
+std::string standardized(int i, std::vector<Placed> more) {
+    std::vector<Placed> fields{at(NCOA_INPUT_ECHO, list_echo(i)),
+                               at(NCOA_STD_ZIP, "03820"),
+                               at(NCOA_STD_ZIP4, "4411"),
+                               at(NCOA_STD_STATE, "NH"),
+                               at(NCOA_STD_CITY, "DOVER"),
+                               at(NCOA_STD_DELIVERY_ADDRESS, std::to_string(i) + " ELM ST"),
+                               at(NCOA_ZIP_CODE_FLAG, "A")};
+    fields.insert(fields.end(), more.begin(), more.end());
+    return ncoa_line(fields);
+}
+
+std::string code_records() {
+    return file_of({standardized(1, {at(NCOA_NIXIE_FOOTNOTES, " B   F       N     T")}),
+                    standardized(2, {at(NCOA_ZIP_CODE_FLAG, " ")}),
+                    standardized(3, {at(NCOA_APARTMENT_INDICATOR, "1")}),
+                    standardized(4, {at(NCOA_RRHC_INDICATOR, "1")}),
+                    moved_record(5),
+                    ncoa_line({at(NCOA_INPUT_ECHO, list_echo(6)), at(NCOA_DELIVERABILITY_CODE, "M"),
+                               at(NCOA_NEW_DELIVERY_ADDRESS, "6 NEW RD"), at(NCOA_NEW_CITY, "NEWTON"),
+                               at(NCOA_NEW_STATE, "MA"), at(NCOA_NEW_ZIP, "02458")}),
+                    standardized(7, {at(NCOA_DELIVERABILITY_CODE, "K"), at(NCOA_MOVE_TYPE, "I")}),
+                    standardized(8, {at(NCOA_DELIVERABILITY_CODE, "G"), at(NCOA_NIXIE_FLAG, "A")})});
+}
+
+struct Codes {
+    const char* name;
+    bool good_only;
+    bool upper;
+    int32_t zip5;
+    std::string forward;
+};
+
+class ReadingOfCodes : public ::testing::TestWithParam<Codes> {};
+
+TEST_P(ReadingOfCodes, GivesTheForwardFile) {
+    const Codes& c = GetParam();
+    Headless h;
+    start(h);
+    Layout layout = list_layout(8);
+    layout.zip5 = c.zip5;
+    Headless::write_file(h.drive('C') / "list.txt", list_source(8));
+    Headless::write_file(h.drive('C') / "list.jlt", layout.text());
+    Headless::write_file(h.drive('A') / "acme.001", code_records());
+    const auto to_reading = [&c](Walk& walk) { walk_to_reading_on_a(walk, c.good_only, c.upper); };
+    const std::vector<Answer> answers{{processed(8), KEY_ENTER}};
+    EXPECT_EQ(run_reading(h, to_reading, answers), messages_of(answers));
+    EXPECT_EQ(forward_file_of(h), c.forward);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReceiveReading, ReadingOfCodes,
+    ::testing::Values(
+        Codes{"all_mixed_case", false, false, 0,
+              "\"Name1\",\"1 Elm St\",\"Dover\",\"NH\",\"03820-4411\",1001,\"\",\"\",\"B\",\" B   F       N     T\"\r\n"
+              "\"Name2\",\"2 Elm St\",\"Dover\",\"NH\",\"\",1002,\"X\",\"\",\"\",\"\"\r\n"
+              "\"Name3\",\"3 Elm St\",\"Dover\",\"NH\",\"03820-4411\",1003,\"X\",\"\",\"\",\"\"\r\n"
+              "\"Name4\",\"4 Elm St\",\"Dover\",\"NH\",\"03820-4411\",1004,\"X\",\"\",\"\",\"\"\r\n"
+              "\"Name5\",\"5 New Rd\",\"Newton\",\"MA\",\"02458-1234\",1005,\"\",\"M\",\"\",\"\"\r\n"
+              "\"Name6\",\"6 New Rd\",\"Newton\",\"MA\",02458,1006,\"\",\"M\",\"\",\"\"\r\n"
+              "\"Name7\",\"7 Elm St\",\"Dover\",\"NH\",03820,1007,\"X\",\"K\",\"\",\"\"\r\n"
+              "\"Name8\",\"8 Elm St\",\"Dover\",\"NH\",03820,1008,\"X\",\"G\",\"A\",\"\"\r\n"},
+        Codes{"good_only_upper_case", true, true, 0,
+              "\"NAME1\",\"1 ELM ST\",\"DOVER\",\"NH\",\"03820-4411\",1001,\"\",\"\",\"B\",\" B   F       N     T\"\r\n"
+              "\"NAME5\",\"5 NEW RD\",\"NEWTON\",\"MA\",\"02458-1234\",1005,\"\",\"M\",\"\",\"\"\r\n"
+              "\"NAME6\",\"6 NEW RD\",\"NEWTON\",\"MA\",02458,1006,\"\",\"M\",\"\",\"\"\r\n"},
+        Codes{"five_digit_zip", true, false, 1,
+              "\"Name1\",\"1 Elm St\",\"Dover\",\"NH\",03820,1001,\"\",\"\",\"B\",\" B   F       N     T\"\r\n"
+              "\"Name5\",\"5 New Rd\",\"Newton\",\"MA\",02458,1005,\"\",\"M\",\"\",\"\"\r\n"
+              "\"Name6\",\"6 New Rd\",\"Newton\",\"MA\",02458,1006,\"\",\"M\",\"\",\"\"\r\n"}),
+    [](const ::testing::TestParamInfo<Codes>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------- ends of a reading
+
+TEST(ReceiveReading, ALastNameMismatchEndsTheReadingBeforeTheRecord) {
+    Headless h;
+    start(h);
+    make_list(h, 4, 4);
+    std::string third = moved_record(3);
+    third.replace(0, 5, "NAME3");
+    Headless::write_file(h.drive('A') / "acme.001",
+                         file_of({moved_record(1), moved_record(2), third, moved_record(4)}));
+    const std::vector<Answer> answers{
+        {MISMATCH, KEY_ENTER}, {"Record 2: Name3/NAME3 | Hit any key", KEY_ENTER}, {processed(2), KEY_ENTER}};
+    EXPECT_EQ(run_reading(h, on_a, answers), messages_of(answers));
+    EXPECT_EQ(forward_file_of(h), moved_lines(1, 2));
+}
+
+TEST(ReceiveReading, BadRecordsPassedOverAreCountedButNotChecked) {
+    Headless h;
+    start(h);
+    make_list(h, 3, 3);
+    // Record 2 is bad and its echo belongs to another list.
+    const std::string bad = ncoa_line({at(NCOA_INPUT_ECHO, "Somebody"), at(NCOA_DELIVERABILITY_CODE, "K")});
+    Headless::write_file(h.drive('A') / "acme.001", file_of({moved_record(1), bad, moved_record(3)}));
+    const auto to_reading = [](Walk& walk) { walk_to_reading_on_a(walk, true, false); };
+    const std::vector<Answer> answers{{processed(3), KEY_ENTER}};
+    EXPECT_EQ(run_reading(h, to_reading, answers), messages_of(answers));
+    EXPECT_EQ(forward_file_of(h), moved_line(1) + moved_line(3));
+}
+
+struct KeyAtPoll {
+    const char* name;
+    long poll;
+    int16_t key;
+};
+
+class ReadingStoppedByAKey : public ::testing::TestWithParam<KeyAtPoll> {};
+
+TEST_P(ReadingStoppedByAKey, EndsAfterTheRecordInHand) {
+    const KeyAtPoll& c = GetParam();
+    Headless h;
+    start(h);
+    make_list(h, 5, 5);
+    Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 5));
+    h.console.key_at_poll(c.poll, c.key);
+    // An extended key is read whole: the final message waits for the next key.
+    const std::vector<Answer> answers{{processed(c.poll), KEY_ENTER}};
+    EXPECT_EQ(run_reading(h, on_a, answers), messages_of(answers));
+    EXPECT_EQ(forward_file_of(h), moved_lines(1, static_cast<int>(c.poll)));
+}
+
+INSTANTIATE_TEST_SUITE_P(ReceiveReading, ReadingStoppedByAKey,
+                         ::testing::Values(KeyAtPoll{"letter_at_3", 3, 'x'}, KeyAtPoll{"f1_at_1", 1, KEY_F1}),
+                         [](const ::testing::TestParamInfo<KeyAtPoll>& info) { return std::string(info.param.name); });
+
+// Notes the message line at every "key ready" test of the reading.
+struct WatchingConsole : HeadlessConsole {
+    explicit WatchingConsole(Headless& platform) : h(platform) {}
+    bool poll_key(DosKey& key) override {
+        at_polls.push_back(h.message());
+        return HeadlessConsole::poll_key(key);
+    }
+    Headless& h;
+    std::vector<std::string> at_polls;
+};
+
+TEST(ReceiveReading, TheProgressLineCountsEveryRecord) {
+    Headless h;
+    start(h);
+    make_list(h, 3, 3);
+    Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 3));
+    WatchingConsole watching(h);
+    install_console_backend(&watching);
+    Walk walk{h, {}, &watching};
+    walk_to_reading_on_a(walk);
+    walk.keys({KEY_ENTER, KEY_ENTER});
+    run_receive_data();
+    install_console_backend(&h.console);
+    EXPECT_EQ(watching.at_polls, (std::vector<std::string>{"Records processed = 1", "Records processed = 2",
+                                                           "Records processed = 3"}));
+    EXPECT_EQ(walk.seen.back(), END_PROMPT);
+}
+
+struct Counted {
+    const char* name;
+    std::string layout_text;
+    int source_lines;
+    int ncoa_records;
+    long count;
+};
+
+class ReadingCount : public ::testing::TestWithParam<Counted> {};
+
+TEST_P(ReadingCount, EndsWithTheRecordsHandled) {
+    const Counted& c = GetParam();
+    Headless h;
+    start(h);
+    Headless::write_file(h.drive('C') / "list.txt", list_source(c.source_lines));
+    Headless::write_file(h.drive('C') / "list.jlt", c.layout_text);
+    Headless::write_file(h.drive('A') / "acme.001", moved_records(1, c.ncoa_records));
+    const std::vector<Answer> answers{{processed(c.count), KEY_ENTER}};
+    EXPECT_EQ(run_reading(h, on_a, answers), messages_of(answers));
+    EXPECT_EQ(forward_file_of(h), moved_lines(1, static_cast<int>(c.count)));
+}
+
+std::string without_nrecords() {
+    std::string text = list_layout(3).text();
+    text.erase(text.find("NRECORDS"), text.find("NSRCFIELDS") - text.find("NRECORDS"));
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReceiveReading, ReadingCount,
+    ::testing::Values(Counted{"record_count_reached", list_layout(3).text(), 5, 5, 3},
+                      Counted{"record_count_0", list_layout(0).text(), 3, 3, 0},
+                      Counted{"no_nrecords", without_nrecords(), 3, 3, 0},
+                      Counted{"source_ends_first", list_layout(5).text(), 3, 5, 3}),
+    [](const ::testing::TestParamInfo<Counted>& info) { return std::string(info.param.name); });
+
+TEST(ReceiveReading, ALongSourceRecordEndsTheReading) {
+    Headless h;
+    start(h);
+    make_list(h, 3, 3);
+    Headless::write_file(h.drive('C') / "list.txt",
+                         list_source_line(1) + "\r\n" + list_source_line(2) + "," + std::string(1500, 'x') + "\r\n" +
+                             list_source_line(3) + "\r\n");
+    Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 3));
+    const std::vector<Answer> answers{{"SOURCE record 2 is longer than 1498 characters | Hit any key", KEY_ENTER},
+                                      {processed(1), KEY_ENTER}};
+    EXPECT_EQ(run_reading(h, on_a, answers), messages_of(answers));
+    EXPECT_EQ(forward_file_of(h), moved_lines(1, 1));
+}
+
+// ------------------------------------------------------------- failures
+
+struct Failure {
+    const char* name;
+    std::function<void()> plan;  // just before the read button's ENTER
+    std::vector<Answer> answers;
+    int written;
+};
+
+class ReadingFailure : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(ReadingFailure, IsReportedAndCountsWhatReachedTheFile) {
+    const Failure& c = GetParam();
+    Headless h;
+    start(h);
+    make_list(h, 5, 5);
+    Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 5));
+    const auto to_reading = [&c](Walk& walk) { walk_to_reading_on_a(walk, false, false, c.plan); };
+    EXPECT_EQ(run_reading(h, to_reading, c.answers), messages_of(c.answers));
+    EXPECT_EQ(forward_file_of(h), moved_lines(1, c.written));
+    clear_host_call_failures();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReceiveReading, ReadingFailure,
+    ::testing::Values(
+        // Every line waits in the file layer until the close, which fails.
+        Failure{"write_at_close", [] { fail_host_call(HostCall::write, 1, ENOSPC); },
+                {{WRITE_ERROR, KEY_ENTER}, {processed(0), KEY_ENTER}}, 0},
+        // The lines reached the file; only the close itself failed.
+        Failure{"close", [] { fail_host_call(HostCall::close, 3, EIO); },
+                {{WRITE_ERROR, KEY_ENTER}, {processed(5), KEY_ENTER}}, 5},
+        Failure{"ncoa_output_read", [] { fail_host_call(HostCall::read, 1, EIO); },
+                {{"Error in reading NCOA OUTPUT file | Hit any key", KEY_ENTER}, {processed(0), KEY_ENTER}}, 0},
+        Failure{"source_read", [] { fail_host_call(HostCall::read, 2, EIO); },
+                {{"Error in reading SOURCE file | Hit any key", KEY_ENTER}, {processed(0), KEY_ENTER}}, 0}),
+    [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+TEST(ReceiveReading, AFullDiskKeepsWholeLinesAndCountsThem) {
+    Headless h;
+    start(h);
+    constexpr int RECORDS = 3000;
+    make_list(h, RECORDS, RECORDS);
+    const fs::path d = h.root() / "d";
+    fs::create_directory(d);
+    h.map_drive('D', d);
+    Headless::write_file(d / "acme.001", moved_records(1, RECORDS));
+    // Room for a little more than the first lines the file layer hands out.
+    set_drive_free_space('C', 100000);
+    Walk walk{h};
+    walk_to_reading_on_d(walk);
+    const size_t from = walk.noted;
+    walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    run_receive_data();
+    clear_drive_overrides();
+    const std::string forward = forward_file_of(h);
+    ASSERT_LE(forward.size(), 100000u);
+    ASSERT_GT(forward.size(), 60000u);
+    int lines = 0;
+    for (const char ch : forward) lines += ch == '\n' ? 1 : 0;
+    EXPECT_EQ(forward, moved_lines(1, lines));
+    EXPECT_EQ(tail_from(walk.seen, from),
+              (std::vector<std::string>{WRITE_ERROR, processed(lines), END_PROMPT}));
+    EXPECT_EQ(records_processed, lines);
+}
+
+TEST(ReceiveReading, AFullDiskCountsRecordsPassedOverBeforeTheLostLines) {
+    Headless h;
+    start(h);
+    make_list(h, 4, 4);
+    // Records 1 and 2 are bad and passed over; 3 and 4 never reach the disk.
+    const std::string bad = ncoa_line({at(NCOA_INPUT_ECHO, "x"), at(NCOA_DELIVERABILITY_CODE, "K")});
+    Headless::write_file(h.drive('A') / "acme.001", file_of({bad, bad, moved_record(3), moved_record(4)}));
+    Walk walk{h};
+    walk_to_reading_on_a(walk, true, false);
+    fail_host_call(HostCall::write, 1, ENOSPC);
+    walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    run_receive_data();
+    clear_host_call_failures();
+    const std::vector<std::string> tail(walk.seen.end() - 3, walk.seen.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{WRITE_ERROR, processed(2), END_PROMPT}));
+    EXPECT_EQ(forward_file_of(h), "");
+}
+
+TEST(ReceiveReading, ALaterVolumeThatIsTheForwardFileIsRefused) {
+    Headless h;
+    start(h);
+    make_list(h, 5, 5);
+    Headless::write_file(h.drive('C') / "acme.001", moved_records(1, 3));
+    // c:\acme.002 leads to the FORWARD file being written.
+    fs::create_symlink(h.drive('C') / "list.fwd", h.drive('C') / "acme.002");
+    const auto to_reading = [](Walk& walk) {
+        walk.type("list.txt");
+        walk.keys({KEY_ENTER, KEY_UP, KEY_ENTER, 'c', KEY_ENTER});
+        walk.type("acme");
+        walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    };
+    const std::vector<Answer> answers{{cannot_open("c:\\acme.002"), KEY_ENTER}, {processed(3), KEY_ENTER}};
+    EXPECT_EQ(run_reading(h, to_reading, answers), messages_of(answers));
+    EXPECT_EQ(forward_file_of(h), moved_lines(1, 3));
+}
+
+// ------------------------------------------------ NCOA OUTPUT file shapes
+
+struct Shape {
+    const char* name;
+    std::string ncoa;
+    int32_t records;
+    std::vector<Answer> answers;
+    std::string forward;
+};
+
+class NcoaOutputShape : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(NcoaOutputShape, IsReadWithoutHarm) {
+    const Shape& c = GetParam();
+    Headless h;
+    start(h);
+    make_list(h, 3, c.records);
+    const fs::path d = h.root() / "d";
+    fs::create_directory(d);
+    h.map_drive('D', d);
+    Headless::write_file(d / "acme.001", c.ncoa);
+    EXPECT_EQ(run_reading(h, walk_to_reading_on_d, c.answers), messages_of(c.answers));
+    EXPECT_EQ(forward_file_of(h), c.forward);
+}
+
+std::string binary_bytes() {
+    std::string bytes;
+    for (int round = 0; round < 8; ++round) {
+        for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    }
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReceiveReading, NcoaOutputShape,
+    ::testing::Values(
+        // Cut after the code: the new address reads as blanks.
+        Shape{"short_line", moved_record(1).substr(0, 356) + "\r\n", 1, {{processed(1), KEY_ENTER}},
+              "\"Name1\",\"\",\"\",\"\",\"\",1001,\"\",\"M\",\"\",\"\"\r\n"},
+        // One line holding two records: read in pieces of 499 characters.
+        Shape{"long_line", moved_record(1) + std::string(29, ' ') + moved_record(2) + "\r\n", 2,
+              {{processed(2), KEY_ENTER}}, moved_lines(1, 2)},
+        Shape{"empty_file", "", 3, {{cannot_open("d:\\acme.002"), KEY_ENTER}, {processed(0), KEY_ENTER}}, ""},
+        Shape{"binary_file", binary_bytes(), 3,
+              {{MISMATCH, KEY_ENTER}, {"Record 0: Name1/ | Hit any key", KEY_ENTER}, {processed(0), KEY_ENTER}}, ""}),
+    [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+TEST(ReceiveReading, AccentedLettersReachTheForwardFile) {
+    Headless h;
+    start(h);
+    make_list(h, 1, 1);
+    Headless::write_file(h.drive('C') / "list.txt",
+                         "Zo\xEB,\"1 Rue B\xE9r\xE9nice\",Dover,NH,03820,1001,,,,,Caf\xE9\r\n");
+    // Send Data sent the cleaned line: the letter as a blank.
+    Headless::write_file(h.drive('A') / "acme.001",
+                         file_of({ncoa_line({at(NCOA_INPUT_ECHO, "Zo"), at(NCOA_DELIVERABILITY_CODE, "K")})}));
+    const std::vector<Answer> answers{{processed(1), KEY_ENTER}};
+    EXPECT_EQ(run_reading(h, on_a, answers), messages_of(answers));
+    EXPECT_EQ(forward_file_of(h),
+              "\"Zo\xEB\",\"1 Rue B\xE9r\xE9nice\",\"Dover\",\"NH\",03820,1001,\"X\",\"K\",\"\",\"\",\"Caf\xE9\"\r\n");
+}
+
+}  // namespace
