@@ -1,6 +1,7 @@
 #include "receive/ncoa_reader.h"
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -14,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "receive/forward_record.h"
+#include "receive/reading_summary.h"
 #include "receive/receive_state.h"
 #include "screen/reports.h"
 #include "screen/widgets.h"
@@ -37,6 +39,9 @@ std::string forward_line;
 // The two texts of a failed LAST name check.
 LastNameTexts compared;
 
+// The summary of the reading, and why it ended.
+ReadingSummary summary;
+
 // Lines handed to the FORWARD file that are not yet known to be on disk:
 // where each ends in the file and how many records were handled before
 // it. After a failed write the file holds whole lines only, and this tells
@@ -47,6 +52,23 @@ struct WrittenLine {
 };
 std::deque<WrittenLine> unconfirmed_lines;
 uint64_t forward_bytes = 0;
+// Lines handed to the FORWARD file so far.
+int32_t lines_written = 0;
+// The answers of the records handled since the last one known to be on
+// disk with every line before it, so that the summary can take back those
+// a failed write lost.
+std::deque<uint8_t> pending_answers;
+int32_t confirmed_records = 0;
+
+// Every record before the first unconfirmed line is on disk.
+void settle_confirmed_records() {
+    const int32_t settled = unconfirmed_lines.empty() ? records_processed : unconfirmed_lines.front().records_before;
+    while (confirmed_records < settled && !pending_answers.empty()) {
+        pending_answers.pop_front();
+        ++confirmed_records;
+    }
+    confirmed_records = std::max(confirmed_records, settled);
+}
 // How often the file's size is asked for, and how many lines are kept at
 // most when it cannot be (the file layer holds back far fewer).
 constexpr size_t CONFIRM_EVERY = 4096;
@@ -58,20 +80,38 @@ void confirm_written_lines() {
         while (!unconfirmed_lines.empty() && unconfirmed_lines.front().end <= size) unconfirmed_lines.pop_front();
     }
     while (unconfirmed_lines.size() > UNCONFIRMED_MAX) unconfirmed_lines.pop_front();
+    settle_confirmed_records();
 }
 
 void note_written_line(size_t length) {
     // Every line feed goes to disk as CR LF.
     forward_bytes += static_cast<uint64_t>(length) - 1 + static_cast<uint64_t>(LINE_END_BYTES);
     unconfirmed_lines.push_back(WrittenLine{forward_bytes, records_processed});
+    ++lines_written;
     if (unconfirmed_lines.size() % CONFIRM_EVERY == 0) confirm_written_lines();
 }
 
+// One more record handled, with the answer it had.
+void note_handled_record(uint8_t answer) {
+    ++records_processed;
+    count_reading_answer(summary, answer);
+    if (unconfirmed_lines.empty()) {
+        confirmed_records = records_processed;
+    } else {
+        pending_answers.push_back(answer);
+    }
+}
+
 // After a failed write: the records handled before the first line that did
-// not reach the file.
+// not reach the file. The summary forgets the others.
 int32_t records_in_forward_file() {
     confirm_written_lines();
-    return unconfirmed_lines.empty() ? records_processed : unconfirmed_lines.front().records_before;
+    const int32_t kept = unconfirmed_lines.empty() ? records_processed : unconfirmed_lines.front().records_before;
+    for (const uint8_t answer : pending_answers) count_reading_answer(summary, answer, -1);
+    pending_answers.clear();
+    lines_written -= static_cast<int32_t>(unconfirmed_lines.size());
+    unconfirmed_lines.clear();
+    return kept;
 }
 
 // ---------------------------------------------------------------- messages
@@ -120,6 +160,52 @@ TextFile* open_output_volume() {
 
 enum class Next { go_on, stop, write_failed };
 
+// ----------------------------------------------------------------- summary
+
+void start_summary(int16_t record_choice, int16_t case_choice) {
+    start_reading_summary(summary, std::time(nullptr));
+    std::snprintf(summary.source_path, sizeof summary.source_path, "%s", receive_source_path);
+    job_file_path(summary.layout_path, sizeof summary.layout_path, receive_source_parts, LAYOUT_EXTENSION);
+    std::snprintf(summary.forward_path, sizeof summary.forward_path, "%s", forward_path);
+    // The first file was opened by the screen, whatever its extension.
+    std::snprintf(summary.first_volume, sizeof summary.first_volume, "%s", output_path);
+    std::snprintf(summary.last_volume, sizeof summary.last_volume, "%s", output_path);
+    summary.volumes = 1;
+    summary.record_choice = record_choice;
+    summary.case_choice = case_choice;
+    summary.layout_records = receive_job.record_count;
+    summary.end = ReadingEnd::all_records;
+}
+
+// Beside the SOURCE file, never over it or a file the reading used; said
+// once when it cannot be written.
+void finish_summary() {
+    summary.ended = std::time(nullptr);
+    summary.handled = records_processed;
+    summary.written = lines_written;
+    summary.passed_over = records_processed - lines_written;
+    char path[SUMMARY_PATH_SIZE];
+    job_file_path(path, sizeof path, receive_source_parts, SUMMARY_EXTENSION);
+    // The NCOA OUTPUT files after the first, which was opened as given.
+    bool in_use = false;
+    PathParts parts{};
+    split_path(summary.last_volume, parts);
+    for (int32_t number = 2; number <= summary.volumes && !in_use; ++number) {
+        char numbered[SUMMARY_PATH_SIZE];
+        char extension[16];
+        std::snprintf(extension, sizeof extension, "%03d", static_cast<int>(number));
+        join_path(numbered, sizeof numbered, parts.drive, parts.dir, parts.name, extension);
+        in_use = same_file_or_name(path, numbered);
+    }
+    const char* const files[] = {summary.source_path, summary.layout_path, summary.forward_path,
+                                 summary.first_volume};
+    if (in_use || !write_reading_summary(summary, path, files, std::size(files))) {
+        char message[MESSAGE_SIZE];
+        std::snprintf(message, sizeof message, "Couldn't write summary \"%s\" | Hit any key", path);
+        show_message_wait(message);
+    }
+}
+
 // The next NCOA OUTPUT line into ncoa_line, across volumes; its length, or
 // 0 when the reading ends.
 size_t read_ncoa_line() {
@@ -128,6 +214,7 @@ size_t read_ncoa_line() {
         if (got > 0) return got;
         if (text_file_error(ncoa_output_file)) {
             report_ncoa_read_error();
+            summary.end = ReadingEnd::ncoa_read_failed;
             return 0;
         }
         if (!open_next_volume()) return 0;
@@ -140,12 +227,17 @@ Next receive_one(int16_t record_choice, int16_t case_choice) {
     char* line = job.source_line.data();
     const SourceRead read = read_source_line(source_file, line);
     if (read == SourceRead::end) {
-        if (text_file_error(source_file)) report_source_read_error();
+        summary.end = ReadingEnd::source_ended;
+        if (text_file_error(source_file)) {
+            report_source_read_error();
+            summary.end = ReadingEnd::source_read_failed;
+        }
         return Next::stop;
     }
     if (read == SourceRead::too_long) {
         // Cut, its fields would be lost or misplaced in the FORWARD file.
         report_long_source_record(static_cast<long>(records_processed) + 1);
+        summary.end = ReadingEnd::source_too_long;
         return Next::stop;
     }
     keep_source_line(line, kept_line.data());
@@ -157,15 +249,19 @@ Next receive_one(int16_t record_choice, int16_t case_choice) {
         if (build_forward_record(pair, ncoa_record, bad, receive_job, job, case_choice, forward_line, compared) ==
             ForwardBuild::last_name_mismatch) {
             report_mismatch(compared);
+            summary.end = ReadingEnd::last_name_mismatch;
+            std::snprintf(summary.source_text, sizeof summary.source_text, "%s", compared.source.data());
+            std::snprintf(summary.ncoa_text, sizeof summary.ncoa_text, "%s", compared.ncoa.data());
             return Next::stop;
         }
         if (!write_text(forward_file, forward_line)) return Next::write_failed;
         note_written_line(forward_line.size());
     }
-    ++records_processed;
+    note_handled_record(reading_answer_of(ncoa_record));
     show_records_processed(records_processed);
     if (key_ready()) {
         read_key();
+        summary.end = ReadingEnd::key_pressed;
         return Next::stop;
     }
     return Next::go_on;
@@ -219,16 +315,27 @@ bool open_next_volume() {
         if (diskette) {
             char prompt[48];
             std::snprintf(prompt, sizeof prompt, "Insert disk %03d, hit ENTER", static_cast<int>(volume_number));
-            if (show_message_wait(prompt) == KEY_ESC) return false;
+            if (show_message_wait(prompt) == KEY_ESC) {
+                summary.end = ReadingEnd::escape_at_prompt;
+                summary.end_volume = volume_number;
+                return false;
+            }
             draw_number_box(current_disk_box);
         }
         number_output_path();
         ncoa_output_file = open_output_volume();
         if (ncoa_output_file != nullptr) {
             show_message("Working...");
+            ++summary.volumes;
+            std::snprintf(summary.last_volume, sizeof summary.last_volume, "%s", output_path);
             return true;
         }
-        if (!diskette) return false;
+        if (!diskette) {
+            summary.end = ReadingEnd::volume_not_opened;
+            summary.end_volume = volume_number;
+            std::snprintf(summary.end_path, sizeof summary.end_path, "%s", output_path);
+            return false;
+        }
     }
 }
 
@@ -239,6 +346,10 @@ int32_t receive_records(int16_t record_choice, int16_t case_choice) {
     records_processed = 0;
     forward_bytes = 0;
     unconfirmed_lines.clear();
+    lines_written = 0;
+    pending_answers.clear();
+    confirmed_records = 0;
+    start_summary(record_choice, case_choice);
 
     bool write_failed = false;
     while (records_processed < receive_job.record_count) {
@@ -257,14 +368,17 @@ int32_t receive_records(int16_t record_choice, int16_t case_choice) {
     forward_file = nullptr;
     if (write_failed || !closed) {
         report_write_error();
+        summary.end = ReadingEnd::write_failed;
         records_processed = records_in_forward_file();
     }
     unconfirmed_lines.clear();
+    pending_answers.clear();
 
     char message[MESSAGE_SIZE];
     std::snprintf(message, sizeof message, "Records processed = %ld | Hit any key",
                   static_cast<long>(records_processed));
     show_message_wait(message);
+    finish_summary();
     return records_processed;
 }
 
@@ -277,4 +391,8 @@ void reset_receive_reading() {
     forward_line.shrink_to_fit();
     unconfirmed_lines.clear();
     forward_bytes = 0;
+    lines_written = 0;
+    pending_answers.clear();
+    confirmed_records = 0;
+    summary = ReadingSummary{};
 }

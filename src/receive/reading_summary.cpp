@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "job/job.h"
+#include "job/job_files.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -56,6 +58,15 @@ void add_end(std::string& out, const ReadingSummary& s) {
         case ReadingEnd::write_failed:
             add_line(out, "  Writing the FORWARD file failed.");
             return;
+        case ReadingEnd::ncoa_read_failed:
+            add_line(out, "  An NCOA OUTPUT file could not be read.");
+            return;
+        case ReadingEnd::source_read_failed:
+            add_line(out, "  The SOURCE file could not be read.");
+            return;
+        case ReadingEnd::source_too_long:
+            add_line(out, "  SOURCE record %ld is longer than 1498 characters.", static_cast<long>(s.handled) + 1);
+            return;
     }
 }
 
@@ -67,28 +78,58 @@ void start_reading_summary(ReadingSummary& summary, std::time_t started) {
     summary.ended = started;
 }
 
-void count_reading_answer(ReadingSummary& summary, const NcoaOutputRecord& record) {
+uint8_t reading_answer_of(const NcoaOutputRecord& record) {
     const char code = ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_DELIVERABILITY_CODE].position);
+    uint8_t answer = static_cast<uint8_t>(code);
     if (code == ' ') {
         const bool coded = ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_ZIP_CODE_FLAG].position) != ' ';
         const bool indicator = ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_APARTMENT_INDICATOR].position) == '1' ||
                                ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_RRHC_INDICATOR].position) == '1';
-        if (!coded) {
-            ++summary.not_moved_uncoded;
-        } else if (indicator) {
-            ++summary.not_moved_indicator;
-        } else {
-            ++summary.not_moved_coded;
-        }
-    } else if (code == 'M') {
-        ++summary.moved_new_address;
-    } else if (code == 'K') {
-        ++summary.moved_no_address;
-    } else {
-        ++summary.other_codes[static_cast<unsigned char>(code)];
+        answer = !coded ? ANSWER_NOT_MOVED_UNCODED : indicator ? ANSWER_NOT_MOVED_INDICATOR : ANSWER_NOT_MOVED_CODED;
     }
     // Footnotes are read only where their second column holds "B".
-    if (ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_NIXIE_FOOTNOTES].position + 1) == 'B') ++summary.nixie_footnotes;
+    if (ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_NIXIE_FOOTNOTES].position + 1) == 'B') {
+        answer |= ANSWER_NIXIE_FOOTNOTES;
+    }
+    return answer;
+}
+
+void count_reading_answer(ReadingSummary& summary, uint8_t answer, int delta) {
+    if ((answer & ANSWER_NIXIE_FOOTNOTES) != 0) summary.nixie_footnotes += delta;
+    switch (const auto code = static_cast<uint8_t>(answer & ~ANSWER_NIXIE_FOOTNOTES)) {
+        case ANSWER_NOT_MOVED_CODED:
+            summary.not_moved_coded += delta;
+            break;
+        case ANSWER_NOT_MOVED_UNCODED:
+            summary.not_moved_uncoded += delta;
+            break;
+        case ANSWER_NOT_MOVED_INDICATOR:
+            summary.not_moved_indicator += delta;
+            break;
+        case 'M':
+            summary.moved_new_address += delta;
+            break;
+        case 'K':
+            summary.moved_no_address += delta;
+            break;
+        default:
+            summary.other_codes[code] += delta;
+            break;
+    }
+}
+
+bool write_reading_summary(const ReadingSummary& summary, const char* path, const char* const* in_use,
+                           size_t in_use_count) {
+    for (size_t i = 0; i < in_use_count; ++i) {
+        if (in_use[i] != nullptr && in_use[i][0] != '\0' && same_file_or_name(path, in_use[i])) return false;
+    }
+    TextFile* file = open_text_file(path, FileMode::replace);
+    if (file == nullptr) return false;
+    if (!write_text(file, format_reading_summary(summary))) {
+        discard_text_file(file);
+        return false;
+    }
+    return close_text_file(file);
 }
 
 std::string format_reading_summary(const ReadingSummary& s) {

@@ -18,10 +18,13 @@ enum class ReadingEnd : uint8_t {
     last_name_mismatch,  // the LAST name check failed
     key_pressed,         // a key during the reading
     write_failed,        // writing the FORWARD file failed
+    ncoa_read_failed,    // an NCOA OUTPUT file could not be read
+    source_read_failed,  // the SOURCE file could not be read
+    source_too_long,     // a SOURCE record longer than a line may be
 };
 
-constexpr size_t SUMMARY_PATH_SIZE = 82;
-constexpr size_t SUMMARY_TEXT_SIZE = 64;
+constexpr size_t SUMMARY_PATH_SIZE = 84;
+constexpr size_t SUMMARY_TEXT_SIZE = NCOA_INPUT_ECHO_WIDTH + 1;
 
 struct ReadingSummary {
     std::time_t started;
@@ -60,9 +63,23 @@ struct ReadingSummary {
 // A summary of nothing, for a reading that starts now.
 void start_reading_summary(ReadingSummary& summary, std::time_t started);
 
-// Counts one handled record by its answer.
-void count_reading_answer(ReadingSummary& summary, const NcoaOutputRecord& record);
+// What the service answered for one record, in a byte: the deliverability
+// code (always printable), or for a blank code one of the three values
+// below; bit 0x80 when the answer carries Nixie footnotes.
+constexpr uint8_t ANSWER_NOT_MOVED_CODED = 1;
+constexpr uint8_t ANSWER_NOT_MOVED_UNCODED = 2;
+constexpr uint8_t ANSWER_NOT_MOVED_INDICATOR = 3;
+constexpr uint8_t ANSWER_NIXIE_FOOTNOTES = 0x80;
+uint8_t reading_answer_of(const NcoaOutputRecord& record);
+// Counts one handled record by its answer (delta 1), or takes it back (-1).
+void count_reading_answer(ReadingSummary& summary, uint8_t answer, int delta = 1);
 
 // The summary's text: lines of at most 80 characters, each ended by "\n"
 // (the file layer writes CR LF).
 std::string format_reading_summary(const ReadingSummary& summary);
+
+// Writes the summary to path, replacing an older summary only by a whole
+// new one; false when it cannot be written, or when path leads to one of
+// the files in_use (the SOURCE file and the files the reading used).
+bool write_reading_summary(const ReadingSummary& summary, const char* path, const char* const* in_use,
+                           size_t in_use_count);

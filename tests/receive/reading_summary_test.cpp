@@ -44,7 +44,10 @@ TEST(ReadingSummary, CountsEveryAnswerOnceAndTheyAddUpToTheRecordsHandled) {
         answer('X', '2', ' ', ' ', true), answer('X', ' '), answer('G', ' ', ' ', ' ', true),
         answer(' ', '2', ' ', ' ', true),
     };
-    for (const NcoaOutputRecord& r : records) count_reading_answer(s, r);
+    for (const NcoaOutputRecord& r : records) count_reading_answer(s, reading_answer_of(r));
+    // A record taken back leaves the counts as they were.
+    count_reading_answer(s, reading_answer_of(records[8]));
+    count_reading_answer(s, reading_answer_of(records[8]), -1);
     s.handled = 12;
     EXPECT_EQ(s.not_moved_coded, 2);
     EXPECT_EQ(s.not_moved_indicator, 2);
@@ -75,6 +78,9 @@ TEST(ReadingSummary, SaysInWordsWhyTheReadingEnded) {
          {"  The LAST name check failed at record 8 of the SOURCE file:", "  SOURCE \"Smith\", NCOA OUTPUT \"SMITH\"."}},
         {ReadingEnd::key_pressed, {"  A key was pressed during the reading."}},
         {ReadingEnd::write_failed, {"  Writing the FORWARD file failed."}},
+        {ReadingEnd::ncoa_read_failed, {"  An NCOA OUTPUT file could not be read."}},
+        {ReadingEnd::source_read_failed, {"  The SOURCE file could not be read."}},
+        {ReadingEnd::source_too_long, {"  SOURCE record 8 is longer than 1498 characters."}},
     };
     for (const Case& c : cases) {
         ReadingSummary s{};

@@ -437,7 +437,7 @@ TEST(ReceiveReading, AFullDiskKeepsWholeLinesAndCountsThem) {
     Walk walk{h};
     walk_to_reading_on_d(walk);
     const size_t from = walk.noted;
-    walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
     run_receive_data();
     clear_drive_overrides();
     const std::string forward = forward_file_of(h);
@@ -446,8 +446,10 @@ TEST(ReceiveReading, AFullDiskKeepsWholeLinesAndCountsThem) {
     int lines = 0;
     for (const char ch : forward) lines += ch == '\n' ? 1 : 0;
     EXPECT_EQ(forward, moved_lines(1, lines));
+    // The full disk has no room for the summary either.
     EXPECT_EQ(tail_from(walk.seen, from),
-              (std::vector<std::string>{WRITE_ERROR, processed(lines), END_PROMPT}));
+              (std::vector<std::string>{WRITE_ERROR, processed(lines),
+                                        "Couldn't write summary \"c:\\list.sum\" | Hit any key", END_PROMPT}));
     EXPECT_EQ(records_processed, lines);
 }
 
@@ -547,6 +549,188 @@ TEST(ReceiveReading, AccentedLettersReachTheForwardFile) {
     EXPECT_EQ(run_reading(h, on_a, answers), messages_of(answers));
     EXPECT_EQ(forward_file_of(h),
               "\"Zo\xEB\",\"1 Rue B\xE9r\xE9nice\",\"Dover\",\"NH\",03820,1001,\"X\",\"K\",\"\",\"\",\"Caf\xE9\"\r\n");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- summary
+
+namespace {
+
+std::string summary_of(Headless& h, const std::string& name = "list") {
+    return Headless::read_file(h.drive('C') / (name + ".sum"));
+}
+
+bool has_summary_line(const std::string& summary, const std::string& line) {
+    return summary.find("\r\n" + line + "\r\n") != std::string::npos;
+}
+
+std::string count_line(const std::string& what, long count) {
+    std::string line = "  " + what;
+    line.resize(42, ' ');
+    const std::string number = std::to_string(count);
+    return line + " " + std::string(10 - number.size(), ' ') + number;
+}
+
+TEST(ReceiveSummary, CountsEveryAnswerOverTwoVolumesAsTheForwardFileHasThem) {
+    Headless h;
+    start(h);
+    make_list(h, 10, 10);
+    Headless::write_file(h.drive('A') / "acme.001", code_records());
+    const auto to_reading = [](Walk& walk) { walk_to_reading_on_a(walk, true, false); };
+    const auto insert = [](Headless& hh) {
+        Headless::write_file(hh.swap_diskette('A') / "acme.002", moved_records(9, 10));
+    };
+    const std::vector<Answer> answers{{INSERT_002, KEY_ENTER, insert}, {processed(10), KEY_ENTER}};
+    // The summary adds no prompt.
+    EXPECT_EQ(run_reading(h, to_reading, answers), messages_of(answers));
+    const std::string forward = forward_file_of(h);
+    long forward_lines = 0;
+    for (const char ch : forward) forward_lines += ch == '\n' ? 1 : 0;
+    ASSERT_EQ(forward_lines, 5);  // records 1, 5, 6, 9 and 10 are good
+    const std::string summary = summary_of(h);
+    for (size_t at = 0, end = 0; (end = summary.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        EXPECT_LE(end - at, 80u) << summary.substr(at, end - at);
+    }
+    EXPECT_EQ(summary.substr(0, 30), "TARVENO 4.03 reading summary\r\n");
+    EXPECT_TRUE(has_summary_line(summary, "SOURCE file         c:\\list.txt")) << summary;
+    EXPECT_TRUE(has_summary_line(summary, "Layout file         c:\\list.jlt")) << summary;
+    EXPECT_TRUE(has_summary_line(summary, "FORWARD file        c:\\list.fwd")) << summary;
+    EXPECT_TRUE(has_summary_line(summary, "NCOA OUTPUT files   a:\\acme.001 to a:\\acme.002 (2 files)")) << summary;
+    EXPECT_TRUE(has_summary_line(summary, "Records             Get good addresses only")) << summary;
+    EXPECT_TRUE(has_summary_line(summary, "Letter case         Make upper & lower case")) << summary;
+    EXPECT_TRUE(has_summary_line(summary, "  All 10 records of the layout file were handled.")) << summary;
+    const std::vector<std::pair<std::string, long>> counts{
+        {"handled", 10},
+        {"written to the FORWARD file", forward_lines},
+        {"passed over as bad addresses", 10 - forward_lines},
+        {"not moved, address coded", 1},
+        {"not moved, address not coded", 1},
+        {"not moved, apartment or RR/HC indicator", 2},
+        {"moved, new address given (M)", 4},
+        {"moved, no new address (K)", 1},
+        {"deliverability code G", 1},
+        {"total", 10},
+        {"besides: with Nixie footnotes", 1},
+    };
+    for (const auto& [what, count] : counts) EXPECT_TRUE(has_summary_line(summary, count_line(what, count))) << what;
+}
+
+struct Ending {
+    const char* name;
+    std::function<void(Headless&)> set_up;
+    std::function<void(Walk&)> to_reading;
+    std::vector<Answer> answers;
+    std::vector<std::string> words;
+};
+
+class SummaryOfAnEnding : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(SummaryOfAnEnding, SaysWhyTheReadingEnded) {
+    const Ending& c = GetParam();
+    Headless h;
+    start(h);
+    make_list(h, 5, 5);
+    Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 3));
+    if (c.set_up) c.set_up(h);
+    EXPECT_EQ(run_reading(h, c.to_reading, c.answers), messages_of(c.answers));
+    clear_host_call_failures();
+    const std::string summary = summary_of(h);
+    for (const std::string& line : c.words) EXPECT_TRUE(has_summary_line(summary, line)) << line << "\n" << summary;
+}
+
+void on_d(Walk& walk) { walk_to_reading_on_d(walk); }
+
+void files_on_d(Headless& h) {
+    const fs::path d = h.root() / "d";
+    fs::create_directory(d);
+    h.map_drive('D', d);
+    Headless::write_file(d / "acme.001", moved_records(1, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReceiveSummary, SummaryOfAnEnding,
+    ::testing::Values(
+        Ending{"all_records", nullptr, on_a, {{INSERT_002, KEY_ENTER, insert_002}, {processed(5), KEY_ENTER}},
+               {"  All 5 records of the layout file were handled.", count_line("handled", 5)}},
+        Ending{"source_ran_out",
+               [](Headless& h) { Headless::write_file(h.drive('C') / "list.txt", list_source(2)); },
+               on_a,
+               {{processed(2), KEY_ENTER}},
+               {"  The SOURCE file had no more lines after record 2."}},
+        Ending{"esc_at_the_prompt", nullptr, on_a, {{INSERT_002, KEY_ESC}, {processed(3), KEY_ENTER}},
+               {"  ESC was pressed when disk 002 was asked for.", count_line("handled", 3)}},
+        Ending{"volume_not_opened", files_on_d, on_d,
+               {{cannot_open("d:\\acme.002"), KEY_ENTER}, {processed(3), KEY_ENTER}},
+               {"  The NCOA OUTPUT file d:\\acme.002 could not be opened.", "NCOA OUTPUT file    d:\\acme.001"}},
+        Ending{"last_name_mismatch",
+               [](Headless& h) {
+                   std::string second = moved_record(2);
+                   second.replace(0, 5, "NAME2");
+                   Headless::write_file(h.drive('A') / "acme.001", file_of({moved_record(1), second}));
+               },
+               on_a,
+               {{MISMATCH, KEY_ENTER}, {"Record 1: Name2/NAME2 | Hit any key", KEY_ENTER}, {processed(1), KEY_ENTER}},
+               {"  The LAST name check failed at record 2 of the SOURCE file:",
+                "  SOURCE \"Name2\", NCOA OUTPUT \"NAME2\".", count_line("handled", 1)}},
+        Ending{"key_pressed", [](Headless& h) { h.console.key_at_poll(2, 'x'); }, on_a, {{processed(2), KEY_ENTER}},
+               {"  A key was pressed during the reading.", count_line("handled", 2)}},
+        Ending{"write_failed", nullptr,
+               [](Walk& walk) {
+                   walk_to_reading_on_a(walk, false, false, [] { fail_host_call(HostCall::write, 1, ENOSPC); });
+               },
+               {{INSERT_002, KEY_ENTER, insert_002}, {WRITE_ERROR, KEY_ENTER}, {processed(0), KEY_ENTER}},
+               {"  Writing the FORWARD file failed.", count_line("handled", 0), count_line("total", 0),
+                count_line("moved, new address given (M)", 0)}}),
+    [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+TEST(ReceiveSummary, NeverReplacesTheSourceFileAndSaysSoOnce) {
+    Headless h;
+    start(h);
+    make_list(h, 3, 3, "list");
+    // The SOURCE is list.sum: its summary would be the SOURCE file itself.
+    Headless::write_file(h.drive('C') / "list.sum", list_source(3));
+    Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 3));
+    const auto to_reading = [](Walk& walk) {
+        walk.type("list.sum");
+        walk.keys({KEY_ENTER, KEY_ENTER});
+        walk.type("acme");
+        walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    };
+    const std::vector<Answer> answers{{processed(3), KEY_ENTER},
+                                      {"Couldn't write summary \"c:\\list.sum\" | Hit any key", KEY_ENTER}};
+    EXPECT_EQ(run_reading(h, to_reading, answers), messages_of(answers));
+    EXPECT_EQ(Headless::read_file(h.drive('C') / "list.sum"), list_source(3));
+    EXPECT_EQ(forward_file_of(h), moved_lines(1, 3));
+}
+
+TEST(ReceiveSummary, AFailedWriteLeavesTheOlderSummaryWhole) {
+    struct Case {
+        HostCall call;
+        int nth;
+        int error;
+    };
+    // The FORWARD file's lines go out at its close (write 1); the summary's
+    // are the second write, and its rename the only one.
+    for (const Case c : {Case{HostCall::rename, 1, EIO}, Case{HostCall::write, 2, ENOSPC}}) {
+        Headless h;
+        start(h);
+        make_list(h, 3, 3);
+        Headless::write_file(h.drive('C') / "list.sum", "older summary\r\n");
+        Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 3));
+        const auto to_reading = [&c](Walk& walk) {
+            walk_to_reading_on_a(walk, false, false, [&c] { fail_host_call(c.call, c.nth, c.error); });
+        };
+        const std::vector<Answer> answers{{processed(3), KEY_ENTER},
+                                          {"Couldn't write summary \"c:\\list.sum\" | Hit any key", KEY_ENTER}};
+        EXPECT_EQ(run_reading(h, to_reading, answers), messages_of(answers));
+        clear_host_call_failures();
+        EXPECT_EQ(summary_of(h), "older summary\r\n");
+        EXPECT_EQ(forward_file_of(h), moved_lines(1, 3));
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(h.drive('C'))) ++files;
+        EXPECT_EQ(files, 4u);  // list.txt, .jlt, .fwd, .sum: no temporary file left
+    }
 }
 
 }  // namespace
