@@ -1,21 +1,39 @@
-// Throughput of the long passes over a generated SOURCE file, on the headless
-// platform: the analysis, the NCOA INPUT write pass, the simulated pass, and
-// the Receive reading of an NCOA OUTPUT file made from the NCOA INPUT file.
-// Usage: tarveno_bench [records [copy-of-source]] (default 1000000 records);
-// with a second argument the generated SOURCE file is also left there, for
-// measuring other tools on the same bytes.
+// Throughput of the long passes against the floor of their bytes, measured
+// side by side in the same run: Send Data's analysis and NCOA INPUT write
+// pass, the simulated pass, and Receive Data's reading of an NCOA OUTPUT
+// file made from the NCOA INPUT file.
+//
+// The passes run on the headless platform's files with a console that pays
+// what the terminal's does: a real clock read as the terminal backend reads
+// it, and every presentation diffed and sent (to /dev/null). The floors read
+// the same input files and write as many bytes with no other work: once with
+// cat, wc -l and head (the machine's own tools), once line by line through
+// the program's file layer.
+//
+// Usage: tarveno_bench [records [repeats [checksum-file]]]
+// (1000000 records, 5 repeats). With a checksum file, every file the passes
+// write is compared with the checksums recorded there for the same number of
+// records; a difference makes the exit status 1.
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "job/job.h"
 #include "job/ncoa_output_record.h"
+#include "platform/cell_diff.h"
+#include "platform/console.h"
 #include "platform/files.h"
+#include "platform/key_polling.h"
 #include "receive/ncoa_reader.h"
 #include "receive/receive_screen.h"
 #include "receive/receive_state.h"
@@ -23,14 +41,16 @@
 #include "screen/widgets.h"
 #include "send/analysis.h"
 #include "send/send_state.h"
+#include "send/simulate.h"
 #include "send/writer.h"
-#include "shell/program.h"
 #include "support/headless.h"
 #include "text/source_line.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// ------------------------------------------------------------- the files
 
 const char* const FIRST_NAMES[] = {"John", "Mary & Ed", "Priya", "Wendell and June", "Odessa", "Felix"};
 const char* const STREETS[] = {"Main St", "Larkspur Lane", "Cobble Hill Rd", "Frost Ave", "Harbor View Dr"};
@@ -46,8 +66,18 @@ void make_source(const fs::path& path, long records) {
         line += ",Lastname";
         line += std::to_string(i);
         line += (i % 11 == 0) ? ",\"Widget Co., Inc.\"," : ",,";
-        line += "\"" + std::to_string(i % 9000 + 1) + " " + STREETS[i % 5] + "\",";
-        line += (i % 4 == 0) ? "\"Apt " + std::to_string(i % 40) + "\"," : ",";
+        line += '"';
+        line += std::to_string(i % 9000 + 1);
+        line += ' ';
+        line += STREETS[i % 5];
+        line += "\",";
+        if (i % 4 == 0) {
+            line += "\"Apt ";
+            line += std::to_string(i % 40);
+            line += "\",";
+        } else {
+            line += ',';
+        }
         line += CITIES[i % 6];
         line += ",NH,03";
         line += std::to_string(100 + i % 900);
@@ -59,30 +89,6 @@ void make_source(const fs::path& path, long records) {
         line += "\r\n";
         out << line;
     }
-}
-
-long peak_memory_kib() {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word) {
-        if (word == "VmHWM:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-    }
-    return -1;
-}
-
-void report(const char* pass, long records, double bytes, double seconds) {
-    std::printf("%-22s %9ld records %8.3f s %11.0f records/s %8.1f MB/s\n", pass, records, seconds,
-                static_cast<double>(records) / seconds, bytes / seconds / 1e6);
-}
-
-// Peak memory from now on: the reading's own, not that of the passes before.
-void reset_peak_memory() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
 }
 
 // The service's answers to the NCOA INPUT records: every fourth record
@@ -124,147 +130,337 @@ void make_ncoa_output(const fs::path& input, const fs::path& output) {
     }
 }
 
-double timed(const std::function<void()>& pass) {
+// FNV-1a over the whole file.
+uint64_t checksum_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    uint64_t hash = 1469598103934665603ULL;
+    std::vector<char> block(1 << 20);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        for (std::streamsize i = 0; i < in.gcount(); ++i) {
+            hash = (hash ^ static_cast<unsigned char>(block[static_cast<size_t>(i)])) * 1099511628211ULL;
+        }
+    }
+    return hash;
+}
+
+uint64_t size_of(const fs::path& path) { return static_cast<uint64_t>(fs::file_size(path)); }
+
+// ------------------------------------------------------------ the console
+
+uint64_t steady_ms() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+// What the terminal backend costs a pass: its clock, read as it reads it;
+// its look at the keyboard, as often as it looks; every presentation diffed
+// against what was shown and the changed cells sent out. Every key the
+// passes wait for is ENTER.
+class TerminalStandIn : public ConsoleBackend {
+public:
+    TerminalStandIn() : sink(std::fopen("/dev/null", "wb")) {}
+    ~TerminalStandIn() override {
+        if (sink != nullptr) std::fclose(sink);
+    }
+    TerminalStandIn(const TerminalStandIn&) = delete;
+    TerminalStandIn& operator=(const TerminalStandIn&) = delete;
+
+    bool set_mode(int16_t) override { return true; }
+    void present(const uint8_t* cells, const CursorState&) override {
+        ++presents;
+        int from = 0;
+        CellRun run{};
+        while (next_changed_run(shown, cells, from, run)) {
+            const size_t at = static_cast<size_t>(((run.row - 1) * SCREEN_COLS + (run.col - 1)) * 2);
+            std::fwrite(cells + at, 1, static_cast<size_t>(run.length) * 2, sink);
+        }
+        remember_shown(shown, cells);
+        std::fflush(sink);
+    }
+    bool wait_key(DosKey& key) override {
+        restart_key_polling(polling);
+        key = DosKey{13, 0};
+        return true;
+    }
+    bool poll_key(DosKey&) override {
+        if (key_poll_due(polling, steady_ms)) ++terminal_looks;
+        return false;
+    }
+    uint64_t clock_ms() override { return polling_clock(polling, steady_ms); }
+
+    long presents = 0;
+    long terminal_looks = 0;
+
+private:
+    std::FILE* sink;
+    ShownCells shown{};
+    KeyPolling polling{};
+};
+
+// ---------------------------------------------------------------- timing
+
+double seconds_of(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
-    pass();
+    work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+long peak_memory_kib() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmHWM:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    }
+    return -1;
+}
+
+// The peak from now on: the pass's own, not that of what came before.
+void reset_peak_memory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+struct Timings {
+    std::vector<double> runs;
+    double min() const { return *std::min_element(runs.begin(), runs.end()); }
+    double median() const {
+        std::vector<double> sorted = runs;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+};
+
+struct Measured {
+    const char* name;
+    Timings pass;
+    Timings tools_floor;
+    Timings layer_floor;
+    long peak_kib = 0;
+    double bytes = 0;  // read and written
+};
+
+std::string quoted(const fs::path& path) {
+    std::string text = "'";
+    text += path.string();
+    text += '\'';
+    return text;
+}
+
+// The machine's own floor: the inputs read (and their lines counted), then
+// as many bytes written as the pass writes, a megabyte at a time.
+double tools_floor(const std::vector<fs::path>& inputs, uint64_t out_bytes, const fs::path& out) {
+    std::string command = "cat";
+    for (const fs::path& input : inputs) {
+        command += ' ';
+        command += quoted(input);
+    }
+    command += " | wc -l >/dev/null && dd if=/dev/zero bs=1M iflag=count_bytes status=none count=";
+    command += std::to_string(out_bytes);
+    command += " of=";
+    command += quoted(out);
+    const double seconds = seconds_of([&] {
+        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "the floor's command failed\n");
+    });
+    fs::remove(out);
+    return seconds;
+}
+
+// The file layer's floor: the inputs read line by line, then as many bytes
+// written in lines of the pass's mean length.
+double layer_floor(const std::vector<const char*>& inputs, uint64_t out_bytes, uint64_t lines, const char* out_path) {
+    return seconds_of([&] {
+        std::vector<char> line(SOURCE_LINE_MAX);
+        for (const char* input : inputs) {
+            TextFile* in = open_text_file(input, FileMode::read);
+            while (read_text_line(in, line.data(), line.size()) > 0) {
+            }
+            close_text_file(in);
+        }
+        TextFile* out = open_text_file(out_path, FileMode::write);
+        const uint64_t text = out_bytes - 2 * lines;
+        const uint64_t shorter = lines > 0 ? text / lines : 0;
+        uint64_t longer = lines > 0 ? text % lines : 0;
+        std::string written(static_cast<size_t>(shorter) + 2, 'x');
+        for (uint64_t i = 0; i < lines; ++i) {
+            const size_t length = static_cast<size_t>(shorter) + (longer > 0 ? 1 : 0);
+            if (longer > 0) --longer;
+            written[length] = '\n';
+            write_text(out, std::string_view(written.data(), length + 1));
+            written[length] = 'x';
+        }
+        close_text_file(out);
+    });
+}
+
+void print_table(const std::vector<Measured>& all, long records) {
+    std::printf("\n%ld records; times in seconds, min / median of the runs\n\n", records);
+    std::printf("%-30s %15s %15s %7s %7s %15s %7s %9s\n", "pass", "pass", "floor (tools)", "ratio", "(min)",
+                "floor (layer)", "ratio", "peak KiB");
+    for (const Measured& m : all) {
+        std::printf("%-30s %7.3f %7.3f %7.3f %7.3f %6.2fx %6.2fx %7.3f %7.3f %6.2fx %9ld\n", m.name, m.pass.min(),
+                    m.pass.median(), m.tools_floor.min(), m.tools_floor.median(),
+                    m.pass.median() / m.tools_floor.median(), m.pass.min() / m.tools_floor.min(), m.layer_floor.min(),
+                    m.layer_floor.median(), m.pass.median() / m.layer_floor.median(), m.peak_kib);
+    }
+    std::printf("\n");
+    for (const Measured& m : all) {
+        std::printf("%-30s %8.0f records/s %8.1f MB/s\n", m.name, static_cast<double>(records) / m.pass.median(),
+                    m.bytes / m.pass.median() / 1e6);
+    }
+}
+
+// "records file checksum" lines.
+std::map<std::string, std::string> expected_checksums(const char* path, long records) {
+    std::map<std::string, std::string> expected;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        long count = 0;
+        std::string file;
+        std::string sum;
+        if (words >> count >> file >> sum && count == records) expected[file] = sum;
+    }
+    return expected;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const long records = argc > 1 ? std::atol(argv[1]) : 1000000;
-    Headless h;
-    init_video();
-    install_critical_error_handler(critical_error_handler);
+    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const char* checksum_file = argc > 3 ? argv[3] : nullptr;
+    if (records <= 0) return 2;
 
-    const fs::path source = h.drive('C') / "bench.txt";
+    Headless h;
+    TerminalStandIn terminal;
+    install_console_backend(&terminal);
+    init_video();
+
+    const fs::path c = h.drive('C');
+    const fs::path source = c / "bench.txt";
     make_source(source, records);
-    const auto source_bytes = static_cast<double>(fs::file_size(source));
-    std::printf("SOURCE file: %ld records, %.1f MB\n", records, source_bytes / 1e6);
-    if (argc > 2) fs::copy_file(source, argv[2], fs::copy_options::overwrite_existing);
+    std::printf("SOURCE file: %ld records, %.1f MB\n", records, static_cast<double>(size_of(source)) / 1e6);
 
     std::snprintf(send_source_path, sizeof send_source_path, "c:\\bench.txt");
     split_path(send_source_path, source_parts);
     if (!open_source_file()) return 1;
-    job.field_number[ROLE_PREFIX] = 1;
-    job.field_number[ROLE_FIRST] = 2;
-    job.field_number[ROLE_LAST] = 3;
-    job.field_number[ROLE_COMPANY] = 4;
-    job.field_number[ROLE_DELIVERY] = 5;
-    job.field_number[ROLE_SECONDARY] = 6;
-    job.field_number[ROLE_CITY] = 7;
-    job.field_number[ROLE_STATE] = 8;
-    job.field_number[ROLE_ZIP] = 9;
-    job.field_number[ROLE_RECORD_ID] = 10;
-
-    // The floor: the same bytes copied line by line through the same file layer.
-    const double copy_seconds = timed([&] {
-        TextFile* in = open_text_file("c:\\bench.txt", FileMode::read);
-        TextFile* out = open_text_file("c:\\copy.txt", FileMode::write);
-        char line[SOURCE_LINE_MAX];
-        size_t length = 0;
-        while ((length = read_text_line(in, line, sizeof line)) > 0) write_text(out, std::string_view(line, length));
-        close_text_file(in);
-        close_text_file(out);
-    });
-    report("line copy (baseline)", records, 2 * source_bytes, copy_seconds);
-    fs::remove(h.drive('C') / "copy.txt");
-
-    AnalysisOutcome analysed = AnalysisOutcome::interrupted;
-    const double analysis_seconds = timed([&] { analysed = analyze_source(); });
-    if (analysed != AnalysisOutcome::completed || job.record_count != records) return 1;
-    report("analysis", records, source_bytes, analysis_seconds);
-
+    const int32_t roles[][2] = {{ROLE_PREFIX, 1},    {ROLE_FIRST, 2}, {ROLE_LAST, 3},  {ROLE_COMPANY, 4},
+                                {ROLE_DELIVERY, 5},  {ROLE_SECONDARY, 6}, {ROLE_CITY, 7}, {ROLE_STATE, 8},
+                                {ROLE_ZIP, 9},       {ROLE_RECORD_ID, 10}};
+    for (const auto& [role, field] : roles) job.field_number[static_cast<size_t>(role)] = field;
     target_drive = 'C';
-    std::snprintf(input_file_path, sizeof input_file_path, "c:\\bench.fix");
-    h.console.key(KEY_ENTER);  // "Records written = ... | Hit any key"
-    PassOutcome written = PassOutcome::abandoned;
-    const double write_seconds = timed([&] { written = write_pass(PassKind::ncoa_input); });
-    if (written != PassOutcome::completed) return 1;
-    const auto input_bytes = static_cast<double>(fs::file_size(h.drive('C') / "bench.fix"));
-    report("NCOA INPUT write pass", records, source_bytes + input_bytes, write_seconds);
 
-    std::snprintf(input_file_path, sizeof input_file_path, "c:\\bench.out");
-    h.console.key(KEY_ENTER);
-    const double simulate_seconds = timed([&] { written = write_pass(PassKind::simulated); });
-    if (written != PassOutcome::completed) return 1;
-    const auto output_bytes = static_cast<double>(fs::file_size(h.drive('C') / "bench.001"));
-    report("simulated pass", records, source_bytes + output_bytes, simulate_seconds);
+    Measured send{"analysis + NCOA INPUT write", {}, {}, {}};
+    Measured simulated{"simulated pass", {}, {}, {}};
+    Measured reading{"Receive reading", {}, {}, {}};
 
-    std::printf("record length %d, NCOA INPUT %.1f MB, simulated NCOA OUTPUT %.1f MB\n", job.record_length,
-                input_bytes / 1e6, output_bytes / 1e6);
-    std::printf("peak memory: %ld KiB\n", peak_memory_kib());
-
-    // The Receive reading: the SOURCE file and an NCOA OUTPUT file of the
-    // same records to the FORWARD file, with the job from the layout file.
-    fs::remove(h.drive('C') / "bench.001");
-    close_text_file(source_file);
-    source_file = nullptr;
-    const fs::path ncoa = h.drive('C') / "acme.001";
-    make_ncoa_output(h.drive('C') / "bench.fix", ncoa);
-    fs::remove(h.drive('C') / "bench.fix");
-    const auto ncoa_bytes = static_cast<double>(fs::file_size(ncoa));
+    const auto send_pass = [&] {
+        // The reading closed the SOURCE file, as it does.
+        if (source_file == nullptr) source_file = open_text_file("c:\\bench.txt", FileMode::read);
+        std::snprintf(input_file_path, sizeof input_file_path, "c:\\bench.fix");
+        return analyze_source() == AnalysisOutcome::completed && job.record_count == records &&
+               write_pass(PassKind::ncoa_input) == PassOutcome::completed;
+    };
+    const auto simulated_pass = [&] {
+        // As on entering Send Data: every run writes the same records.
+        seed_simulation(22000);
+        std::snprintf(input_file_path, sizeof input_file_path, "c:\\bench.out");
+        return write_pass(PassKind::simulated) == PassOutcome::completed;
+    };
+    // The files of the reading: its NCOA OUTPUT file from the NCOA INPUT
+    // file, its job from the layout file.
+    if (!send_pass()) return 1;
+    make_ncoa_output(c / "bench.fix", c / "acme.001");
     layout_file = open_text_file("c:\\bench.jlt", FileMode::read);
     if (read_layout_file(layout_file, receive_job, job) != LayoutRead::read) return 1;
     close_text_file(layout_file);
     layout_file = nullptr;
+    std::snprintf(receive_source_path, sizeof receive_source_path, "c:\\bench.txt");
+    split_path(receive_source_path, receive_source_parts);
     drive_letter = 'C';
-    double forward_bytes = 0;
-    long peak_kib = 0;
-    const auto reading = [&]() {
+    const auto reading_pass = [&] {
+        close_text_file(source_file);
         source_file = open_text_file("c:\\bench.txt", FileMode::read);
-        forward_file = open_text_file("c:\\bench.fwd", FileMode::write);
         std::snprintf(forward_path, sizeof forward_path, "c:\\bench.fwd");
+        forward_file = open_text_file(forward_path, FileMode::write);
         std::snprintf(output_path, sizeof output_path, "c:\\acme.001");
         ncoa_output_file = open_text_file(output_path, FileMode::read);
-        h.console.key(KEY_ENTER);  // "Records processed = ... | Hit any key"
-        reset_peak_memory();
-        int32_t processed = 0;
-        const double seconds = timed([&] { processed = receive_records(RECORDS_ALL, CASE_MIXED); });
-        peak_kib = peak_memory_kib();
-        forward_bytes = static_cast<double>(fs::file_size(h.drive('C') / "bench.fwd"));
-        return processed == records ? seconds : -1.0;
+        return receive_records(RECORDS_ALL, CASE_MIXED) == records;
     };
-    const double first_reading = reading();
-    if (first_reading < 0) return 1;
 
-    // The floor: both files read and the FORWARD file's bytes written, line
-    // by line through the same file layer, nothing else.
-    const double floor_seconds = timed([&] {
-        TextFile* ncoa_in = open_text_file("c:\\acme.001", FileMode::read);
-        TextFile* source_in = open_text_file("c:\\bench.txt", FileMode::read);
-        TextFile* out = open_text_file("c:\\floor.fwd", FileMode::write);
-        char ncoa_line[NCOA_LINE_LIMIT];
-        char line[SOURCE_LINE_MAX];
-        // As many bytes as the FORWARD file: lines of its mean length, some one longer.
-        const auto total = static_cast<long>(forward_bytes) - 2 * records;
-        const long shorter = total / records;
-        long longer = total % records;
-        std::string forward(static_cast<size_t>(shorter) + 2, 'x');
-        forward.back() = '\n';
-        while (read_text_line(ncoa_in, ncoa_line, sizeof ncoa_line) > 0 &&
-               read_text_line(source_in, line, sizeof line) > 0) {
-            const size_t extra = longer > 0 ? 1 : 0;
-            longer -= static_cast<long>(extra);
-            forward[static_cast<size_t>(shorter)] = extra ? 'x' : '\n';
-            write_text(out, std::string_view(forward.data(), static_cast<size_t>(shorter) + 1 + extra));
+    uint64_t fix_bytes = 0;
+    uint64_t out_bytes = 0;
+    uint64_t forward_bytes = 0;
+    const fs::path floor_out = c / "floor.out";
+    for (int run = 0; run < repeats; ++run) {
+        // Each pass beside its floors, so that they meet the same machine.
+        bool ok = true;
+        reset_peak_memory();
+        send.pass.runs.push_back(seconds_of([&] { ok = send_pass(); }));
+        send.peak_kib = std::max(send.peak_kib, peak_memory_kib());
+        if (!ok) {
+            std::fprintf(stderr, "%s did not complete\n", send.name);
+            return 1;
         }
-        close_text_file(ncoa_in);
-        close_text_file(source_in);
-        close_text_file(out);
-    });
-    if (static_cast<double>(fs::file_size(h.drive('C') / "floor.fwd")) != forward_bytes) return 1;
-    fs::remove(h.drive('C') / "floor.fwd");
-    const double second_reading = reading();
-    if (second_reading < 0) return 1;
-    const double io_bytes = source_bytes + ncoa_bytes + forward_bytes;
-    report("reading floor", records, io_bytes, floor_seconds);
-    report("Receive reading", records, io_bytes, first_reading);
-    report("Receive reading again", records, io_bytes, second_reading);
-    std::printf("NCOA OUTPUT %.1f MB, FORWARD %.1f MB; reading / floor %.2f and %.2f; "
-                "peak memory of the reading: %ld KiB\n",
-                ncoa_bytes / 1e6, forward_bytes / 1e6, first_reading / floor_seconds, second_reading / floor_seconds,
-                peak_kib);
-    return 0;
+        fix_bytes = size_of(c / "bench.fix");
+        send.tools_floor.runs.push_back(tools_floor({source, source}, fix_bytes, floor_out));
+        send.layer_floor.runs.push_back(layer_floor({"c:\\bench.txt", "c:\\bench.txt"}, fix_bytes,
+                                                    static_cast<uint64_t>(records), "c:\\floor.out"));
+
+        reset_peak_memory();
+        simulated.pass.runs.push_back(seconds_of([&] { ok = simulated_pass(); }));
+        simulated.peak_kib = std::max(simulated.peak_kib, peak_memory_kib());
+        if (!ok) {
+            std::fprintf(stderr, "%s did not complete\n", simulated.name);
+            return 1;
+        }
+        out_bytes = size_of(c / "bench.001");
+        simulated.tools_floor.runs.push_back(tools_floor({source}, out_bytes, floor_out));
+        simulated.layer_floor.runs.push_back(
+            layer_floor({"c:\\bench.txt"}, out_bytes, static_cast<uint64_t>(records), "c:\\floor.out"));
+
+        reset_peak_memory();
+        reading.pass.runs.push_back(seconds_of([&] { ok = reading_pass(); }));
+        reading.peak_kib = std::max(reading.peak_kib, peak_memory_kib());
+        if (!ok) {
+            std::fprintf(stderr, "%s did not complete\n", reading.name);
+            return 1;
+        }
+        forward_bytes = size_of(c / "bench.fwd");
+        reading.tools_floor.runs.push_back(tools_floor({source, c / "acme.001"}, forward_bytes, floor_out));
+        reading.layer_floor.runs.push_back(layer_floor({"c:\\bench.txt", "c:\\acme.001"}, forward_bytes,
+                                                       static_cast<uint64_t>(records), "c:\\floor.out"));
+        fs::remove(c / "floor.out");
+    }
+    const double source_bytes = static_cast<double>(size_of(source));
+    send.bytes = 2 * source_bytes + static_cast<double>(fix_bytes);
+    simulated.bytes = source_bytes + static_cast<double>(out_bytes);
+    reading.bytes = source_bytes + static_cast<double>(size_of(c / "acme.001")) + static_cast<double>(forward_bytes);
+    print_table({send, simulated, reading}, records);
+    std::printf("\nrecord length %d; NCOA INPUT %.1f MB, simulated NCOA OUTPUT %.1f MB, FORWARD %.1f MB\n",
+                job.record_length, static_cast<double>(fix_bytes) / 1e6, static_cast<double>(out_bytes) / 1e6,
+                static_cast<double>(forward_bytes) / 1e6);
+    std::printf("presentations %ld, looks at the keyboard %ld\n\n", terminal.presents, terminal.terminal_looks);
+
+    // Every file the passes wrote, byte for byte as before.
+    const std::map<std::string, std::string> expected =
+        checksum_file != nullptr ? expected_checksums(checksum_file, records) : std::map<std::string, std::string>{};
+    bool same = true;
+    for (const char* name : {"bench.fix", "bench.prt", "bench.jlt", "bench.001", "bench.fwd"}) {
+        char sum[24];
+        std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(checksum_of(c / name)));
+        const auto found = expected.find(name);
+        const char* verdict = found == expected.end() ? "(no checksum recorded)" : found->second == sum ? "same" : "DIFFERENT";
+        if (found != expected.end() && found->second != sum) same = false;
+        std::printf("checksum %ld %s %s %s\n", records, name, sum, verdict);
+    }
+    return same ? 0 : 1;
 }
