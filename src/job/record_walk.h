@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "text/source_line.h"
 
@@ -33,10 +34,11 @@ size_t sent_value_length(char* text, size_t length, bool holds_first);
 template <class Take>
 int16_t walk_record_fields(const char* line, int count, int first_field, Take&& take) {
     const char* rest = line;
+    const char* end = line + std::strlen(line);
     int16_t found = 0;
     for (int i = 1; i <= count; ++i) {
         FieldSpan span{line, 0, 0};
-        if (rest != nullptr) rest = next_field_span(rest, span);
+        if (rest != nullptr) rest = next_field_span(rest, end, span);
         if (rest == nullptr) {
             span.length = 0;
         } else {

@@ -40,6 +40,9 @@ struct TextFile {
     bool mark_pending = false;  // a byte-order mark may still start the data
     size_t begin = 0;
     size_t end = 0;
+    // buffer[begin, clear_to) is known to hold no Ctrl-Z: the buffer is
+    // searched for one once, not once a line.
+    size_t clear_to = 0;
     // Writing: buffer[0, pending) not yet handed out, of which
     // [0, pending_lines) are whole lines.
     size_t pending = 0;
@@ -91,6 +94,7 @@ bool fill(TextFile& file, size_t want) {
         }
         if (file.begin > 0) {
             std::memmove(file.buffer.data(), file.buffer.data() + file.begin, have);
+            file.clear_to = file.clear_to > file.begin ? file.clear_to - file.begin : 0;
             file.begin = 0;
             file.end = have;
         }
@@ -458,40 +462,44 @@ size_t read_text_line(TextFile* file, char* buffer, size_t size) {
             }
             if (f.begin == f.end) break;
         }
+        if (f.clear_to < f.begin) f.clear_to = f.begin;
+        if (f.clear_to == f.begin) {
+            const auto* stop = static_cast<const char*>(std::memchr(f.buffer.data() + f.begin, CTRL_Z, f.end - f.begin));
+            f.clear_to = stop != nullptr ? static_cast<size_t>(stop - f.buffer.data()) : f.end;
+            if (f.clear_to == f.begin) {
+                f.text_end = true;
+                break;
+            }
+        }
         const char* start = f.buffer.data() + f.begin;
-        const size_t window = std::min(f.end - f.begin, limit - stored);
+        const size_t window = std::min(f.clear_to - f.begin, limit - stored);
         const auto* line_end = static_cast<const char*>(std::memchr(start, '\n', window));
         const size_t span = line_end != nullptr ? static_cast<size_t>(line_end - start) + 1 : window;
-        const auto* cr = static_cast<const char*>(std::memchr(start, '\r', span));
-        const auto* stop = static_cast<const char*>(std::memchr(start, CTRL_Z, span));
-        if (stop == nullptr || (cr != nullptr && cr < stop)) stop = cr;
-        if (stop == nullptr) {
-            std::memcpy(buffer + stored, start, span);
-            stored += span;
-            f.begin += span;
-            if (line_end != nullptr) break;
-            continue;
+        std::memcpy(buffer + stored, start, span);
+        stored += span;
+        f.begin += span;
+        if (line_end != nullptr) {
+            // A carriage return before the line feed is dropped (one met
+            // anywhere else stays).
+            if (stored >= 2 && buffer[stored - 2] == '\r') {
+                buffer[stored - 2] = '\n';
+                --stored;
+            }
+            buffer[stored] = '\0';
+            return stored;
         }
-        const size_t before = static_cast<size_t>(stop - start);
-        std::memcpy(buffer + stored, start, before);
-        stored += before;
-        f.begin += before;
-        if (*stop == CTRL_Z) {
-            f.text_end = true;
-            break;
-        }
-        // A carriage return: dropped when a line feed follows it.
-        if (!fill(f, 2)) {
+    }
+    // A line as long as the buffer whose carriage return is its last byte:
+    // the line feed that may follow it still belongs to it.
+    if (stored == limit && stored > 0 && buffer[stored - 1] == '\r' && !f.text_end) {
+        if (!fill(f, 1)) {
             buffer[0] = '\0';
             return 0;
         }
-        if (f.end - f.begin >= 2 && f.buffer[f.begin + 1] == '\n') {
-            buffer[stored++] = '\n';
-            f.begin += 2;
-            break;
+        if (f.begin < f.end && f.buffer[f.begin] == '\n') {
+            buffer[stored - 1] = '\n';
+            ++f.begin;
         }
-        buffer[stored++] = '\r';
-        f.begin += 1;
     }
     buffer[stored] = '\0';
     return stored;
@@ -558,6 +566,7 @@ bool rewind_text_file(TextFile* file) {
     file->mark_pending = true;
     file->begin = 0;
     file->end = 0;
+    file->clear_to = 0;
     return true;
 }
 
@@ -574,6 +583,20 @@ bool write_text(TextFile* file, std::string_view text) {
         text.remove_prefix(span + 1);
     }
     return true;
+}
+
+bool write_line(TextFile* file, std::string_view text) {
+    if (!writable(file)) return false;
+    TextFile& f = *file;
+    if (f.buffer.size() - f.pending >= text.size() + 2) {
+        std::memcpy(f.buffer.data() + f.pending, text.data(), text.size());
+        f.pending += text.size();
+        f.buffer[f.pending++] = '\r';
+        f.buffer[f.pending++] = '\n';
+        f.pending_lines = f.pending;
+        return true;
+    }
+    return append(f, text.data(), text.size()) && append_line_end(f);
 }
 
 bool write_format(TextFile* file, const char* format, ...) {

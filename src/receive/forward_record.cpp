@@ -79,12 +79,18 @@ struct Value {
     std::array<char, NCOA_FIELD_TEXT_MAX + 1> text;
     std::string_view view;
 
+    // The field's columns in the record itself, without their trailing
+    // blanks: nothing is copied.
     void take(const NcoaOutputRecord& record, NcoaField field) {
         if (field == NO_FIELD) {
             view = std::string_view();
             return;
         }
-        view = std::string_view(text.data(), take_ncoa_field(record, field, text.data()));
+        const NcoaFieldEntry& entry = NCOA_OUTPUT_FIELDS[field];
+        const char* from = record.text.data() + entry.position - 1;
+        size_t length = static_cast<size_t>(entry.width);
+        while (length > 0 && from[length - 1] == BLANK) --length;
+        view = std::string_view(from, length);
     }
 };
 
@@ -172,15 +178,15 @@ void replace_value(Value& value, int32_t role, const NcoaOutputRecord& record, b
 // at that moment.
 void append_field(std::string& out, bool first, std::string_view value, int32_t role, int16_t case_choice) {
     if (!first) out += ',';
+    // Digits and points only: no letter to change, no quotes.
+    if (is_numeric_text(value)) {
+        out.append(value);
+        return;
+    }
     out += QUOTE;
     const size_t at = out.size();
     out.append(value);
     char* text = out.data() + at;
-    if (is_numeric_text(text)) {
-        // Digits and points only: no letter to change, no quotes.
-        out.erase(at - 1, 1);
-        return;
-    }
     if (role >= 1 && role <= ROLE_CITY) {
         if (case_choice == CASE_UPPER) {
             for (char* ch = text; *ch != '\0'; ++ch) {
@@ -232,9 +238,10 @@ ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRe
 
     Value value;
     const char* rest = line.cleaned;
+    const char* end = line.cleaned + std::strlen(line.cleaned);
     for (int j = 1;; ++j) {
         FieldSpan span{nullptr, 0, 0};
-        const char* after = rest != nullptr ? next_field_span(rest, span) : nullptr;
+        const char* after = rest != nullptr ? next_field_span(rest, end, span) : nullptr;
         if (after == nullptr) {
             if (j > count) break;
             // A line with fewer fields: the missing ones are empty.

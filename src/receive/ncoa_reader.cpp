@@ -116,15 +116,6 @@ int32_t records_in_forward_file() {
 
 // ---------------------------------------------------------------- messages
 
-// Shown for every record, so the count is formatted by hand.
-void show_records_processed(int32_t count) {
-    static constexpr char PREFIX[] = "Records processed = ";
-    char message[sizeof PREFIX + 24];
-    std::memcpy(message, PREFIX, sizeof PREFIX - 1);
-    format_long(message + sizeof PREFIX - 1, count, 0);
-    show_message(message);
-}
-
 void report_mismatch(const LastNameTexts& compared) {
     show_message_wait("Data in NCOA OUTPUT file does not match SOURCE file | Hit any key");
     char message[MESSAGE_SIZE];
@@ -254,11 +245,14 @@ Next receive_one(int16_t record_choice, int16_t case_choice) {
             std::snprintf(summary.ncoa_text, sizeof summary.ncoa_text, "%s", compared.ncoa.data());
             return Next::stop;
         }
-        if (!write_text(forward_file, forward_line)) return Next::write_failed;
+        // Its values are cleaned of control bytes: the only line feed ends it.
+        if (!write_line(forward_file, std::string_view(forward_line.data(), forward_line.size() - 1))) {
+            return Next::write_failed;
+        }
         note_written_line(forward_line.size());
     }
     note_handled_record(reading_answer_of(ncoa_record));
-    show_records_processed(records_processed);
+    show_progress_message("Records processed = ", records_processed);
     if (key_ready()) {
         read_key();
         summary.end = ReadingEnd::key_pressed;
@@ -352,6 +346,7 @@ int32_t receive_records(int16_t record_choice, int16_t case_choice) {
     start_summary(record_choice, case_choice);
 
     bool write_failed = false;
+    const ProgressScope progress;
     while (records_processed < receive_job.record_count) {
         const Next next = receive_one(record_choice, case_choice);
         if (next == Next::go_on) continue;

@@ -13,7 +13,13 @@ size_t record_text_length() {
                           : static_cast<size_t>(static_cast<const char*>(end) - record_buffer.data());
 }
 
-void build_input_record() {
+namespace {
+
+// The record from the value of each SOURCE field, value_of(field, length)
+// giving its text (of which at most a slot's 48 characters count); the
+// record's length.
+template <class ValueOf>
+size_t build_record(ValueOf&& value_of) {
     char* record = record_buffer.data();
     size_t used = 0;
     for (int role = 1; role <= INPUT_ROLE_COUNT; ++role) {
@@ -25,8 +31,8 @@ void build_input_record() {
         // A field wider than a slot keeps its 48 characters and is padded to its measured width.
         size_t copied = 0;
         if (field <= MAX_SOURCE_FIELDS) {
-            const char* value = job.record_fields.slot[static_cast<size_t>(field)].data();
-            copied = strnlen(value, std::min<size_t>(width, FIELD_TEXT_MAX));
+            const char* value = value_of(field, copied);
+            copied = std::min(copied, width);
             std::memcpy(record + used, value, copied);
         }
         std::memset(record + used + copied, ' ', width - copied);
@@ -37,4 +43,23 @@ void build_input_record() {
     if (used + 1 < static_cast<size_t>(NCOA_OUTPUT_RECORD_LENGTH)) {
         std::memset(record + used + 1, ' ', NCOA_OUTPUT_RECORD_LENGTH - used - 1);
     }
+    return used;
+}
+
+}  // namespace
+
+void build_input_record() {
+    build_record([](int32_t field, size_t& length) {
+        const char* value = job.record_fields.slot[static_cast<size_t>(field)].data();
+        length = strnlen(value, FIELD_TEXT_MAX);
+        return value;
+    });
+}
+
+size_t build_input_record(const FieldValues& values) {
+    return build_record([&values](int32_t field, size_t& length) {
+        const FieldValue& value = values[static_cast<size_t>(field)];
+        length = std::min<size_t>(value.length, FIELD_TEXT_MAX);
+        return value.text;
+    });
 }

@@ -49,19 +49,23 @@ PassOutcome end_pass(PassOutcome outcome) {
     return outcome;
 }
 
-// The current SOURCE line, cleaned and split into job.record_fields: fields 1
-// to source_field_count, a field the record lacks empty, the First value cut.
+// Where the fields of the current record lie in its line.
+FieldValues field_values;
+
+// The current SOURCE line, cleaned and taken apart: fields 1 to
+// source_field_count, a field the record lacks empty, the First value cut.
 void take_record_fields(char* line) {
     clean_source_line(line);
     const int last_field = std::min<int>(job.source_field_count, MAX_SOURCE_FIELDS);
     job.record_field_count =
         walk_record_fields(line, last_field, job.field_number[ROLE_FIRST], [](int i, const char* text, size_t length) {
-                               keep_field_text(job.record_fields.slot[static_cast<size_t>(i)], text, length);
-                           });
+            field_values[static_cast<size_t>(i)] = FieldValue{text, length};
+        });
 }
 
+// The record is cleaned text: it holds no line feed.
 bool write_record(TextFile* file, size_t length) {
-    return write_text(file, std::string_view(record_buffer.data(), length)) && write_text(file, "\n");
+    return write_line(file, std::string_view(record_buffer.data(), length));
 }
 
 PassOutcome run_pass() {
@@ -116,13 +120,15 @@ PassOutcome run_pass() {
             return end_pass(PassOutcome::abandoned);
         }
         take_record_fields(line);
-        build_input_record();
-        if (k <= SAMPLE_RECORDS && !write_record(sample_file, record_text_length())) {
+        size_t length = build_input_record(field_values);
+        if (k <= SAMPLE_RECORDS && !write_record(sample_file, length)) {
             report_write_error();
             return end_pass(PassOutcome::abandoned);
         }
-        if (simulate_output) fill_simulated_record(record_buffer.data());
-        const size_t length = record_text_length();
+        if (simulate_output) {
+            fill_simulated_record(record_buffer.data());
+            length = record_text_length();
+        }
         if (length != static_cast<size_t>(pass_record_length)) {
             show_message_wait("Error in record length | Hit any key");
             return end_pass(PassOutcome::abandoned);
@@ -172,6 +178,7 @@ PassOutcome run_pass() {
 
 void reset_write_pass() {
     reset_diskettes();
+    field_values.fill(FieldValue{nullptr, 0});
     sample_file = nullptr;
     output_begun = false;
     record_buffer.fill('\0');

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 
 #include "platform/files.h"
 #include "send/writer.h"
+#include "text/source_line.h"
 
 extern TextFile* output_file;
 // Bytes still free on the current diskette or drive: measured when its file
@@ -22,3 +24,15 @@ void reset_diskettes();
 
 // Length of the text in record_buffer.
 size_t record_text_length();
+
+// The text of one SOURCE field of the current record, where it lies in the
+// cleaned line.
+struct FieldValue {
+    const char* text;
+    size_t length;
+};
+using FieldValues = std::array<FieldValue, MAX_SOURCE_FIELDS + 1>;
+// The NCOA INPUT record in record_buffer, as build_input_record makes it,
+// from the fields where they lie (nothing is copied to the slots first);
+// the record's length.
+size_t build_input_record(const FieldValues& values);

@@ -25,8 +25,10 @@ struct Text {
     size_t length;
 
     bool at(size_t i, char c) const { return i < length && chars[i] == c; }
-    bool begins(size_t i, const char* word) const {
-        const size_t n = std::strlen(word);
+    // The words are literals: their length is known without measuring.
+    template <size_t N>
+    bool begins(size_t i, const char (&word)[N]) const {
+        constexpr size_t n = N - 1;
         return i <= length && length - i >= n && std::memcmp(chars + i, word, n) == 0;
     }
     void upper(size_t i) {

@@ -1,6 +1,7 @@
 #include "text/source_line.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/files.h"
@@ -10,6 +11,7 @@ namespace {
 constexpr char BLANK = ' ';
 constexpr char QUOTE = '"';
 constexpr char COMMA = ',';
+
 
 }  // namespace
 
@@ -64,38 +66,9 @@ const char* next_field_span(const char* rest, FieldSpan& span) {
     if (rest == nullptr) {
         return nullptr;
     }
-    const auto first = static_cast<unsigned char>(rest[0]);
-    if (first < 0x20 || first >= 0x7F) {
-        return nullptr;
-    }
-    // Fields are short: a plain walk beats the set-up of a library search.
-    const char* after = nullptr;
-    if (first == QUOTE) {
-        span.start = rest + 1;
-        const char* closing = span.start;
-        while (*closing != QUOTE && *closing != '\0') {
-            ++closing;
-        }
-        if (*closing == '\0') {
-            return nullptr;
-        }
-        span.extent = static_cast<size_t>(closing - span.start);
-        after = *(closing + 1) == COMMA ? closing + 2 : closing + 1;
-    } else {
-        span.start = rest;
-        const char* end = rest;
-        while (*end != COMMA && *end != '\0') {
-            ++end;
-        }
-        span.extent = static_cast<size_t>(end - rest);
-        after = *end == COMMA ? end + 1 : end;
-    }
-    span.length = span.extent;
-    while (span.length > 0 && span.start[span.length - 1] == BLANK) {
-        --span.length;
-    }
-    return after;
+    return next_field_span(rest, rest + std::strlen(rest), span);
 }
+
 
 void keep_field_text(FieldText& slot, const char* text) {
     // Fields are short: a plain copy beats measuring the text first.

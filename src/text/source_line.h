@@ -5,8 +5,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The file layer's open file; only passed through here.
 struct TextFile;
@@ -56,6 +58,10 @@ struct FieldSpan {
 // The same rule as next_field, without copying: the span of the field at
 // rest and where the next field starts; nullptr when no field is left.
 const char* next_field_span(const char* rest, FieldSpan& span);
+// The same within a line whose terminator is at end (the passes know a
+// line's length once and search it eight bytes at a time). Inline: the
+// long passes call it for every field of every record.
+inline const char* next_field_span(const char* rest, const char* end, FieldSpan& span);
 
 // Keeps the first FIELD_TEXT_MAX characters of a field's text in a slot;
 // with the text's length known, returns the length kept.
@@ -81,3 +87,68 @@ enum class SourceRead {
 // next read starts at the next physical line and record numbers stay the same
 // for every reader. Whether to refuse the file is the caller's decision.
 SourceRead read_source_line(TextFile* file, char* line);
+
+// ------------------------------------------------------------ inline
+
+namespace source_line_detail {
+
+// The first byte ch in [p, end), or end. Fields are short and lines long:
+// eight bytes at a time, with no set-up to pay for a short search.
+inline const char* find_byte(const char* p, const char* end, char ch) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t ONES = 0x0101010101010101ULL;
+        constexpr uint64_t HIGHS = 0x8080808080808080ULL;
+        const uint64_t pattern = ONES * static_cast<unsigned char>(ch);
+        while (end - p >= 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, p, sizeof word);
+            const uint64_t x = word ^ pattern;
+            // The lowest byte that was ch has its high bit set here.
+            const uint64_t found = (x - ONES) & ~x & HIGHS;
+            if (found != 0) {
+                return p + (std::countr_zero(found) >> 3);
+            }
+            p += 8;
+        }
+    }
+    while (p < end && *p != ch) {
+        ++p;
+    }
+    return p;
+}
+
+}  // namespace source_line_detail
+
+inline const char* next_field_span(const char* rest, const char* end, FieldSpan& span) {
+    using source_line_detail::find_byte;
+    constexpr char BLANK = ' ';
+    constexpr char QUOTE = '"';
+    constexpr char COMMA = ',';
+    if (rest == nullptr || rest >= end) {
+        return nullptr;
+    }
+    const auto first = static_cast<unsigned char>(rest[0]);
+    if (first < 0x20 || first >= 0x7F) {
+        return nullptr;
+    }
+    const char* after = nullptr;
+    if (first == QUOTE) {
+        span.start = rest + 1;
+        const char* closing = find_byte(span.start, end, QUOTE);
+        if (closing == end) {
+            return nullptr;
+        }
+        span.extent = static_cast<size_t>(closing - span.start);
+        after = closing + 1 < end && closing[1] == COMMA ? closing + 2 : closing + 1;
+    } else {
+        span.start = rest;
+        const char* comma = find_byte(rest, end, COMMA);
+        span.extent = static_cast<size_t>(comma - rest);
+        after = comma < end ? comma + 1 : end;
+    }
+    span.length = span.extent;
+    while (span.length > 0 && span.start[span.length - 1] == BLANK) {
+        --span.length;
+    }
+    return after;
+}

@@ -1,5 +1,7 @@
 #include "text/text_ops.h"
 
+#include <cstring>
+
 #include <algorithm>
 
 namespace {
@@ -39,26 +41,24 @@ void squeeze_blanks(char* text) {
 }
 
 void copy_fixed_field(char* dest, const char* src, size_t n) {
-    size_t length = 0;
-    while (length < n && src[length] != '\0') {
-        dest[length] = src[length];
-        ++length;
-    }
+    const void* terminator = std::memchr(src, '\0', n);
+    size_t length = terminator != nullptr ? static_cast<size_t>(static_cast<const char*>(terminator) - src) : n;
+    std::memcpy(dest, src, length);
     // Everything after the text is terminators, as a cleared fixed field.
-    for (size_t i = length; i <= n; ++i) {
-        dest[i] = '\0';
-    }
+    std::memset(dest + length, '\0', n + 1 - length);
     while (length > 0 && dest[length - 1] == BLANK) {
         dest[--length] = '\0';
     }
 }
 
-bool is_numeric_text(const char* text) {
-    if (text == nullptr || text[0] == '\0') {
+bool is_numeric_text(const char* text) { return text != nullptr && is_numeric_text(std::string_view(text)); }
+
+bool is_numeric_text(std::string_view text) {
+    if (text.empty()) {
         return false;
     }
-    for (const char* c = text; *c != '\0'; ++c) {
-        if ((*c < '0' || *c > '9') && *c != '.') {
+    for (const char c : text) {
+        if ((c < '0' || c > '9') && c != '.') {
             return false;
         }
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 // Brings text (a buffer of at least n + 1 bytes) to exactly n characters:
 // blanks appended to a shorter text, a longer one cut.
@@ -17,6 +18,7 @@ void copy_fixed_field(char* dest, const char* src, size_t n);
 
 // True for a text of at least one character, all of them "0" to "9" or ".".
 bool is_numeric_text(const char* text);
+bool is_numeric_text(std::string_view text);
 
 // The decimal text of value, right-aligned in at least width columns as
 // "%*ld" writes it, into out (at least 24 bytes), terminated; returns its

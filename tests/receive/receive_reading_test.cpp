@@ -307,13 +307,15 @@ INSTANTIATE_TEST_SUITE_P(ReceiveReading, ReadingStoppedByAKey,
                          ::testing::Values(KeyAtPoll{"letter_at_3", 3, 'x'}, KeyAtPoll{"f1_at_1", 1, KEY_F1}),
                          [](const ::testing::TestParamInfo<KeyAtPoll>& info) { return std::string(info.param.name); });
 
-// Notes the message line at every "key ready" test of the reading.
+// Notes the message line at every "key ready" test of the reading, with a
+// clock that runs so fast that every test presents the screen first.
 struct WatchingConsole : HeadlessConsole {
     explicit WatchingConsole(Headless& platform) : h(platform) {}
     bool poll_key(DosKey& key) override {
         at_polls.push_back(h.message());
         return HeadlessConsole::poll_key(key);
     }
+    uint64_t clock_ms() override { return clock += 40; }
     Headless& h;
     std::vector<std::string> at_polls;
 };
@@ -332,6 +334,35 @@ TEST(ReceiveReading, TheProgressLineCountsEveryRecord) {
     install_console_backend(&h.console);
     EXPECT_EQ(watching.at_polls, (std::vector<std::string>{"Records processed = 1", "Records processed = 2",
                                                            "Records processed = 3"}));
+    EXPECT_EQ(walk.seen.back(), END_PROMPT);
+}
+
+TEST(ReceiveReading, TheProgressLineIsDrawnOnlyWhenTheScreenIsPresented) {
+    Headless h;
+    start(h);
+    make_list(h, 3, 3);
+    Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 3));
+    // The headless clock stands still: no "key ready" test presents, and
+    // the count a million records would draw is never drawn in between.
+    std::vector<std::string> at_polls;
+    struct Noting : HeadlessConsole {
+        std::vector<std::string>* seen = nullptr;
+        Headless* platform = nullptr;
+        bool poll_key(DosKey& key) override {
+            seen->push_back(platform->message());
+            return HeadlessConsole::poll_key(key);
+        }
+    } noting;
+    noting.seen = &at_polls;
+    noting.platform = &h;
+    install_console_backend(&noting);
+    Walk walk{h, {}, &noting};
+    walk_to_reading_on_a(walk);
+    walk.keys({KEY_ENTER, KEY_ENTER});
+    run_receive_data();
+    install_console_backend(&h.console);
+    // The line as the prompt for disk 001 left it.
+    EXPECT_EQ(at_polls, (std::vector<std::string>{"", "", ""}));
     EXPECT_EQ(walk.seen.back(), END_PROMPT);
 }
 
