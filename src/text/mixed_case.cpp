@@ -29,7 +29,11 @@ struct Text {
     template <size_t N>
     bool begins(size_t i, const char (&word)[N]) const {
         constexpr size_t n = N - 1;
-        return i <= length && length - i >= n && std::memcmp(chars + i, word, n) == 0;
+        if (i > length || length - i < n) return false;
+        for (size_t k = 0; k < n; ++k) {
+            if (chars[i + k] != word[k]) return false;
+        }
+        return true;
     }
     void upper(size_t i) {
         if (i < length) {
