@@ -58,12 +58,8 @@ expect_stopped_by SIGINT 130
 # the whole records it holds, and the file holds exactly those.
 joined_screen() { e2e_tmux capture-pane -p -J -t "$E2E_SESSION"; }
 mkdir -p "$HOME/lists"
-python3 - "$HOME/lists/big.txt" <<'PY'
-import sys
-with open(sys.argv[1], "w") as out:
-    for i in range(3000000):
-        out.write(f"Name{i},{i % 9000} Main St,Dover,NH,03820\n")
-PY
+awk 'BEGIN { for (i = 0; i < 3000000; i++) printf "Name%d,%d Main St,Dover,NH,03820\n", i, i % 9000 }' \
+    >"$HOME/lists/big.txt"
 printf '"LAST","DELIVERY","CITY","ST","99999",' >"$HOME/lists/big.fld"
 e2e_run_in_shell -C "$HOME/lists"
 e2e_wait_at 25 2 "$SEND_PROMPT"
