@@ -171,7 +171,6 @@ void start_summary(int16_t record_choice, int16_t case_choice) {
 // Beside the SOURCE file, never over it or a file the reading used; said
 // once when it cannot be written.
 void finish_summary() {
-    summary.ended = std::time(nullptr);
     summary.handled = records_processed;
     summary.written = lines_written;
     summary.passed_over = records_processed - lines_written;
@@ -368,6 +367,8 @@ int32_t receive_records(int16_t record_choice, int16_t case_choice) {
     }
     unconfirmed_lines.clear();
     pending_answers.clear();
+    // Before the final message, which waits for the user.
+    summary.ended = std::time(nullptr);
 
     char message[MESSAGE_SIZE];
     std::snprintf(message, sizeof message, "Records processed = %ld | Hit any key",
