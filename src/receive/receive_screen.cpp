@@ -211,11 +211,8 @@ Step choose_drive(int16_t key) {
         drive_letter = 'B';
     }
     if (read_from_group.selected == 2 && key != KEY_TAB) {
-        set_text_position(MESSAGE_ROW, 20);
-        const int16_t answer = show_message_wait("Type drive letter");
-        set_text_position(MESSAGE_ROW, 80);
-        const char letter = upper_letter(answer);
-        if (letter < 'A' || letter > 'Z') return STEP_READ_FROM;
+        const char letter = ask_drive_letter();
+        if (letter == '\0') return STEP_READ_FROM;
         first_item_drive = letter;
         std::snprintf(read_from_first_text, sizeof read_from_first_text, "Drive %c", letter);
         drive_letter = letter;

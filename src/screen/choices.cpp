@@ -88,3 +88,12 @@ int16_t run_check_box(CheckBox& box, const char* question) {
     draw_check_box(box);
     return key;
 }
+
+char ask_drive_letter() {
+    static constexpr char QUESTION[] = "Type drive letter";
+    set_text_position(MESSAGE_ROW, static_cast<int16_t>(sizeof QUESTION - 1 + 3));
+    const int16_t answer = show_message_wait(QUESTION);
+    set_text_position(MESSAGE_ROW, 80);
+    const int letter = answer >= 'a' && answer <= 'z' ? answer - ('a' - 'A') : answer;
+    return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter) : '\0';
+}

@@ -31,3 +31,8 @@ void draw_check_box(const CheckBox& box);
 // question goes in front of the key help on the message line. Returns
 // KEY_TAB, KEY_ENTER or KEY_ESC; a toggle stays in any case.
 int16_t run_check_box(CheckBox& box, const char* question);
+
+// The "Other" item of a drive group: asks "Type drive letter" (the cursor
+// after the question) and returns the letter typed, in upper case; 0 for
+// any key that is no letter A to Z.
+char ask_drive_letter();

@@ -126,12 +126,9 @@ Step choose_drive(int16_t key) {
     } else if (write_to_group.selected == 1) {
         target_drive = 'B';
     } else if (key == KEY_ENTER) {
-        set_text_position(MESSAGE_ROW, 20);
-        const int16_t answer = show_message_wait("Type drive letter");
-        set_text_position(MESSAGE_ROW, 80);
-        const int letter = answer >= 'a' && answer <= 'z' ? answer - 32 : answer;
-        if (letter < 'A' || letter > 'Z') return STEP_WRITE_TO;
-        write_to_first_drive = static_cast<char>(letter);
+        const char letter = ask_drive_letter();
+        if (letter == '\0') return STEP_WRITE_TO;
+        write_to_first_drive = letter;
         std::snprintf(write_to_first_text, sizeof write_to_first_text, "Drive %c", write_to_first_drive);
         target_drive = write_to_first_drive;
         write_to_group.selected = 0;
