@@ -11,11 +11,13 @@
 #include "job/ncoa_output_record.h"
 #include "text/source_line.h"
 
-// Selections of the two option groups.
+// Selections of the two option groups, and their items' texts.
 constexpr int16_t RECORDS_ALL = 0;
 constexpr int16_t RECORDS_GOOD_ONLY = 1;
 constexpr int16_t CASE_MIXED = 0;
 constexpr int16_t CASE_UPPER = 1;
+constexpr const char* RECORD_CHOICES[] = {"Get all records", "Get good addresses only"};
+constexpr const char* CASE_CHOICES[] = {"Make upper & lower case", "Make all UPPER CASE"};
 
 // The longest NCOA OUTPUT line read at once; a longer one comes in pieces.
 constexpr size_t NCOA_LINE_LIMIT = 500;

@@ -7,6 +7,7 @@
 #include "job/job.h"
 #include "job/job_files.h"
 #include "platform/files.h"
+#include "receive/ncoa_reader.h"
 
 namespace {
 
@@ -151,8 +152,8 @@ std::string format_reading_summary(const ReadingSummary& s) {
                  static_cast<long>(s.volumes));
     }
     add_line(out, "%s", "");
-    add_line(out, "Records             %s", s.record_choice == 1 ? "Get good addresses only" : "Get all records");
-    add_line(out, "Letter case         %s", s.case_choice == 1 ? "Make all UPPER CASE" : "Make upper & lower case");
+    add_line(out, "Records             %s", RECORD_CHOICES[s.record_choice == RECORDS_GOOD_ONLY ? 1 : 0]);
+    add_line(out, "Letter case         %s", CASE_CHOICES[s.case_choice == CASE_UPPER ? 1 : 0]);
     add_line(out, "%s", "");
     add_line(out, "Why the reading ended");
     add_end(out, s);

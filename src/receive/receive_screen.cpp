@@ -32,9 +32,9 @@ char end_receive_text[] = "         End Receive        ";
 char read_from_first_text[8] = "Drive A";
 constexpr RadioGroup READ_FROM_GROUP{14, 24, 0, 3, 0, {read_from_first_text, "Drive B", "Other  ", nullptr}};
 constexpr RadioGroup RECORD_CHOICE_GROUP{
-    11, 44, 24, 2, 0, {"Get all records", "Get good addresses only", nullptr, nullptr}};
+    11, 44, 24, 2, 0, {RECORD_CHOICES[RECORDS_ALL], RECORD_CHOICES[RECORDS_GOOD_ONLY], nullptr, nullptr}};
 constexpr RadioGroup CASE_CHOICE_GROUP{
-    14, 44, 24, 2, 0, {"Make upper & lower case", "Make all UPPER CASE", nullptr, nullptr}};
+    14, 44, 24, 2, 0, {CASE_CHOICES[CASE_MIXED], CASE_CHOICES[CASE_UPPER], nullptr, nullptr}};
 
 const Label receive_title{7, 30, "Read NCOA OUTPUT File"};
 const Label source_heading{9, 8, "SOURCE"};
@@ -161,13 +161,13 @@ bool layout_file_read(const char* layout_path) {
 // layout file opened and read, the FORWARD file created.
 bool source_path_accepted() {
     if (receive_source_path[0] == '\0') {
-        show_message_wait("SOURCE path empty | Hit any key");
+        report_source_path_empty();
         return false;
     }
     char full[80];
     // A full path longer than the field is refused: cut, it would name another file.
     if (!full_path(receive_source_path, full, sizeof full) || std::strlen(full) > RECEIVE_SOURCE_PATH_WIDTH) {
-        show_message_wait("SOURCE path invalid | Hit any key");
+        report_source_path_invalid();
         return false;
     }
     lower_case(full);
@@ -265,7 +265,7 @@ Step filename_step() {
 }
 
 Step output_path_step() {
-    show_message("Make changes if necessary to path | ENTER to accept");
+    show_message(PATH_CHANGE_PROMPT);
     const int16_t key = edit_field(output_path_field);
     if (key == KEY_ESC) return STEP_LEAVE;
     if (output_path[0] == '\0') {
@@ -291,7 +291,7 @@ Step output_path_step() {
 Step run_step(Step step, int16_t& key) {
     switch (step) {
         case STEP_SOURCE_PATH:
-            show_message("Type SOURCE path | ENTER to accept");
+            show_message(SOURCE_PATH_PROMPT);
             key = edit_field(source_path_field);
             if (key == KEY_ESC) return STEP_LEAVE;
             if (key == KEY_TAB) return source_accepted ? STEP_READ_FROM : STEP_END_RECEIVE;

@@ -16,6 +16,10 @@ void report_cannot_open(const char* path) {
     show_message_wait(message);
 }
 
+void report_source_path_empty() { show_message_wait("SOURCE path empty | Hit any key"); }
+
+void report_source_path_invalid() { show_message_wait("SOURCE path invalid | Hit any key"); }
+
 void report_write_error() { show_message_wait("Error in writing file | Hit any key"); }
 
 void report_source_read_error() { show_message_wait("Error in reading SOURCE file | Hit any key"); }

@@ -13,6 +13,14 @@ TextFile* open_or_report(const char* path, FileMode mode);
 // would replace the SOURCE file or another file in use).
 void report_cannot_open(const char* path);
 
+// The prompts of a path field, the same on Send Data and Receive Data.
+constexpr const char* SOURCE_PATH_PROMPT = "Type SOURCE path | ENTER to accept";
+constexpr const char* PATH_CHANGE_PROMPT = "Make changes if necessary to path | ENTER to accept";
+
+// "SOURCE path empty | Hit any key".
+void report_source_path_empty();
+// "SOURCE path invalid | Hit any key".
+void report_source_path_invalid();
 // "Error in writing file | Hit any key".
 void report_write_error();
 // "Error in reading SOURCE file | Hit any key".

@@ -94,13 +94,13 @@ void append_backslash(char* text, size_t size) {
 
 bool source_path_accepted() {
     if (send_source_path[0] == '\0') {
-        show_message_wait("SOURCE path empty | Hit any key");
+        report_source_path_empty();
         return false;
     }
     char full[80];
     // A full path longer than the field is refused: cut, it would name another file.
     if (!full_path(send_source_path, full, sizeof full) || std::strlen(full) > SEND_SOURCE_PATH_WIDTH) {
-        show_message_wait("SOURCE path invalid | Hit any key");
+        report_source_path_invalid();
         return false;
     }
     lower_case(full);
@@ -183,7 +183,7 @@ Step run_step(Step step) {
     int16_t key = 0;
     switch (step) {
         case STEP_SOURCE_PATH:
-            show_message("Type SOURCE path | ENTER to accept");
+            show_message(SOURCE_PATH_PROMPT);
             key = edit_field(send_source_path_field);
             if (key == KEY_ESC) return STEP_LEAVE;
             if (key == KEY_TAB) return source_file != nullptr ? STEP_CHOOSE_FIELDS : STEP_END_SEND;
@@ -216,7 +216,7 @@ Step run_step(Step step) {
 
         case STEP_TARGET_PATH:
             propose_target_path();
-            show_message("Make changes if necessary to path | ENTER to accept");
+            show_message(PATH_CHANGE_PROMPT);
             key = edit_field(target_path_field);
             return key == KEY_ESC ? STEP_LEAVE : STEP_ANALYZE;
 
