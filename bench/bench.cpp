@@ -401,8 +401,11 @@ int main(int argc, char** argv) {
     uint64_t forward_bytes = 0;
     const fs::path floor_out = c / "floor.out";
     for (int run = 0; run < repeats; ++run) {
-        // Each pass beside its floors, so that they meet the same machine.
+        // Each pass beside its floors, so that they meet the same machine;
+        // like the floors, every pass writes new files (replacing a file of
+        // hundreds of megabytes costs the kernel more than writing it).
         bool ok = true;
+        for (const char* old : {"bench.fix", "bench.001", "bench.fwd"}) fs::remove(c / old);
         reset_peak_memory();
         send.pass.runs.push_back(seconds_of([&] { ok = send_pass(); }));
         send.peak_kib = std::max(send.peak_kib, peak_memory_kib());

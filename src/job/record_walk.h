@@ -26,15 +26,15 @@ size_t first_name_cut(const char* text, size_t length);
 // keeps. In place; the length kept.
 size_t sent_value_length(char* text, size_t length, bool holds_first);
 
-// Walks fields 1 to count of a cleaned line and calls take(field_number,
-// text, length) for each, text pointing at the field's characters in the
+// Walks fields 1 to count of a cleaned line of length characters and calls
+// take(field_number, text, length) for each, text pointing at the field's characters in the
 // line (not terminated): a field the record lacks as an empty text, the
 // field first_field with its value cut as First. Returns the number of
 // fields the record has among them.
 template <class Take>
-int16_t walk_record_fields(const char* line, int count, int first_field, Take&& take) {
+int16_t walk_record_fields(const char* line, size_t length, int count, int first_field, Take&& take) {
     const char* rest = line;
-    const char* end = line + std::strlen(line);
+    const char* end = line + length;
     int16_t found = 0;
     for (int i = 1; i <= count; ++i) {
         FieldSpan span{line, 0, 0};
@@ -48,4 +48,10 @@ int16_t walk_record_fields(const char* line, int count, int first_field, Take&& 
         take(i, span.start, span.length);
     }
     return found;
+}
+
+// The same on a line whose length is not known yet.
+template <class Take>
+int16_t walk_record_fields(const char* line, int count, int first_field, Take&& take) {
+    return walk_record_fields(line, std::strlen(line), count, first_field, static_cast<Take&&>(take));
 }

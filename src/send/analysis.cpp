@@ -135,7 +135,8 @@ AnalysisOutcome analyze_source() {
     const int first_field = job.field_number[ROLE_FIRST];
     int32_t k = 1;
     for (;; ++k) {
-        const SourceRead read = read_source_line(source_file, line);
+        size_t read_length = 0;
+        const SourceRead read = read_source_line(source_file, line, read_length);
         if (read == SourceRead::end || !is_source_record(line)) break;
         if (read == SourceRead::too_long) {
             job.record_count = k - 1;
@@ -143,8 +144,9 @@ AnalysisOutcome analyze_source() {
             report_long_source_record(k);
             return AnalysisOutcome::interrupted;
         }
-        clean_source_line(line);
-        walk_record_fields(line, job.source_field_count, first_field, [](int i, const char*, size_t length) {
+        const size_t line_length = clean_source_line(line, read_length);
+        walk_record_fields(line, line_length, job.source_field_count, first_field,
+                           [](int i, const char*, size_t length) {
                                const auto width = static_cast<int16_t>(length);
                                int16_t& widest = job.field_width[static_cast<size_t>(i)];
                                if (width > widest) widest = width;

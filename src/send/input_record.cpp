@@ -1,6 +1,7 @@
 #include "send/writer_internal.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "job/job.h"
@@ -15,12 +16,20 @@ size_t record_text_length() {
 
 namespace {
 
-// The record from the value of each SOURCE field, value_of(field, length)
-// giving its text (of which at most a slot's 48 characters count); the
-// record's length.
-template <class ValueOf>
-size_t build_record(ValueOf&& value_of) {
-    char* record = record_buffer.data();
+// Where each used role goes: its field and width, in role order. Made once
+// a pass, since the layout does not change during it.
+struct RolePlace {
+    int32_t field;
+    size_t width;
+};
+struct RecordPlan {
+    std::array<RolePlace, INPUT_ROLE_COUNT> roles;
+    size_t count;
+};
+RecordPlan pass_plan{};
+
+RecordPlan plan_of_job() {
+    RecordPlan plan{};
     size_t used = 0;
     for (int role = 1; role <= INPUT_ROLE_COUNT; ++role) {
         const int32_t field = job.field_number[static_cast<size_t>(role)];
@@ -28,15 +37,30 @@ size_t build_record(ValueOf&& value_of) {
         const size_t room = record_buffer.size() - 1 - used;
         const int32_t measured = std::max<int32_t>(job.length[static_cast<size_t>(role)], 0);
         const size_t width = std::min(static_cast<size_t>(measured), room);
+        plan.roles[plan.count++] = RolePlace{field <= MAX_SOURCE_FIELDS ? field : 0, width};
+        used += width;
+    }
+    return plan;
+}
+
+// The record from the value of each SOURCE field, value_of(field, length)
+// giving its text (of which at most a slot's 48 characters count); the
+// record's length.
+template <class ValueOf>
+size_t build_record(const RecordPlan& plan, ValueOf&& value_of) {
+    char* record = record_buffer.data();
+    size_t used = 0;
+    for (size_t r = 0; r < plan.count; ++r) {
+        const RolePlace& place = plan.roles[r];
         // A field wider than a slot keeps its 48 characters and is padded to its measured width.
         size_t copied = 0;
-        if (field <= MAX_SOURCE_FIELDS) {
-            const char* value = value_of(field, copied);
-            copied = std::min(copied, width);
+        if (place.field > 0) {
+            const char* value = value_of(place.field, copied);
+            copied = std::min(copied, place.width);
             std::memcpy(record + used, value, copied);
         }
-        std::memset(record + used + copied, ' ', width - copied);
-        used += width;
+        std::memset(record + used + copied, ' ', place.width - copied);
+        used += place.width;
     }
     record[used] = '\0';
     // The blanks after the record are what the simulated record builds on.
@@ -49,15 +73,17 @@ size_t build_record(ValueOf&& value_of) {
 }  // namespace
 
 void build_input_record() {
-    build_record([](int32_t field, size_t& length) {
+    build_record(plan_of_job(), [](int32_t field, size_t& length) {
         const char* value = job.record_fields.slot[static_cast<size_t>(field)].data();
         length = strnlen(value, FIELD_TEXT_MAX);
         return value;
     });
 }
 
+void plan_input_record() { pass_plan = plan_of_job(); }
+
 size_t build_input_record(const FieldValues& values) {
-    return build_record([&values](int32_t field, size_t& length) {
+    return build_record(pass_plan, [&values](int32_t field, size_t& length) {
         const FieldValue& value = values[static_cast<size_t>(field)];
         length = std::min<size_t>(value.length, FIELD_TEXT_MAX);
         return value.text;

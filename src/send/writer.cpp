@@ -54,11 +54,12 @@ FieldValues field_values;
 
 // The current SOURCE line, cleaned and taken apart: fields 1 to
 // source_field_count, a field the record lacks empty, the First value cut.
-void take_record_fields(char* line) {
-    clean_source_line(line);
+void take_record_fields(char* line, size_t read_length) {
+    const size_t line_length = clean_source_line(line, read_length);
     const int last_field = std::min<int>(job.source_field_count, MAX_SOURCE_FIELDS);
     job.record_field_count =
-        walk_record_fields(line, last_field, job.field_number[ROLE_FIRST], [](int i, const char* text, size_t length) {
+        walk_record_fields(line, line_length, last_field, job.field_number[ROLE_FIRST],
+                           [](int i, const char* text, size_t length) {
             field_values[static_cast<size_t>(i)] = FieldValue{text, length};
         });
 }
@@ -96,6 +97,7 @@ PassOutcome run_pass() {
 
     free_bytes = 0;
     diskettes_written = 0;
+    plan_input_record();
     const ProgressScope progress;
     char* line = job.source_line.data();
     int32_t k = 1;
@@ -113,13 +115,14 @@ PassOutcome run_pass() {
                     return end_pass(PassOutcome::abandoned);
             }
         }
-        const SourceRead read = read_source_line(source_file, line);
+        size_t read_length = 0;
+        const SourceRead read = read_source_line(source_file, line, read_length);
         if (read == SourceRead::end || !is_source_record(line)) break;
         if (read == SourceRead::too_long) {
             report_long_source_record(k);
             return end_pass(PassOutcome::abandoned);
         }
-        take_record_fields(line);
+        take_record_fields(line, read_length);
         size_t length = build_input_record(field_values);
         if (k <= SAMPLE_RECORDS && !write_record(sample_file, length)) {
             report_write_error();

@@ -32,7 +32,9 @@ struct FieldValue {
     size_t length;
 };
 using FieldValues = std::array<FieldValue, MAX_SOURCE_FIELDS + 1>;
+// Where the roles of the job's layout go, once before a pass.
+void plan_input_record();
 // The NCOA INPUT record in record_buffer, as build_input_record makes it,
-// from the fields where they lie (nothing is copied to the slots first);
-// the record's length.
+// from the fields where they lie (nothing is copied to the slots first) and
+// the layout as planned; the record's length.
 size_t build_input_record(const FieldValues& values);

@@ -45,6 +45,26 @@ void clean_source_line(char* line) {
     }
 }
 
+size_t clean_source_line(char* line, size_t length) {
+    if (line == nullptr) {
+        return 0;
+    }
+    length = std::min(length, static_cast<size_t>(SOURCE_LINE_MAX - 1));
+    // A terminator inside the line ends it there, as it ends any text.
+    const auto* terminator = static_cast<const char*>(std::memchr(line, '\0', length));
+    if (terminator != nullptr) {
+        length = static_cast<size_t>(terminator - line);
+    }
+    const size_t end = length > 0 && line[length - 1] == '\n' ? length - 1 : length;
+    auto* bytes = reinterpret_cast<unsigned char*>(line);
+    for (size_t i = 0; i < end; ++i) {
+        const unsigned char byte = bytes[i];
+        bytes[i] = static_cast<unsigned char>(byte - 0x20U) < 0x5FU ? byte : static_cast<unsigned char>(BLANK);
+    }
+    line[end] = '\0';
+    return end;
+}
+
 const char* next_field(char* dest, const char* rest) {
     size_t length = 0;
     return next_field(dest, rest, length);
@@ -106,11 +126,18 @@ int16_t split_source_record(const char* line, RecordFields& fields) {
 }
 
 SourceRead read_source_line(TextFile* file, char* line) {
+    size_t length = 0;
+    return read_source_line(file, line, length);
+}
+
+SourceRead read_source_line(TextFile* file, char* line, size_t& length) {
     line[0] = '\0';
+    length = 0;
     if (file == nullptr) {
         return SourceRead::end;
     }
     const size_t stored = read_text_line(file, line, SOURCE_LINE_MAX);
+    length = stored;
     if (stored == 0) {
         return SourceRead::end;
     }

@@ -36,6 +36,10 @@ bool is_source_record(const char* line);
 // stops at the terminator and never leaves the buffer; a buffer without a
 // terminator gets one in its last byte.
 void clean_source_line(char* line);
+// The same on a line read_source_line stored with length bytes; the length
+// of the cleaned line (up to its terminator). Long passes know the length
+// already, and a line feed can only be a read line's last byte.
+size_t clean_source_line(char* line, size_t length);
 
 // Takes the field at rest into dest (SOURCE_LINE_MAX bytes; at most
 // SOURCE_LINE_MAX - 1 characters are copied) and returns where the next field
@@ -87,6 +91,8 @@ enum class SourceRead {
 // next read starts at the next physical line and record numbers stay the same
 // for every reader. Whether to refuse the file is the caller's decision.
 SourceRead read_source_line(TextFile* file, char* line);
+// The same, and the count of bytes stored in line (its line feed included).
+SourceRead read_source_line(TextFile* file, char* line, size_t& length);
 
 // ------------------------------------------------------------ inline
 

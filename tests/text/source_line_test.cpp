@@ -250,6 +250,30 @@ INSTANTIATE_TEST_SUITE_P(
                     CleanCase{"printable bytes stay", " !\"~,", " !\"~,"},
                     CleanCase{"stops at the first line feed", "a\nb\tc\n", "a"}));
 
+TEST(CleanSourceLine, KnowingTheLengthCleansTheSame) {
+    struct Case {
+        const char* name;
+        std::string stored;  // as a read stores it
+    };
+    const std::string long_line(SOURCE_LINE_MAX - 1, 'L');
+    const Case cases[] = {
+        {"line feed at the end", "a\tb,c\x01d\x7F\xE9z\n"},
+        {"last line without one", "plain,text"},
+        {"a terminator inside", std::string("ab\0cd\n", 6)},
+        {"empty", ""},
+        {"only a line feed", "\n"},
+        {"a full buffer", long_line},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> unsized = line_buffer(c.stored);
+        std::vector<char> sized = line_buffer(c.stored);
+        clean_source_line(unsized.data());
+        const size_t length = clean_source_line(sized.data(), c.stored.size());
+        EXPECT_EQ(std::string(sized.data()), std::string(unsized.data())) << c.name;
+        EXPECT_EQ(length, std::strlen(unsized.data())) << c.name;
+    }
+}
+
 TEST(CleanSourceLine, LeavesBytesAfterTheLineFeedAlone) {
     std::vector<char> line = line_buffer("ab\n\t\x80");
     clean_source_line(line.data());
