@@ -88,9 +88,7 @@ struct Value {
         }
         const NcoaFieldEntry& entry = NCOA_OUTPUT_FIELDS[field];
         const char* from = record.text.data() + entry.position - 1;
-        size_t length = static_cast<size_t>(entry.width);
-        while (length > 0 && from[length - 1] == BLANK) --length;
-        view = std::string_view(from, length);
+        view = std::string_view(from, length_without_trailing_blanks(from, static_cast<size_t>(entry.width)));
     }
 };
 
@@ -172,31 +170,45 @@ void replace_value(Value& value, int32_t role, const NcoaOutputRecord& record, b
     }
 }
 
+// Where a FORWARD line is built: its room stays from record to record, and
+// grows only for a longer line than any before.
+struct LineBuffer {
+    std::string room;
+    size_t used = 0;
+
+    char* reserve(size_t more) {
+        if (used + more > room.size()) room.resize(std::max(2 * room.size(), used + more + 256));
+        return room.data() + used;
+    }
+};
+
 // Appends one field: a comma before all but the first, the value bare when
-// it is numeric, else between quotes, in the letter case of its role. The
-// case is changed in place in out, whose text ends right after the value
-// at that moment.
-void append_field(std::string& out, bool first, std::string_view value, int32_t role, int16_t case_choice) {
-    if (!first) out += ',';
+// it is numeric, else between quotes, in the letter case of its role.
+void append_field(LineBuffer& out, bool first, std::string_view value, int32_t role, int16_t case_choice) {
+    // A comma, two quotes, the value, and a terminator for the case change.
+    char* at = out.reserve(value.size() + 4);
+    if (!first) *at++ = ',';
     // Digits and points only: no letter to change, no quotes.
     if (is_numeric_text(value)) {
-        out.append(value);
+        std::memcpy(at, value.data(), value.size());
+        out.used = static_cast<size_t>(at + value.size() - out.room.data());
         return;
     }
-    out += QUOTE;
-    const size_t at = out.size();
-    out.append(value);
-    char* text = out.data() + at;
+    *at++ = QUOTE;
+    char* text = at;
+    std::memcpy(text, value.data(), value.size());
     if (role >= 1 && role <= ROLE_CITY) {
         if (case_choice == CASE_UPPER) {
-            for (char* ch = text; *ch != '\0'; ++ch) {
-                if (*ch >= 'a' && *ch <= 'z') *ch = static_cast<char>(*ch - ('a' - 'A'));
+            for (size_t i = 0; i < value.size(); ++i) {
+                if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - ('a' - 'A'));
             }
         } else if (role >= ROLE_DELIVERY) {
-            to_mixed_case(text);
+            text[value.size()] = '\0';
+            to_mixed_case(text, value.size());
         }
     }
-    out += QUOTE;
+    text[value.size()] = QUOTE;
+    out.used = static_cast<size_t>(text + value.size() + 1 - out.room.data());
 }
 
 // The text of a field from the kept copy, over the same places as the
@@ -204,9 +216,7 @@ void append_field(std::string& out, bool first, std::string_view value, int32_t 
 // end was a blank in the cleaned line, and stays).
 std::string_view kept_text(const SourceLinePair& line, const FieldSpan& span) {
     const char* from = line.kept + (span.start - line.cleaned);
-    size_t length = span.extent;
-    while (length > 0 && from[length - 1] == BLANK) --length;
-    return std::string_view(from, length);
+    return std::string_view(from, length_without_trailing_blanks(from, span.extent));
 }
 
 }  // namespace
@@ -230,6 +240,8 @@ ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRe
                                   const ReceiveJob& receive, const JobRecord& layout, int16_t case_choice,
                                   std::string& out, LastNameTexts& compared) {
     out.clear();
+    static LineBuffer line_out;
+    line_out.used = 0;
     const int count = std::clamp<int>(layout.source_field_count, 0, MAX_SOURCE_FIELDS);
     const FieldRoles& roles = field_roles(receive, count);
     const bool moved = ncoa_column(record, column_of(NCOA_DELIVERABILITY_CODE)) == 'M';
@@ -264,8 +276,10 @@ ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRe
             }
             if (role > ROLE_COMPANY) replace_value(value, role, record, bad, receive);
         }
-        append_field(out, j == 1, value.view, role, case_choice);
+        append_field(line_out, j == 1, value.view, role, case_choice);
     }
-    out += '\n';
+    *line_out.reserve(1) = '\n';
+    ++line_out.used;
+    out.assign(line_out.room.data(), line_out.used);
     return ForwardBuild::line;
 }

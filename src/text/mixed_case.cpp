@@ -102,14 +102,21 @@ void to_mixed_case(char* chars) {
     if (chars == nullptr) {
         return;
     }
-    Text text{chars, std::strlen(chars)};
+    to_mixed_case(chars, std::strlen(chars));
+}
+
+void to_mixed_case(char* chars, size_t length) {
+    if (chars == nullptr) {
+        return;
+    }
+    Text text{chars, length};
     for (size_t i = 0; i < text.length; ++i) {
         if (is_upper(chars[i])) {
             chars[i] = static_cast<char>(chars[i] + ('a' - 'A'));
         }
     }
     // Only the first hyphen counts: Winston-Salem, but Smith-Jones-brown.
-    if (const char* hyphen = std::strchr(chars, '-')) {
+    if (const auto* hyphen = static_cast<const char*>(std::memchr(chars, '-', length))) {
         text.upper(static_cast<size_t>(hyphen - chars) + 1);
     }
     // Leading initials: J.R.

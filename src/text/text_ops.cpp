@@ -46,9 +46,9 @@ void copy_fixed_field(char* dest, const char* src, size_t n) {
     std::memcpy(dest, src, length);
     // Everything after the text is terminators, as a cleared fixed field.
     std::memset(dest + length, '\0', n + 1 - length);
-    while (length > 0 && dest[length - 1] == BLANK) {
-        dest[--length] = '\0';
-    }
+    // The trailing blanks become terminators too.
+    const size_t text = length_without_trailing_blanks(dest, length);
+    std::memset(dest + text, '\0', length - text);
 }
 
 bool is_numeric_text(const char* text) { return text != nullptr && is_numeric_text(std::string_view(text)); }

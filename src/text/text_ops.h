@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // Brings text (a buffer of at least n + 1 bytes) to exactly n characters:
@@ -15,6 +17,20 @@ void squeeze_blanks(char* text);
 // without its trailing blanks; an all-blank field gives the empty text. A
 // terminator inside the n bytes ends the field there.
 void copy_fixed_field(char* dest, const char* src, size_t n);
+
+// length less the blanks that end the length characters at text. Fixed
+// fields are mostly blank at their end: eight at a time.
+inline size_t length_without_trailing_blanks(const char* text, size_t length) {
+    constexpr uint64_t BLANKS = 0x2020202020202020ULL;
+    while (length >= 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text + length - 8, sizeof word);
+        if (word != BLANKS) break;
+        length -= 8;
+    }
+    while (length > 0 && text[length - 1] == ' ') --length;
+    return length;
+}
 
 // True for a text of at least one character, all of them "0" to "9" or ".".
 bool is_numeric_text(const char* text);
