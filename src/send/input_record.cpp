@@ -8,12 +8,6 @@
 
 std::array<char, RECORD_BUFFER_SIZE> record_buffer;
 
-size_t record_text_length() {
-    const void* end = std::memchr(record_buffer.data(), '\0', record_buffer.size());
-    return end == nullptr ? record_buffer.size()
-                          : static_cast<size_t>(static_cast<const char*>(end) - record_buffer.data());
-}
-
 namespace {
 
 // Where each used role goes: its field and width, in role order. Made once

@@ -158,7 +158,7 @@ uint16_t next_simulation_random() {
     return static_cast<uint16_t>((random_state >> 16) & 0x7FFF);
 }
 
-void fill_simulated_record(char* record) {
+size_t fill_simulated_record(char* record) {
     // Four draws, in the order the answers depend on them.
     const bool zip4 = next_simulation_random() > ZIP4_ABOVE;
     const bool company = next_simulation_random() > COMPANY_ABOVE;
@@ -178,4 +178,6 @@ void fill_simulated_record(char* record) {
                 NCOA_OUTPUT_RECORD_LENGTH - NCOA_INPUT_ECHO_WIDTH);
     record[NCOA_OUTPUT_RECORD_LENGTH] = '\0';
     keep_input_echo(record);
+    // Printable text in every column, so the record is exactly this long.
+    return NCOA_OUTPUT_RECORD_LENGTH;
 }

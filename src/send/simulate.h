@@ -2,6 +2,7 @@
 // service, and the generator its made-up answers come from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The Send Data screen seeds the generator on every visit, so that the first
@@ -16,7 +17,8 @@ uint16_t next_simulation_random();
 // the generator per record. The record keeps only the first 200 columns of
 // the NCOA INPUT record: columns 201 to 470 hold the simulated answers and
 // blanks, whatever the NCOA INPUT record had there.
-void fill_simulated_record(char* record);
+// Returns the record's length.
+size_t fill_simulated_record(char* record);
 
 // The generator as at program start.
 void reset_simulation();

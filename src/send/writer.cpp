@@ -52,11 +52,10 @@ PassOutcome end_pass(PassOutcome outcome) {
 // Where the fields of the current record lie in its line.
 FieldValues field_values;
 
-// The current SOURCE line, cleaned and taken apart: fields 1 to
-// source_field_count, a field the record lacks empty, the First value cut.
-void take_record_fields(char* line, size_t read_length) {
+// The current SOURCE line, cleaned and taken apart: fields 1 to last_field,
+// a field the record lacks empty, the First value cut.
+void take_record_fields(char* line, size_t read_length, int last_field) {
     const size_t line_length = clean_source_line(line, read_length);
-    const int last_field = std::min<int>(job.source_field_count, MAX_SOURCE_FIELDS);
     job.record_field_count =
         walk_record_fields(line, line_length, last_field, job.field_number[ROLE_FIRST],
                            [](int i, const char* text, size_t length) {
@@ -98,6 +97,12 @@ PassOutcome run_pass() {
     free_bytes = 0;
     diskettes_written = 0;
     plan_input_record();
+    // The record needs the fields up to the last one a role takes, no more.
+    int last_field = 0;
+    for (int role = 1; role <= INPUT_ROLE_COUNT; ++role) {
+        last_field = std::max<int>(last_field, job.field_number[static_cast<size_t>(role)]);
+    }
+    last_field = std::min<int>({last_field, job.source_field_count, MAX_SOURCE_FIELDS});
     const ProgressScope progress;
     char* line = job.source_line.data();
     int32_t k = 1;
@@ -122,16 +127,13 @@ PassOutcome run_pass() {
             report_long_source_record(k);
             return end_pass(PassOutcome::abandoned);
         }
-        take_record_fields(line, read_length);
+        take_record_fields(line, read_length, last_field);
         size_t length = build_input_record(field_values);
         if (k <= SAMPLE_RECORDS && !write_record(sample_file, length)) {
             report_write_error();
             return end_pass(PassOutcome::abandoned);
         }
-        if (simulate_output) {
-            fill_simulated_record(record_buffer.data());
-            length = record_text_length();
-        }
+        if (simulate_output) length = fill_simulated_record(record_buffer.data());
         if (length != static_cast<size_t>(pass_record_length)) {
             show_message_wait("Error in record length | Hit any key");
             return end_pass(PassOutcome::abandoned);

@@ -22,9 +22,6 @@ bool close_output_file();
 // No output file open, no diskette written yet.
 void reset_diskettes();
 
-// Length of the text in record_buffer.
-size_t record_text_length();
-
 // The text of one SOURCE field of the current record, where it lies in the
 // cleaned line.
 struct FieldValue {
