@@ -9,8 +9,6 @@
 namespace {
 
 constexpr char BLANK = ' ';
-constexpr char QUOTE = '"';
-constexpr char COMMA = ',';
 
 
 }  // namespace
