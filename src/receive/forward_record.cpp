@@ -190,13 +190,14 @@ void append_field(LineBuffer& out, bool first, std::string_view value, int32_t r
     if (!first) *at++ = ',';
     // Digits and points only: no letter to change, no quotes.
     if (is_numeric_text(value)) {
-        std::memcpy(at, value.data(), value.size());
+        std::memcpy(at, value.data(), value.size());  // never empty: numeric text has a character
         out.used = static_cast<size_t>(at + value.size() - out.room.data());
         return;
     }
     *at++ = QUOTE;
     char* text = at;
-    std::memcpy(text, value.data(), value.size());
+    // An empty value may have no characters to point at.
+    if (!value.empty()) std::memcpy(text, value.data(), value.size());
     if (role >= 1 && role <= ROLE_CITY) {
         if (case_choice == CASE_UPPER) {
             for (size_t i = 0; i < value.size(); ++i) {
