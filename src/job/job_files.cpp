@@ -1,7 +1,17 @@
 #include "job/job_files.h"
 
+#include <cstdio>
+
 void job_file_path(char* out, size_t out_size, const PathParts& source, const char* extension) {
     join_path(out, out_size, source.drive, source.dir, source.name, extension);
+}
+
+void numbered_path(char* out, size_t out_size, const char* path, int32_t number) {
+    PathParts parts{};
+    split_path(path, parts);
+    char extension[16];
+    std::snprintf(extension, sizeof extension, "%03d", static_cast<int>(number));
+    join_path(out, out_size, parts.drive, parts.dir, parts.name, extension);
 }
 
 bool is_diskette_drive(char drive) { return drive == 'A' || drive == 'B'; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/files.h"
 
@@ -15,6 +16,10 @@ constexpr const char* SUMMARY_EXTENSION = "sum";
 
 // The job file beside the SOURCE file whose parts are given.
 void job_file_path(char* out, size_t out_size, const PathParts& source, const char* extension);
+
+// path with the extension made of number in three digits: the files of a
+// diskette set, a:\acme.001, a:\acme.002, ... (whatever path's extension).
+void numbered_path(char* out, size_t out_size, const char* path, int32_t number);
 
 // Drives A and B take diskettes; every other letter is a drive that must hold
 // the whole file.

@@ -20,25 +20,11 @@ static_assert(table_in_field_order(), "NCOA_OUTPUT_FIELDS is indexed by field an
 
 }  // namespace
 
-namespace {
-
-// Printable bytes as they are, every other byte a blank: a plain select a
-// byte, which the compiler does many bytes at a time.
-void copy_printable(unsigned char* __restrict to, const unsigned char* __restrict from, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        const unsigned char byte = from[i];
-        to[i] = static_cast<unsigned char>(byte - 0x20U) < 0x5FU ? byte : static_cast<unsigned char>(' ');
-    }
-}
-
-}  // namespace
-
 void load_ncoa_output_record(NcoaOutputRecord& record, std::string_view line) {
     const size_t length = std::min<size_t>(line.size(), NCOA_OUTPUT_RECORD_LENGTH);
     const auto* feed = static_cast<const char*>(std::memchr(line.data(), '\n', length));
     const size_t end = feed != nullptr ? static_cast<size_t>(feed - line.data()) : length;
-    copy_printable(reinterpret_cast<unsigned char*>(record.text.data()),
-                   reinterpret_cast<const unsigned char*>(line.data()), end);
+    copy_printable(record.text.data(), line.data(), end);
     std::fill(record.text.begin() + static_cast<std::ptrdiff_t>(end), record.text.end() - 1, ' ');
     record.text[NCOA_OUTPUT_RECORD_LENGTH] = '\0';
 }

@@ -49,9 +49,3 @@ int16_t walk_record_fields(const char* line, size_t length, int count, int first
     }
     return found;
 }
-
-// The same on a line whose length is not known yet.
-template <class Take>
-int16_t walk_record_fields(const char* line, int count, int first_field, Take&& take) {
-    return walk_record_fields(line, std::strlen(line), count, first_field, static_cast<Take&&>(take));
-}

@@ -131,11 +131,9 @@ void report_ncoa_read_error() { show_message_wait("Error in reading NCOA OUTPUT 
 // The NCOA OUTPUT path with volume_number as its extension: a:\acme.001
 // becomes a:\acme.002 whatever the first file's extension was.
 void number_output_path() {
-    PathParts parts{};
-    split_path(output_path, parts);
-    char extension[16];
-    std::snprintf(extension, sizeof extension, "%03d", static_cast<int>(volume_number));
-    join_path(output_path, sizeof output_path, parts.drive, parts.dir, parts.name, extension);
+    char numbered[sizeof output_path];
+    numbered_path(numbered, sizeof numbered, output_path, volume_number);
+    std::snprintf(output_path, sizeof output_path, "%s", numbered);
 }
 
 // The NCOA OUTPUT file at output_path, never the FORWARD file being written.
@@ -178,13 +176,9 @@ void finish_summary() {
     job_file_path(path, sizeof path, receive_source_parts, SUMMARY_EXTENSION);
     // The NCOA OUTPUT files after the first, which was opened as given.
     bool in_use = false;
-    PathParts parts{};
-    split_path(summary.last_volume, parts);
     for (int32_t number = 2; number <= summary.volumes && !in_use; ++number) {
         char numbered[SUMMARY_PATH_SIZE];
-        char extension[16];
-        std::snprintf(extension, sizeof extension, "%03d", static_cast<int>(number));
-        join_path(numbered, sizeof numbered, parts.drive, parts.dir, parts.name, extension);
+        numbered_path(numbered, sizeof numbered, summary.last_volume, number);
         in_use = same_file_or_name(path, numbered);
     }
     const char* const files[] = {summary.source_path, summary.layout_path, summary.forward_path,
@@ -215,7 +209,8 @@ Next receive_one(int16_t record_choice, int16_t case_choice) {
     const size_t got = read_ncoa_line();
     if (got == 0) return Next::stop;
     char* line = job.source_line.data();
-    const SourceRead read = read_source_line(source_file, line);
+    size_t read_length = 0;
+    const SourceRead read = read_source_line(source_file, line, read_length);
     if (read == SourceRead::end) {
         summary.end = ReadingEnd::source_ended;
         if (text_file_error(source_file)) {
@@ -231,7 +226,7 @@ Next receive_one(int16_t record_choice, int16_t case_choice) {
         return Next::stop;
     }
     keep_source_line(line, kept_line.data());
-    clean_source_line(line);
+    clean_source_line(line, read_length);
     load_ncoa_output_record(ncoa_record, std::string_view(ncoa_line.data(), got));
     const bool bad = is_bad_address(ncoa_record);
     if (record_choice != RECORDS_GOOD_ONLY || !bad) {

@@ -62,11 +62,7 @@ void compose_output_path(int32_t diskette) {
         std::snprintf(output_path, sizeof output_path, "%s", input_file_path);
         return;
     }
-    PathParts parts{};
-    split_path(input_file_path, parts);
-    char number[16];
-    std::snprintf(number, sizeof number, "%03d", static_cast<int>(diskette));
-    join_path(output_path, sizeof output_path, parts.drive, parts.dir, parts.name, number);
+    numbered_path(output_path, sizeof output_path, input_file_path, diskette);
 }
 
 // An output must never replace the SOURCE file or another file of the job.

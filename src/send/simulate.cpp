@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "job/ncoa_output_record.h"
+#include "text/text_ops.h"
 
 namespace {
 
@@ -139,12 +140,7 @@ void keep_input_echo(char* record) {
     const void* end = std::memchr(record, '\0', width);
     const size_t length = end == nullptr ? width : static_cast<size_t>(static_cast<const char*>(end) - record);
     std::memset(record + length, ' ', width - length);
-    // All 200 columns, a fixed count the compiler turns into a few wide steps.
-    auto* bytes = reinterpret_cast<unsigned char*>(record);
-    for (size_t i = 0; i < width; ++i) {
-        const unsigned char byte = bytes[i];
-        bytes[i] = static_cast<unsigned char>(byte - 0x20U) <= 0x7E - 0x20 ? byte : static_cast<unsigned char>(' ');
-    }
+    copy_printable(record, record, width);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "text/text_ops.h"
 
 namespace {
 
@@ -25,22 +26,11 @@ void clean_source_line(char* line) {
     if (line == nullptr) {
         return;
     }
-    // The walk ends at the line feed or the terminator, whichever comes first;
-    // finding that end first lets the replacement run without a branch a byte.
+    // The walk ends at the line feed or the terminator, whichever comes first.
     const auto* terminator = static_cast<const char*>(std::memchr(line, '\0', SOURCE_LINE_MAX));
     const size_t length = terminator != nullptr ? static_cast<size_t>(terminator - line) : SOURCE_LINE_MAX;
     const auto* feed = static_cast<const char*>(std::memchr(line, '\n', length));
-    const size_t end = feed != nullptr ? static_cast<size_t>(feed - line) : length;
-    auto* bytes = reinterpret_cast<unsigned char*>(line);
-    for (size_t i = 0; i < end; ++i) {
-        const unsigned char byte = bytes[i];
-        bytes[i] = byte >= 0x20 && byte <= 0x7E ? byte : static_cast<unsigned char>(BLANK);
-    }
-    if (end < static_cast<size_t>(SOURCE_LINE_MAX)) {
-        line[end] = '\0';
-    } else {
-        line[SOURCE_LINE_MAX - 1] = '\0';
-    }
+    clean_source_line(line, feed != nullptr ? static_cast<size_t>(feed - line) : length);
 }
 
 size_t clean_source_line(char* line, size_t length) {
@@ -54,11 +44,7 @@ size_t clean_source_line(char* line, size_t length) {
         length = static_cast<size_t>(terminator - line);
     }
     const size_t end = length > 0 && line[length - 1] == '\n' ? length - 1 : length;
-    auto* bytes = reinterpret_cast<unsigned char*>(line);
-    for (size_t i = 0; i < end; ++i) {
-        const unsigned char byte = bytes[i];
-        bytes[i] = static_cast<unsigned char>(byte - 0x20U) < 0x5FU ? byte : static_cast<unsigned char>(BLANK);
-    }
+    copy_printable(line, line, end);
     line[end] = '\0';
     return end;
 }

@@ -51,6 +51,14 @@ void copy_fixed_field(char* dest, const char* src, size_t n) {
     std::memset(dest + text, '\0', length - text);
 }
 
+void copy_printable(char* to, const char* from, size_t count) {
+    // A plain select a byte, which the compiler does many bytes at a time.
+    for (size_t i = 0; i < count; ++i) {
+        const auto byte = static_cast<unsigned char>(from[i]);
+        to[i] = static_cast<unsigned char>(byte - 0x20U) < 0x5FU ? static_cast<char>(byte) : ' ';
+    }
+}
+
 bool is_numeric_text(const char* text) { return text != nullptr && is_numeric_text(std::string_view(text)); }
 
 bool is_numeric_text(std::string_view text) {

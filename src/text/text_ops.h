@@ -18,6 +18,11 @@ void squeeze_blanks(char* text);
 // terminator inside the n bytes ends the field there.
 void copy_fixed_field(char* dest, const char* src, size_t n);
 
+// Copies count bytes from from to to (the same place is allowed): printable
+// ASCII (0x20 to 0x7E) as it is, every other byte a blank. The one rule by
+// which SOURCE lines and NCOA OUTPUT records are cleaned.
+void copy_printable(char* to, const char* from, size_t count);
+
 // length less the blanks that end the length characters at text. Fixed
 // fields are mostly blank at their end: eight at a time.
 inline size_t length_without_trailing_blanks(const char* text, size_t length) {

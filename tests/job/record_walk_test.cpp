@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ TEST(FirstNameValue, CutsBeforeAmpersandOrLowerCaseAnd) {
 // What a walk handed to its caller, field by field.
 std::vector<std::string> walked(const char* line, int count, int first_field, int16_t& found) {
     std::vector<std::string> values;
-    found = walk_record_fields(line, count, first_field, [&](int i, const char* value, size_t length) {
+    found = walk_record_fields(line, std::strlen(line), count, first_field, [&](int i, const char* value, size_t length) {
         EXPECT_EQ(i, static_cast<int>(values.size()) + 1);
         values.emplace_back(value, length);
     });
