@@ -151,6 +151,10 @@ void close_all_text_files();
 // on a read error. A carriage return before a line feed is dropped, as is a
 // UTF-8 byte-order mark at the start of the file.
 size_t read_text_line(TextFile* file, char* buffer, size_t size);
+// The same bytes read_text_line would store, without the copy: a view of
+// the file's own buffer, valid until the next read, rewind or close of the
+// file. Empty at the end of the file or on a read error.
+std::string_view read_text_line_view(TextFile* file, size_t size);
 // Formatted reads of the layout file: a white-space separated word; a signed
 // decimal number, leaving the input untouched when the next word is not one.
 bool read_text_word(TextFile* file, char* word, size_t size);

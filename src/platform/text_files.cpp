@@ -53,6 +53,9 @@ struct TextFile {
     // target_path (host paths) only when the whole file was written.
     std::string temp_path;
     std::string target_path;
+    // Where read_text_line_view copies a line that does not lie whole in
+    // the buffer; grown only when that happens.
+    std::string line_copy;
     std::array<char, TEXT_FILE_BUFFER_SIZE> buffer;
 };
 
@@ -503,6 +506,39 @@ size_t read_text_line(TextFile* file, char* buffer, size_t size) {
     }
     buffer[stored] = '\0';
     return stored;
+}
+
+std::string_view read_text_line_view(TextFile* file, size_t size) {
+    if (readable(file) && size >= 2) {
+        TextFile& f = *file;
+        if (!f.mark_pending && !f.text_end && f.begin < f.end) {
+            if (f.clear_to < f.begin) f.clear_to = f.begin;
+            if (f.clear_to == f.begin) {
+                const auto* stop =
+                    static_cast<const char*>(std::memchr(f.buffer.data() + f.begin, CTRL_Z, f.end - f.begin));
+                f.clear_to = stop != nullptr ? static_cast<size_t>(stop - f.buffer.data()) : f.end;
+            }
+            char* start = f.buffer.data() + f.begin;
+            const size_t window = std::min(f.clear_to - f.begin, size - 1);
+            const auto* feed = static_cast<const char*>(std::memchr(start, '\n', window));
+            if (feed != nullptr) {
+                size_t span = static_cast<size_t>(feed - start) + 1;
+                f.begin += span;
+                // CR LF reads as its LF: the LF moves onto the CR, in the
+                // buffer's bytes already read.
+                if (span >= 2 && start[span - 2] == '\r') {
+                    start[span - 2] = '\n';
+                    --span;
+                }
+                return {start, span};
+            }
+        }
+    }
+    // Every other case (a line across the buffer's end or longer than size,
+    // the file's first or last line, an error) as read_text_line has it.
+    if (file == nullptr || size == 0) return {};
+    if (file->line_copy.size() < size) file->line_copy.resize(size);
+    return {file->line_copy.data(), read_text_line(file, file->line_copy.data(), size)};
 }
 
 bool read_text_word(TextFile* file, char* word, size_t size) {

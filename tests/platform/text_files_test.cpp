@@ -35,15 +35,32 @@ protected:
         return lines;
     }
 
+    // The same through read_text_line_view.
+    static std::vector<std::string> read_line_views(TextFile* file, size_t size) {
+        std::vector<std::string> lines;
+        for (;;) {
+            const std::string_view line = read_text_line_view(file, size);
+            if (line.empty()) break;
+            lines.emplace_back(line);
+        }
+        return lines;
+    }
+
+    // The lines of a file of these bytes; read_text_line and
+    // read_text_line_view must agree on every one of them.
     std::vector<std::string> lines_of(std::string_view bytes, size_t size = 100) {
         write_bytes(c / "in.txt", bytes);
-        TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
-        EXPECT_NE(file, nullptr);
-        if (file == nullptr) return {};
-        std::vector<std::string> lines = read_lines(file, size);
-        EXPECT_FALSE(text_file_error(file));
-        EXPECT_TRUE(close_text_file(file));
-        return lines;
+        std::vector<std::string> both[2];
+        for (int way = 0; way < 2; ++way) {
+            TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
+            EXPECT_NE(file, nullptr);
+            if (file == nullptr) return {};
+            both[way] = way == 0 ? read_lines(file, size) : read_line_views(file, size);
+            EXPECT_FALSE(text_file_error(file));
+            EXPECT_TRUE(close_text_file(file));
+        }
+        EXPECT_EQ(both[0], both[1]) << "read_text_line_view differs from read_text_line";
+        return both[0];
     }
 
     fs::path c;
@@ -107,6 +124,8 @@ TEST_F(TextFiles, LinesAcrossTheReadBufferBoundaries) {
     }
     EXPECT_EQ(lines[static_cast<size_t>(count) + 1], std::string(block + 70000, 'y') + "\n");
     EXPECT_EQ(lines[static_cast<size_t>(count) + 2], "last");
+    // In short pieces too, which lines_of compares between the two readers.
+    EXPECT_FALSE(lines_of(bytes.substr(0, 2 * block + 10), 9).empty());
 }
 
 TEST_F(TextFiles, RewindStartsOverWithoutTheMark) {
