@@ -11,7 +11,6 @@ namespace {
 
 constexpr char BLANK = ' ';
 
-
 }  // namespace
 
 bool is_source_record(const char* line) {
@@ -46,6 +45,17 @@ size_t clean_source_line(char* line, size_t length) {
     const size_t end = length > 0 && line[length - 1] == '\n' ? length - 1 : length;
     copy_printable(line, line, end);
     line[end] = '\0';
+    return end;
+}
+
+size_t clean_source_line_into(char* out, std::string_view line) {
+    size_t length = std::min(line.size(), static_cast<size_t>(SOURCE_LINE_MAX - 1));
+    if (const auto* terminator = static_cast<const char*>(std::memchr(line.data(), '\0', length))) {
+        length = static_cast<size_t>(terminator - line.data());
+    }
+    const size_t end = length > 0 && line[length - 1] == '\n' ? length - 1 : length;
+    copy_printable(out, line.data(), end);
+    out[end] = '\0';
     return end;
 }
 
@@ -109,6 +119,20 @@ int16_t split_source_record(const char* line, RecordFields& fields) {
     return static_cast<int16_t>(count);
 }
 
+namespace {
+
+// The rest of a line longer than the buffer, up to and with its line feed.
+void drop_rest_of_line(TextFile* file) {
+    for (;;) {
+        const std::string_view tail = read_text_line_view(file, 256);
+        if (tail.empty() || tail.back() == '\n') {
+            break;
+        }
+    }
+}
+
+}  // namespace
+
 SourceRead read_source_line(TextFile* file, char* line) {
     size_t length = 0;
     return read_source_line(file, line, length);
@@ -130,12 +154,27 @@ SourceRead read_source_line(TextFile* file, char* line, size_t& length) {
     }
     // The buffer is full and the line goes on: drop the rest of it, so that
     // the next read is the next record and not the tail of this one.
-    char tail[256];
-    for (;;) {
-        const size_t got = read_text_line(file, tail, sizeof tail);
-        if (got == 0 || tail[got - 1] == '\n') {
-            break;
-        }
+    drop_rest_of_line(file);
+    return SourceRead::too_long;
+}
+
+SourceRead read_source_line_view(TextFile* file, std::string_view& line) {
+    line = std::string_view();
+    if (file == nullptr) {
+        return SourceRead::end;
     }
+    line = read_text_line_view(file, SOURCE_LINE_MAX);
+    if (line.empty()) {
+        return SourceRead::end;
+    }
+    if (line.back() == '\n' || line.size() < static_cast<size_t>(SOURCE_LINE_MAX - 1)) {
+        return SourceRead::line;
+    }
+    // Kept aside before the rest is read over it.
+    static std::array<char, SOURCE_LINE_MAX> kept;
+    std::memcpy(kept.data(), line.data(), line.size());
+    kept[line.size()] = '\0';
+    line = std::string_view(kept.data(), line.size());
+    drop_rest_of_line(file);
     return SourceRead::too_long;
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 // The file layer's open file; only passed through here.
 struct TextFile;
@@ -30,6 +31,14 @@ struct RecordFields {
 // that begins with an accented letter). An empty line, or one that begins
 // with a control character or 0x7F, is not a record; it ends the data.
 bool is_source_record(const char* line);
+// The same on a line as read (read_source_line_view).
+inline bool is_source_record(std::string_view line) {
+    if (line.empty()) {
+        return false;
+    }
+    const auto first = static_cast<unsigned char>(line[0]);
+    return (first >= 0x20 && first <= 0x7E) || first >= 0x80;
+}
 
 // In place, on a SOURCE_LINE_MAX-byte line buffer: the line feed becomes the
 // terminator, every other byte below 0x20 or above 0x7E a blank. The walk
@@ -40,6 +49,10 @@ void clean_source_line(char* line);
 // of the cleaned line (up to its terminator). Long passes know the length
 // already, and a line feed can only be a read line's last byte.
 size_t clean_source_line(char* line, size_t length);
+// The same cleaning of a line as read (read_source_line_view) into out
+// (SOURCE_LINE_MAX bytes): what copying it and clean_source_line(out,
+// length) would give, in one walk. Returns the cleaned length.
+size_t clean_source_line_into(char* out, std::string_view line);
 
 // Takes the field at rest into dest (SOURCE_LINE_MAX bytes; at most
 // SOURCE_LINE_MAX - 1 characters are copied) and returns where the next field
@@ -93,6 +106,11 @@ enum class SourceRead {
 SourceRead read_source_line(TextFile* file, char* line);
 // The same, and the count of bytes stored in line (its line feed included).
 SourceRead read_source_line(TextFile* file, char* line, size_t& length);
+// The same without the copy: line views the bytes read_source_line would
+// store (line feed included), in the file's own buffer, valid until the
+// next read of the file. For too_long, a copy of its first 1499 characters
+// kept aside.
+SourceRead read_source_line_view(TextFile* file, std::string_view& line);
 
 // ------------------------------------------------------------ inline
 

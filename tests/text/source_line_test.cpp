@@ -271,6 +271,10 @@ TEST(CleanSourceLine, KnowingTheLengthCleansTheSame) {
         const size_t length = clean_source_line(sized.data(), c.stored.size());
         EXPECT_EQ(std::string(sized.data()), std::string(unsized.data())) << c.name;
         EXPECT_EQ(length, std::strlen(unsized.data())) << c.name;
+        // Cleaned straight from the bytes as read, into another buffer.
+        std::vector<char> into(SOURCE_LINE_MAX, '#');
+        EXPECT_EQ(clean_source_line_into(into.data(), c.stored), length) << c.name;
+        EXPECT_EQ(std::string(into.data()), std::string(unsized.data())) << c.name;
     }
 }
 
@@ -439,6 +443,18 @@ TEST_P(SourceReads, ReadsPhysicalLines) {
     }
     EXPECT_EQ(read_source_line(file, line.data()), SourceRead::end) << c.what;
     EXPECT_EQ(read_source_line(file, line.data()), SourceRead::end) << c.what << ", again";
+
+    // Read as views of the file's buffer: the same lines and results.
+    ASSERT_TRUE(rewind_text_file(file));
+    n = 0;
+    std::string_view view;
+    for (const Read& expected : c.reads) {
+        ++n;
+        EXPECT_EQ(read_source_line_view(file, view), expected.result) << c.what << ", view " << n;
+        EXPECT_EQ(std::string(view), expected.line) << c.what << ", view " << n;
+    }
+    EXPECT_EQ(read_source_line_view(file, view), SourceRead::end) << c.what;
+    EXPECT_TRUE(view.empty()) << c.what;
 }
 
 const std::string A1498(1498, 'a');
