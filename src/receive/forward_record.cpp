@@ -170,21 +170,9 @@ void replace_value(Value& value, int32_t role, const NcoaOutputRecord& record, b
     }
 }
 
-// Where a FORWARD line is built: its room stays from record to record, and
-// grows only for a longer line than any before.
-struct LineBuffer {
-    std::string room;
-    size_t used = 0;
-
-    char* reserve(size_t more) {
-        if (used + more > room.size()) room.resize(std::max(2 * room.size(), used + more + 256));
-        return room.data() + used;
-    }
-};
-
 // Appends one field: a comma before all but the first, the value bare when
 // it is numeric, else between quotes, in the letter case of its role.
-void append_field(LineBuffer& out, bool first, std::string_view value, int32_t role, int16_t case_choice) {
+void append_field(ForwardLine& out, bool first, std::string_view value, int32_t role, int16_t case_choice) {
     // A comma, two quotes, the value, and a terminator for the case change.
     char* at = out.reserve(value.size() + 4);
     if (!first) *at++ = ',';
@@ -222,6 +210,23 @@ std::string_view kept_text(const SourceLinePair& line, const FieldSpan& span) {
 
 }  // namespace
 
+size_t keep_and_clean_source_line(std::string_view line, char* kept, char* cleaned) {
+    size_t length = std::min(line.size(), static_cast<size_t>(SOURCE_LINE_MAX - 1));
+    if (const auto* terminator = static_cast<const char*>(std::memchr(line.data(), '\0', length))) {
+        length = static_cast<size_t>(terminator - line.data());
+    }
+    const size_t end = length > 0 && line[length - 1] == '\n' ? length - 1 : length;
+    const auto* from = reinterpret_cast<const unsigned char*>(line.data());
+    for (size_t i = 0; i < end; ++i) {
+        const unsigned char byte = from[i];
+        kept[i] = static_cast<char>(byte < 0x20 || byte == 0x7F ? static_cast<unsigned char>(BLANK) : byte);
+        cleaned[i] = static_cast<char>(static_cast<unsigned char>(byte - 0x20U) < 0x5FU ? byte : BLANK);
+    }
+    kept[end] = '\0';
+    cleaned[end] = '\0';
+    return end;
+}
+
 void keep_source_line(const char* line, char* kept) {
     // The end found first, so that the copy runs without a test a byte.
     const auto* terminator = static_cast<const char*>(std::memchr(line, '\0', SOURCE_LINE_MAX - 1));
@@ -240,8 +245,15 @@ void keep_source_line(const char* line, char* kept) {
 ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRecord& record, bool bad,
                                   const ReceiveJob& receive, const JobRecord& layout, int16_t case_choice,
                                   std::string& out, LastNameTexts& compared) {
-    out.clear();
-    static LineBuffer line_out;
+    ForwardLine built;
+    const ForwardBuild result = build_forward_line(line, record, bad, receive, layout, case_choice, built, compared);
+    out.assign(built.text());
+    return result;
+}
+
+ForwardBuild build_forward_line(const SourceLinePair& line, const NcoaOutputRecord& record, bool bad,
+                                const ReceiveJob& receive, const JobRecord& layout, int16_t case_choice,
+                                ForwardLine& line_out, LastNameTexts& compared) {
     line_out.used = 0;
     const int count = std::clamp<int>(layout.source_field_count, 0, MAX_SOURCE_FIELDS);
     const FieldRoles& roles = field_roles(receive, count);
@@ -251,7 +263,7 @@ ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRe
 
     Value value;
     const char* rest = line.cleaned;
-    const char* end = line.cleaned + std::strlen(line.cleaned);
+    const char* end = line.cleaned + (line.length != SIZE_MAX ? line.length : std::strlen(line.cleaned));
     for (int j = 1;; ++j) {
         FieldSpan span{nullptr, 0, 0};
         const char* after = rest != nullptr ? next_field_span(rest, end, span) : nullptr;
@@ -271,7 +283,7 @@ ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRe
                 const char* text = span.start != nullptr ? span.start : "";
                 if (!last_name_matches(text, span.length, last_holds_first, record, layout.position[ROLE_LAST],
                                        layout.length[ROLE_LAST], compared)) {
-                    out.clear();
+                    line_out.used = 0;
                     return ForwardBuild::last_name_mismatch;
                 }
             }
@@ -281,6 +293,5 @@ ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRe
     }
     *line_out.reserve(1) = '\n';
     ++line_out.used;
-    out.assign(line_out.room.data(), line_out.used);
     return ForwardBuild::line;
 }

@@ -3,8 +3,11 @@
 // codes in the fields set aside for them, and the letter case chosen.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "job/job.h"
 #include "job/ncoa_output_record.h"
@@ -22,11 +25,18 @@ constexpr const char* BAD_ADDRESS_MARK = "X";
 struct SourceLinePair {
     const char* cleaned;
     const char* kept;
+    // The cleaned line's length, where the reader knows it; SIZE_MAX: up to
+    // its terminator.
+    size_t length = SIZE_MAX;
 };
 
 // The kept copy of a line as read, into kept (SOURCE_LINE_MAX bytes): up to
 // its line feed or terminator, bytes below 0x20 and 0x7F made blanks.
 void keep_source_line(const char* line, char* kept);
+// Both copies of a line as read (read_source_line_view) in one walk: kept as
+// keep_source_line makes it, cleaned as clean_source_line_into does (each
+// SOURCE_LINE_MAX bytes). Returns their common length.
+size_t keep_and_clean_source_line(std::string_view line, char* kept, char* cleaned);
 
 enum class ForwardBuild {
     line,                // out holds the FORWARD line, its line feed included
@@ -42,3 +52,22 @@ enum class ForwardBuild {
 ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRecord& record, bool bad,
                                   const ReceiveJob& receive, const JobRecord& layout, int16_t case_choice,
                                   std::string& out, LastNameTexts& compared);
+
+// Where the reading builds its FORWARD lines: the room stays from record to
+// record and grows only for a longer line than any before.
+struct ForwardLine {
+    std::string room;
+    size_t used = 0;
+
+    char* reserve(size_t more) {
+        if (used + more > room.size()) room.resize(std::max(2 * room.size(), used + more + 256));
+        return room.data() + used;
+    }
+    std::string_view text() const { return {room.data(), used}; }
+};
+
+// The same line built in out (its text() holds it, line feed included),
+// without a copy; out.text() is empty after a mismatch.
+ForwardBuild build_forward_line(const SourceLinePair& line, const NcoaOutputRecord& record, bool bad,
+                                const ReceiveJob& receive, const JobRecord& layout, int16_t case_choice,
+                                ForwardLine& out, LastNameTexts& compared);

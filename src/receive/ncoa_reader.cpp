@@ -28,14 +28,13 @@ constexpr size_t MESSAGE_SIZE = 320;
 
 // ------------------------------------------------------------ reading state
 
-std::array<char, NCOA_LINE_LIMIT> ncoa_line;
 NcoaOutputRecord ncoa_record;
 // The current SOURCE line as read keeps its accented letters here; the
 // cleaned copy is job.source_line.
 std::array<char, SOURCE_LINE_MAX> kept_line;
 // Built anew for every record; its room stays, so it grows only to the
 // longest line.
-std::string forward_line;
+ForwardLine forward_line;
 // The two texts of a failed LAST name check.
 LastNameTexts compared;
 
@@ -190,27 +189,28 @@ void finish_summary() {
     }
 }
 
-// The next NCOA OUTPUT line into ncoa_line, across volumes; its length, or
-// 0 when the reading ends.
-size_t read_ncoa_line() {
+// The next NCOA OUTPUT line, across volumes (a view of the file's buffer);
+// empty when the reading ends.
+std::string_view read_ncoa_line() {
     for (;;) {
-        const size_t got = read_text_line(ncoa_output_file, ncoa_line.data(), ncoa_line.size());
-        if (got > 0) return got;
+        const std::string_view got = read_text_line_view(ncoa_output_file, NCOA_LINE_LIMIT);
+        if (!got.empty()) return got;
         if (text_file_error(ncoa_output_file)) {
             report_ncoa_read_error();
             summary.end = ReadingEnd::ncoa_read_failed;
-            return 0;
+            return {};
         }
-        if (!open_next_volume()) return 0;
+        if (!open_next_volume()) return {};
     }
 }
 
 Next receive_one(int16_t record_choice, int16_t case_choice) {
-    const size_t got = read_ncoa_line();
-    if (got == 0) return Next::stop;
-    char* line = job.source_line.data();
-    size_t read_length = 0;
-    const SourceRead read = read_source_line(source_file, line, read_length);
+    const std::string_view ncoa_line = read_ncoa_line();
+    if (ncoa_line.empty()) return Next::stop;
+    // Taken before the SOURCE line is read: the view lasts until the next read.
+    load_ncoa_output_record(ncoa_record, ncoa_line);
+    std::string_view read_line;
+    const SourceRead read = read_source_line_view(source_file, read_line);
     if (read == SourceRead::end) {
         summary.end = ReadingEnd::source_ended;
         if (text_file_error(source_file)) {
@@ -225,13 +225,12 @@ Next receive_one(int16_t record_choice, int16_t case_choice) {
         summary.end = ReadingEnd::source_too_long;
         return Next::stop;
     }
-    keep_source_line(line, kept_line.data());
-    clean_source_line(line, read_length);
-    load_ncoa_output_record(ncoa_record, std::string_view(ncoa_line.data(), got));
+    char* line = job.source_line.data();
+    const size_t length = keep_and_clean_source_line(read_line, kept_line.data(), line);
     const bool bad = is_bad_address(ncoa_record);
     if (record_choice != RECORDS_GOOD_ONLY || !bad) {
-        const SourceLinePair pair{line, kept_line.data()};
-        if (build_forward_record(pair, ncoa_record, bad, receive_job, job, case_choice, forward_line, compared) ==
+        const SourceLinePair pair{line, kept_line.data(), length};
+        if (build_forward_line(pair, ncoa_record, bad, receive_job, job, case_choice, forward_line, compared) ==
             ForwardBuild::last_name_mismatch) {
             report_mismatch(compared);
             summary.end = ReadingEnd::last_name_mismatch;
@@ -240,10 +239,9 @@ Next receive_one(int16_t record_choice, int16_t case_choice) {
             return Next::stop;
         }
         // Its values are cleaned of control bytes: the only line feed ends it.
-        if (!write_line(forward_file, std::string_view(forward_line.data(), forward_line.size() - 1))) {
-            return Next::write_failed;
-        }
-        note_written_line(forward_line.size());
+        const std::string_view built = forward_line.text();
+        if (!write_line(forward_file, built.substr(0, built.size() - 1))) return Next::write_failed;
+        note_written_line(built.size());
     }
     note_handled_record(reading_answer_of(ncoa_record));
     show_progress_message("Records processed = ", records_processed);
@@ -374,12 +372,10 @@ int32_t receive_records(int16_t record_choice, int16_t case_choice) {
 }
 
 void reset_receive_reading() {
-    ncoa_line.fill('\0');
     kept_line.fill('\0');
     ncoa_record = NcoaOutputRecord{};
     compared = LastNameTexts{};
-    forward_line.clear();
-    forward_line.shrink_to_fit();
+    forward_line = ForwardLine{};
     unconfirmed_lines.clear();
     forward_bytes = 0;
     lines_written = 0;

@@ -64,30 +64,63 @@ size_t number_word(Text& text, size_t w) {
 }
 
 // Any other word. Returns where the search for the next blank starts (w + 1),
-// or length when the text ends at w or w + 1.
+// or length when the text ends at w or w + 1. Every exception begins with
+// its own capital, so the first letter picks the one rule to try.
 size_t name_word(Text& text, size_t w) {
+    char* const at = text.chars + w;
+    const size_t rest = text.length - w;
     if (!text.begins(w, "and ")) {
-        text.upper(w);
-        const size_t rest = text.length - w;
-        const char second = w + 1 < text.length ? text.chars[w + 1] : '\0';
-        const bool third_ends = w + 2 >= text.length || text.chars[w + 2] == BLANK;
-        if (text.begins(w, "Mc") && rest > 3) {
-            text.upper(w + 2);
-        } else if (text.begins(w, "Mac") && rest > 4) {
-            text.upper(w + 3);
-        } else if (text.begins(w, "O'") && w + 2 < text.length &&
-                   static_cast<unsigned char>(text.chars[w + 2]) > 0x20 &&
-                   static_cast<unsigned char>(text.chars[w + 2]) <= 0x7F) {
-            text.upper(w + 2);
-        } else if ((text.at(w, 'S') || text.at(w, 'N')) && (second == 'e' || second == 'w') &&
-                   third_ends) {
-            text.upper(w + 1);  // NE, NW, SE, SW
-        } else if (text.begins(w, "Po ") || text.begins(w, "Hc ") || text.begins(w, "Rr ") ||
-                   text.begins(w, "Us ")) {
-            text.upper(w + 1);
-        } else if (text.begins(w, "Hcr ") || text.begins(w, "C/o ") || text.begins(w, "Apo ")) {
-            text.upper(w + 1);
-            text.upper(w + 2);
+        make_upper(at[0]);
+        switch (at[0]) {
+            case 'M':
+                if (rest > 3 && at[1] == 'c') {
+                    make_upper(at[2]);  // McDonald
+                } else if (rest > 4 && at[1] == 'a' && at[2] == 'c') {
+                    make_upper(at[3]);  // MacArthur
+                }
+                break;
+            case 'O':
+                // O'Hare, but not before a blank, a control byte or an accented letter.
+                if (rest > 2 && at[1] == '\'' && static_cast<unsigned char>(at[2]) > 0x20 &&
+                    static_cast<unsigned char>(at[2]) <= 0x7F) {
+                    make_upper(at[2]);
+                }
+                break;
+            case 'S':
+            case 'N':
+                // NE, NW, SE, SW
+                if (rest > 1 && (at[1] == 'e' || at[1] == 'w') && (rest == 2 || at[2] == BLANK)) {
+                    make_upper(at[1]);
+                }
+                break;
+            case 'P':
+                if (text.begins(w, "Po ")) make_upper(at[1]);
+                break;
+            case 'R':
+                if (text.begins(w, "Rr ")) make_upper(at[1]);
+                break;
+            case 'U':
+                if (text.begins(w, "Us ")) make_upper(at[1]);
+                break;
+            case 'H':
+                if (text.begins(w, "Hc ")) {
+                    make_upper(at[1]);
+                } else if (text.begins(w, "Hcr ")) {
+                    make_upper(at[1]);
+                    make_upper(at[2]);
+                }
+                break;
+            case 'C':
+                if (text.begins(w, "C/o ")) make_upper(at[2]);
+                break;
+            case 'A':
+                if (text.begins(w, "Apo ")) {
+                    make_upper(at[1]);
+                    make_upper(at[2]);
+                }
+                break;
+            default:
+                break;
         }
     }
     if (w + 1 >= text.length) {
@@ -110,10 +143,9 @@ void to_mixed_case(char* chars, size_t length) {
         return;
     }
     Text text{chars, length};
+    // A select a byte, which the compiler does many bytes at a time.
     for (size_t i = 0; i < text.length; ++i) {
-        if (is_upper(chars[i])) {
-            chars[i] = static_cast<char>(chars[i] + ('a' - 'A'));
-        }
+        chars[i] = is_upper(chars[i]) ? static_cast<char>(chars[i] + ('a' - 'A')) : chars[i];
     }
     // Only the first hyphen counts: Winston-Salem, but Smith-Jones-brown.
     if (const auto* hyphen = static_cast<const char*>(std::memchr(chars, '-', length))) {

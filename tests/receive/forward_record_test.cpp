@@ -55,6 +55,22 @@ Built build(const std::string& source, const std::string& ncoa, const ReceiveJob
     Built built{ForwardBuild::line, "", {}};
     built.result = build_forward_record(SourceLinePair{cleaned.data(), kept.data()}, record, is_bad_address(record),
                                         receive, layout, case_choice, built.line, built.compared);
+
+    // The reading's way: both copies made in one walk from the line as read,
+    // the line built in place. It must give the same line and texts.
+    std::array<char, SOURCE_LINE_MAX> cleaned_too{};
+    std::array<char, SOURCE_LINE_MAX> kept_too{};
+    const size_t length = keep_and_clean_source_line(source, kept_too.data(), cleaned_too.data());
+    EXPECT_STREQ(cleaned_too.data(), cleaned.data());
+    EXPECT_STREQ(kept_too.data(), kept.data());
+    ForwardLine line;
+    LastNameTexts compared{};
+    EXPECT_EQ(build_forward_line(SourceLinePair{cleaned_too.data(), kept_too.data(), length}, record,
+                                 is_bad_address(record), receive, layout, case_choice, line, compared),
+              built.result);
+    EXPECT_EQ(std::string(line.text()), built.line);
+    EXPECT_STREQ(compared.source.data(), built.compared.source.data());
+    EXPECT_STREQ(compared.ncoa.data(), built.compared.ncoa.data());
     return built;
 }
 
@@ -207,6 +223,15 @@ TEST(ForwardRecord, QuotesAllButNumericText) {
     const Built built = build("98765,98765-4321,007,12.50,1.2.3,.,,-5\n", ncoa_line({}), small.receive, *small.layout,
                               CASE_UPPER);
     EXPECT_EQ(built.line, R"(98765,"98765-4321",007,12.50,1.2.3,.,"","-5")" "\n");
+}
+
+TEST(ForwardRecord, ControlBytesAndATerminatorInTheLineAsRead) {
+    // A tab and 0x7F read as blanks in both copies; a terminator ends the
+    // line; an accented letter stays in the value.
+    SmallJob small(3, {});
+    const std::string read("a\tb\x7F,caf\xE9 ,\x01z\0after,more\n", 25);
+    EXPECT_EQ(build(read, ncoa_line({}), small.receive, *small.layout, CASE_UPPER).line,
+              "\"a b\",\"caf\xE9\",\" z\"\n");
 }
 
 TEST(ForwardRecord, FieldsWithoutARoleAndTheRecordIdKeepTheirText) {
