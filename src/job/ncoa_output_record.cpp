@@ -18,15 +18,26 @@ constexpr bool table_in_field_order() {
 }
 static_assert(table_in_field_order(), "NCOA_OUTPUT_FIELDS is indexed by field and lies inside the record");
 
+// The record from the first end bytes of a line.
+void load_columns(NcoaOutputRecord& record, std::string_view line, size_t end) {
+    copy_printable(record.text.data(), line.data(), end);
+    std::fill(record.text.begin() + static_cast<std::ptrdiff_t>(end), record.text.end() - 1, ' ');
+    record.text[NCOA_OUTPUT_RECORD_LENGTH] = '\0';
+}
+
 }  // namespace
+
+void load_ncoa_output_line(NcoaOutputRecord& record, std::string_view line) {
+    size_t end = std::min<size_t>(line.size(), NCOA_OUTPUT_RECORD_LENGTH);
+    if (end > 0 && line[end - 1] == '\n') --end;
+    load_columns(record, line, end);
+}
 
 void load_ncoa_output_record(NcoaOutputRecord& record, std::string_view line) {
     const size_t length = std::min<size_t>(line.size(), NCOA_OUTPUT_RECORD_LENGTH);
     const auto* feed = static_cast<const char*>(std::memchr(line.data(), '\n', length));
     const size_t end = feed != nullptr ? static_cast<size_t>(feed - line.data()) : length;
-    copy_printable(record.text.data(), line.data(), end);
-    std::fill(record.text.begin() + static_cast<std::ptrdiff_t>(end), record.text.end() - 1, ' ');
-    record.text[NCOA_OUTPUT_RECORD_LENGTH] = '\0';
+    load_columns(record, line, end);
 }
 
 char ncoa_column(const NcoaOutputRecord& record, int column) {

@@ -96,6 +96,9 @@ struct NcoaOutputRecord {
 // past its end and bytes outside 0x20 to 0x7E (which no field may hold, and
 // a terminator would cut a field short) read as blanks.
 void load_ncoa_output_record(NcoaOutputRecord& record, std::string_view line);
+// The same for a line as the file layer reads it, in which a line feed can
+// only be the last byte: nothing is searched.
+void load_ncoa_output_line(NcoaOutputRecord& record, std::string_view line);
 
 // The character at a 1-based column.
 char ncoa_column(const NcoaOutputRecord& record, int column);

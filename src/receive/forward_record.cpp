@@ -120,12 +120,19 @@ const FieldRoles& field_roles(const ReceiveJob& receive, int count) {
 // The ZIP role: the ZIP, and its ZIP+4 after a "-" unless five digits only
 // were asked for or the ZIP+4 is blank.
 void zip_value(Value& value, const NcoaOutputRecord& record, bool moved, const ReceiveJob& receive) {
-    const NcoaField zip = moved ? NCOA_NEW_ZIP : NCOA_STD_ZIP;
-    const NcoaField zip4 = moved ? NCOA_NEW_ZIP4 : NCOA_STD_ZIP4;
-    size_t length = take_ncoa_field(record, zip, value.text.data());
-    if (receive.zip5_only == 0 && ncoa_column(record, column_of(zip4)) != BLANK) {
+    const NcoaFieldEntry& zip = NCOA_OUTPUT_FIELDS[moved ? NCOA_NEW_ZIP : NCOA_STD_ZIP];
+    const NcoaFieldEntry& zip4 = NCOA_OUTPUT_FIELDS[moved ? NCOA_NEW_ZIP4 : NCOA_STD_ZIP4];
+    // A loaded record holds no terminator, so a field is its columns less
+    // their trailing blanks.
+    const char* zip_text = record.text.data() + zip.position - 1;
+    size_t length = length_without_trailing_blanks(zip_text, static_cast<size_t>(zip.width));
+    std::memcpy(value.text.data(), zip_text, length);
+    const char* zip4_text = record.text.data() + zip4.position - 1;
+    if (receive.zip5_only == 0 && zip4_text[0] != BLANK) {
         value.text[length++] = '-';
-        length += take_ncoa_field(record, zip4, value.text.data() + length);
+        const size_t more = length_without_trailing_blanks(zip4_text, static_cast<size_t>(zip4.width));
+        std::memcpy(value.text.data() + length, zip4_text, more);
+        length += more;
     }
     value.view = std::string_view(value.text.data(), length);
 }
@@ -211,16 +218,21 @@ std::string_view kept_text(const SourceLinePair& line, const FieldSpan& span) {
 }  // namespace
 
 size_t keep_and_clean_source_line(std::string_view line, char* kept, char* cleaned) {
-    size_t length = std::min(line.size(), static_cast<size_t>(SOURCE_LINE_MAX - 1));
-    if (const auto* terminator = static_cast<const char*>(std::memchr(line.data(), '\0', length))) {
-        length = static_cast<size_t>(terminator - line.data());
-    }
-    const size_t end = length > 0 && line[length - 1] == '\n' ? length - 1 : length;
+    const size_t length = std::min(line.size(), static_cast<size_t>(SOURCE_LINE_MAX - 1));
+    size_t end = length > 0 && line[length - 1] == '\n' ? length - 1 : length;
     const auto* from = reinterpret_cast<const unsigned char*>(line.data());
+    // The search for a terminator rides along in the same walk: one is
+    // rare, and the line ends at it.
+    unsigned char zero_seen = 0;
     for (size_t i = 0; i < end; ++i) {
         const unsigned char byte = from[i];
+        zero_seen |= static_cast<unsigned char>(byte == 0);
         kept[i] = static_cast<char>(byte < 0x20 || byte == 0x7F ? static_cast<unsigned char>(BLANK) : byte);
         cleaned[i] = static_cast<char>(static_cast<unsigned char>(byte - 0x20U) < 0x5FU ? byte : BLANK);
+    }
+    if (zero_seen != 0) {
+        end = static_cast<size_t>(static_cast<const char*>(std::memchr(line.data(), '\0', end)) - line.data());
+        if (end > 0 && line[end - 1] == '\n') --end;
     }
     kept[end] = '\0';
     cleaned[end] = '\0';

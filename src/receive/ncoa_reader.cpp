@@ -208,7 +208,7 @@ Next receive_one(int16_t record_choice, int16_t case_choice) {
     const std::string_view ncoa_line = read_ncoa_line();
     if (ncoa_line.empty()) return Next::stop;
     // Taken before the SOURCE line is read: the view lasts until the next read.
-    load_ncoa_output_record(ncoa_record, ncoa_line);
+    load_ncoa_output_line(ncoa_record, ncoa_line);
     std::string_view read_line;
     const SourceRead read = read_source_line_view(source_file, read_line);
     if (read == SourceRead::end) {
@@ -269,12 +269,10 @@ bool last_name_matches(const char* value, size_t length, bool holds_first, const
     compared.source[0] = '\0';
     compared.ncoa[0] = '\0';
     if (position < 1 || position > NCOA_INPUT_ECHO_WIDTH) return true;
-    // The value as Send Data sent it.
-    char sent[SOURCE_LINE_MAX];
-    length = std::min(length, static_cast<size_t>(SOURCE_LINE_MAX - 1));
-    std::memcpy(sent, value, length);
-    sent[length] = '\0';
-    length = sent_value_length(sent, length, holds_first);
+    // The value as Send Data sent it: the First cut, then a slot's characters.
+    if (holds_first) length = first_name_cut(value, length);
+    length = std::min(length, static_cast<size_t>(FIELD_TEXT_MAX));
+    const char* sent = value;
     // Only as much of it as the echo holds, padded to its width with blanks.
     const auto visible =
         static_cast<size_t>(std::clamp<int32_t>(NCOA_INPUT_ECHO_WIDTH - (position - 1), 0, std::max(width, 0)));

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "text/text_ops.h"
+
 namespace {
 
 constexpr char BLANK = ' ';
@@ -148,7 +150,7 @@ void to_mixed_case(char* chars, size_t length) {
         chars[i] = is_upper(chars[i]) ? static_cast<char>(chars[i] + ('a' - 'A')) : chars[i];
     }
     // Only the first hyphen counts: Winston-Salem, but Smith-Jones-brown.
-    if (const auto* hyphen = static_cast<const char*>(std::memchr(chars, '-', length))) {
+    if (const char* hyphen = find_byte(chars, chars + length, '-'); hyphen != chars + length) {
         text.upper(static_cast<size_t>(hyphen - chars) + 1);
     }
     // Leading initials: J.R.

@@ -5,11 +5,12 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "text/text_ops.h"
 
 // The file layer's open file; only passed through here.
 struct TextFile;
@@ -114,37 +115,7 @@ SourceRead read_source_line_view(TextFile* file, std::string_view& line);
 
 // ------------------------------------------------------------ inline
 
-namespace source_line_detail {
-
-// The first byte ch in [p, end), or end. Fields are short and lines long:
-// eight bytes at a time, with no set-up to pay for a short search.
-inline const char* find_byte(const char* p, const char* end, char ch) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr uint64_t ONES = 0x0101010101010101ULL;
-        constexpr uint64_t HIGHS = 0x8080808080808080ULL;
-        const uint64_t pattern = ONES * static_cast<unsigned char>(ch);
-        while (end - p >= 8) {
-            uint64_t word = 0;
-            std::memcpy(&word, p, sizeof word);
-            const uint64_t x = word ^ pattern;
-            // The lowest byte that was ch has its high bit set here.
-            const uint64_t found = (x - ONES) & ~x & HIGHS;
-            if (found != 0) {
-                return p + (std::countr_zero(found) >> 3);
-            }
-            p += 8;
-        }
-    }
-    while (p < end && *p != ch) {
-        ++p;
-    }
-    return p;
-}
-
-}  // namespace source_line_detail
-
 inline const char* next_field_span(const char* rest, const char* end, FieldSpan& span) {
-    using source_line_detail::find_byte;
     constexpr char BLANK = ' ';
     constexpr char QUOTE = '"';
     constexpr char COMMA = ',';

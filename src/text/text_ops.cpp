@@ -61,18 +61,6 @@ void copy_printable(char* to, const char* from, size_t count) {
 
 bool is_numeric_text(const char* text) { return text != nullptr && is_numeric_text(std::string_view(text)); }
 
-bool is_numeric_text(std::string_view text) {
-    if (text.empty()) {
-        return false;
-    }
-    for (const char c : text) {
-        if ((c < '0' || c > '9') && c != '.') {
-            return false;
-        }
-    }
-    return true;
-}
-
 size_t format_long(char* out, long value, int width) {
     char digits[24];
     size_t count = 0;

@@ -1,6 +1,7 @@
 // Small text operations shared by several screens. A blank is 0x20 only.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -39,7 +40,43 @@ inline size_t length_without_trailing_blanks(const char* text, size_t length) {
 
 // True for a text of at least one character, all of them "0" to "9" or ".".
 bool is_numeric_text(const char* text);
-bool is_numeric_text(std::string_view text);
+// Inline: Receive Data asks it of every value it writes.
+inline bool is_numeric_text(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    for (const char c : text) {
+        if ((c < '0' || c > '9') && c != '.') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The first byte ch in [p, end), or end. The texts searched are short: eight
+// bytes at a time, with no set-up to pay for a short search.
+inline const char* find_byte(const char* p, const char* end, char ch) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t ONES = 0x0101010101010101ULL;
+        constexpr uint64_t HIGHS = 0x8080808080808080ULL;
+        const uint64_t pattern = ONES * static_cast<unsigned char>(ch);
+        while (end - p >= 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, p, sizeof word);
+            const uint64_t x = word ^ pattern;
+            // The lowest byte that was ch has its high bit set here.
+            const uint64_t found = (x - ONES) & ~x & HIGHS;
+            if (found != 0) {
+                return p + (std::countr_zero(found) >> 3);
+            }
+            p += 8;
+        }
+    }
+    while (p < end && *p != ch) {
+        ++p;
+    }
+    return p;
+}
 
 // The decimal text of value, right-aligned in at least width columns as
 // "%*ld" writes it, into out (at least 24 bytes), terminated; returns its

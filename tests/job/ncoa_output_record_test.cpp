@@ -100,6 +100,23 @@ TEST(NcoaOutputRecord, ShortBinaryAndLongLinesReadSafely) {
     }
 }
 
+TEST(NcoaOutputRecord, ALineAsReadLoadsAsAnyLine) {
+    // Lines as the file layer gives them: a line feed, if any, is the last byte.
+    const std::string full = record_line({{1, "Smith"}, {352, "M"}});
+    const std::string lines[] = {"",        "\n",         "Jones\n",         "Jones",
+                                 full,      full + "\n",  full.substr(0, 469) + "\n",
+                                 full + "z\n", std::string("\xC9lise\t\n")};
+    for (const std::string& line : lines) {
+        NcoaOutputRecord as_any{};
+        NcoaOutputRecord as_read{};
+        as_read.text.fill('#');
+        load_ncoa_output_record(as_any, line);
+        load_ncoa_output_line(as_read, line);
+        EXPECT_EQ(std::string(as_read.text.data(), as_read.text.size()), std::string(as_any.text.data(), as_any.text.size()))
+            << "line of " << line.size();
+    }
+}
+
 TEST(NcoaOutputRecord, PutWritesInsideTheFieldOnly) {
     std::string record(NCOA_OUTPUT_RECORD_LENGTH, '.');
     put_ncoa_field(record.data(), NCOA_STD_ZIP, "01234");
