@@ -155,6 +155,14 @@ size_t read_text_line(TextFile* file, char* buffer, size_t size);
 // the file's own buffer, valid until the next read, rewind or close of the
 // file. Empty at the end of the file or on a read error.
 std::string_view read_text_line_view(TextFile* file, size_t size);
+// The next line only when it lies whole in the file's buffer, ending in its
+// line feed: then the same bytes read_text_line_view gives, and nothing is
+// asked of the operating system, so the buffer does not move and every
+// view handed out since the last read that was not in the buffer stays
+// valid. False, with nothing taken, otherwise (the line runs past what is
+// read so far or is longer than size - 1 bytes, the mark or the file's end
+// is next, an error): read_text_line_view then reads it.
+bool read_text_line_in_buffer(TextFile* file, size_t size, std::string_view& line);
 // Formatted reads of the layout file: a white-space separated word; a signed
 // decimal number, leaving the input untouched when the next word is not one.
 bool read_text_word(TextFile* file, char* word, size_t size);

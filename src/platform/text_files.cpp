@@ -508,32 +508,35 @@ size_t read_text_line(TextFile* file, char* buffer, size_t size) {
     return stored;
 }
 
-std::string_view read_text_line_view(TextFile* file, size_t size) {
-    if (readable(file) && size >= 2) {
-        TextFile& f = *file;
-        if (!f.mark_pending && !f.text_end && f.begin < f.end) {
-            if (f.clear_to < f.begin) f.clear_to = f.begin;
-            if (f.clear_to == f.begin) {
-                const auto* stop =
-                    static_cast<const char*>(std::memchr(f.buffer.data() + f.begin, CTRL_Z, f.end - f.begin));
-                f.clear_to = stop != nullptr ? static_cast<size_t>(stop - f.buffer.data()) : f.end;
-            }
-            char* start = f.buffer.data() + f.begin;
-            const size_t window = std::min(f.clear_to - f.begin, size - 1);
-            const auto* feed = static_cast<const char*>(std::memchr(start, '\n', window));
-            if (feed != nullptr) {
-                size_t span = static_cast<size_t>(feed - start) + 1;
-                f.begin += span;
-                // CR LF reads as its LF: the LF moves onto the CR, in the
-                // buffer's bytes already read.
-                if (span >= 2 && start[span - 2] == '\r') {
-                    start[span - 2] = '\n';
-                    --span;
-                }
-                return {start, span};
-            }
-        }
+bool read_text_line_in_buffer(TextFile* file, size_t size, std::string_view& line) {
+    line = std::string_view();
+    if (!readable(file) || size < 2) return false;
+    TextFile& f = *file;
+    if (f.mark_pending || f.text_end || f.begin >= f.end) return false;
+    if (f.clear_to < f.begin) f.clear_to = f.begin;
+    if (f.clear_to == f.begin) {
+        const auto* stop = static_cast<const char*>(std::memchr(f.buffer.data() + f.begin, CTRL_Z, f.end - f.begin));
+        f.clear_to = stop != nullptr ? static_cast<size_t>(stop - f.buffer.data()) : f.end;
     }
+    char* start = f.buffer.data() + f.begin;
+    const size_t window = std::min(f.clear_to - f.begin, size - 1);
+    const auto* feed = static_cast<const char*>(std::memchr(start, '\n', window));
+    if (feed == nullptr) return false;
+    size_t span = static_cast<size_t>(feed - start) + 1;
+    f.begin += span;
+    // CR LF reads as its LF: the LF moves onto the CR, in the buffer's bytes
+    // already read.
+    if (span >= 2 && start[span - 2] == '\r') {
+        start[span - 2] = '\n';
+        --span;
+    }
+    line = std::string_view(start, span);
+    return true;
+}
+
+std::string_view read_text_line_view(TextFile* file, size_t size) {
+    std::string_view line;
+    if (read_text_line_in_buffer(file, size, line)) return line;
     // Every other case (a line across the buffer's end or longer than size,
     // the file's first or last line, an error) as read_text_line has it.
     if (file == nullptr || size == 0) return {};

@@ -104,7 +104,8 @@ struct RoleSearch {
 
 // The search is made again only when the job changes, not for every record.
 const FieldRoles& field_roles(const ReceiveJob& receive, int count) {
-    static RoleSearch last{{}, -1, {}};
+    // One for each thread that builds lines.
+    thread_local RoleSearch last{{}, -1, {}};
     if (last.count == count && last.field_map == receive.field_map) return last.roles;
     last.field_map = receive.field_map;
     last.count = count;

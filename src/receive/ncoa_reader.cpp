@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "job/record_walk.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "receive/forward_batch.h"
 #include "receive/forward_record.h"
 #include "receive/reading_summary.h"
 #include "receive/receive_state.h"
@@ -28,13 +30,6 @@ constexpr size_t MESSAGE_SIZE = 320;
 
 // ------------------------------------------------------------ reading state
 
-NcoaOutputRecord ncoa_record;
-// The current SOURCE line as read keeps its accented letters here; the
-// cleaned copy is job.source_line.
-std::array<char, SOURCE_LINE_MAX> kept_line;
-// Built anew for every record; its room stays, so it grows only to the
-// longest line.
-ForwardLine forward_line;
 // The two texts of a failed LAST name check.
 LastNameTexts compared;
 
@@ -189,68 +184,109 @@ void finish_summary() {
     }
 }
 
-// The next NCOA OUTPUT line, across volumes (a view of the file's buffer);
-// empty when the reading ends.
-std::string_view read_ncoa_line() {
-    for (;;) {
-        const std::string_view got = read_text_line_view(ncoa_output_file, NCOA_LINE_LIMIT);
-        if (!got.empty()) return got;
-        if (text_file_error(ncoa_output_file)) {
-            report_ncoa_read_error();
-            summary.end = ReadingEnd::ncoa_read_failed;
-            return {};
+// Records read and built at a time. The main thread takes a batch of lines
+// as they lie in the files' buffers, the team builds them, and the main
+// thread then handles their records in order. A line that is not all in
+// its buffer yet ends the batch (it begins the next one); a volume's end,
+// the SOURCE file's end or a line too long ends it too, and is dealt with
+// once the records before it are handled.
+constexpr size_t BATCH_RECORDS = 1024;
+
+// Why a batch was not filled.
+enum class FillEnd { full, volume_ended, source_ended, source_too_long };
+
+// An NCOA OUTPUT line taken for a record whose SOURCE line was not yet in
+// its buffer: the next batch begins with it. Its buffer stays in place
+// until the next read of that file.
+std::string_view waiting_ncoa_line;
+
+FillEnd fill_batch(ForwardBatch& batch, int64_t wanted) {
+    batch.clear();
+    while (!batch.full() && static_cast<int64_t>(batch.size()) < wanted) {
+        const bool first = batch.size() == 0;
+        // The batch's first lines may be read anew; after them, only lines
+        // already in the buffers, so that the views before stay valid.
+        std::string_view ncoa_line = waiting_ncoa_line;
+        waiting_ncoa_line = std::string_view();
+        if (ncoa_line.empty()) {
+            if (first) {
+                ncoa_line = read_text_line_view(ncoa_output_file, NCOA_LINE_LIMIT);
+                if (ncoa_line.empty()) return FillEnd::volume_ended;
+            } else if (!read_text_line_in_buffer(ncoa_output_file, NCOA_LINE_LIMIT, ncoa_line)) {
+                return FillEnd::full;
+            }
         }
-        if (!open_next_volume()) return {};
+        std::string_view source_line;
+        if (first) {
+            const SourceRead read = read_source_line_view(source_file, source_line);
+            if (read == SourceRead::end) return FillEnd::source_ended;
+            if (read == SourceRead::too_long) return FillEnd::source_too_long;
+        } else if (!read_source_line_in_buffer(source_file, source_line)) {
+            waiting_ncoa_line = ncoa_line;
+            return FillEnd::full;
+        }
+        batch.add(source_line, ncoa_line);
     }
+    return FillEnd::full;
 }
 
-Next receive_one(int16_t record_choice, int16_t case_choice) {
-    const std::string_view ncoa_line = read_ncoa_line();
-    if (ncoa_line.empty()) return Next::stop;
-    // Taken before the SOURCE line is read: the view lasts until the next read.
-    load_ncoa_output_line(ncoa_record, ncoa_line);
-    std::string_view read_line;
-    const SourceRead read = read_source_line_view(source_file, read_line);
-    if (read == SourceRead::end) {
-        summary.end = ReadingEnd::source_ended;
-        if (text_file_error(source_file)) {
-            report_source_read_error();
-            summary.end = ReadingEnd::source_read_failed;
-        }
-        return Next::stop;
-    }
-    if (read == SourceRead::too_long) {
-        // Cut, its fields would be lost or misplaced in the FORWARD file.
-        report_long_source_record(static_cast<long>(records_processed) + 1);
-        summary.end = ReadingEnd::source_too_long;
-        return Next::stop;
-    }
-    char* line = job.source_line.data();
-    const size_t length = keep_and_clean_source_line(read_line, kept_line.data(), line);
-    const bool bad = is_bad_address(ncoa_record);
-    if (record_choice != RECORDS_GOOD_ONLY || !bad) {
-        const SourceLinePair pair{line, kept_line.data(), length};
-        if (build_forward_line(pair, ncoa_record, bad, receive_job, job, case_choice, forward_line, compared) ==
-            ForwardBuild::last_name_mismatch) {
+// The batch's records in order, as one reading handles each record.
+Next handle_batch(ForwardBuilder& builder, const ForwardBatch& batch, const BatchSettings& settings) {
+    for (size_t i = 0; i < batch.size(); ++i) {
+        builder.wait_for(i);
+        const BatchRecord& record = batch.record(i);
+        if (record.outcome == BatchOutcome::last_name_mismatch) {
+            compared = builder.mismatch_texts(batch, i, settings);
             report_mismatch(compared);
             summary.end = ReadingEnd::last_name_mismatch;
             std::snprintf(summary.source_text, sizeof summary.source_text, "%s", compared.source.data());
             std::snprintf(summary.ncoa_text, sizeof summary.ncoa_text, "%s", compared.ncoa.data());
             return Next::stop;
         }
-        // Its values are cleaned of control bytes: the only line feed ends it.
-        const std::string_view built = forward_line.text();
-        if (!write_line(forward_file, built.substr(0, built.size() - 1))) return Next::write_failed;
-        note_written_line(built.size());
-    }
-    note_handled_record(reading_answer_of(ncoa_record));
-    show_progress_message("Records processed = ", records_processed);
-    if (key_ready()) {
-        read_key();
-        summary.end = ReadingEnd::key_pressed;
-        return Next::stop;
+        if (record.outcome == BatchOutcome::line) {
+            // Its values are cleaned of control bytes: the only line feed ends it.
+            const std::string_view built = builder.line(batch, i);
+            if (!write_line(forward_file, built.substr(0, built.size() - 1))) return Next::write_failed;
+            note_written_line(built.size());
+        }
+        note_handled_record(record.answer);
+        show_progress_message("Records processed = ", records_processed);
+        if (key_ready()) {
+            read_key();
+            summary.end = ReadingEnd::key_pressed;
+            return Next::stop;
+        }
     }
     return Next::go_on;
+}
+
+// After the records before it: why the batch stopped short. go_on when the
+// next volume is open.
+Next after_fill_end(FillEnd end) {
+    switch (end) {
+        case FillEnd::full:
+            return Next::go_on;
+        case FillEnd::volume_ended:
+            if (text_file_error(ncoa_output_file)) {
+                report_ncoa_read_error();
+                summary.end = ReadingEnd::ncoa_read_failed;
+                return Next::stop;
+            }
+            return open_next_volume() ? Next::go_on : Next::stop;
+        case FillEnd::source_ended:
+            summary.end = ReadingEnd::source_ended;
+            if (text_file_error(source_file)) {
+                report_source_read_error();
+                summary.end = ReadingEnd::source_read_failed;
+            }
+            return Next::stop;
+        case FillEnd::source_too_long:
+            // Cut, its fields would be lost or misplaced in the FORWARD file.
+            report_long_source_record(static_cast<long>(records_processed) + 1);
+            summary.end = ReadingEnd::source_too_long;
+            return Next::stop;
+    }
+    return Next::stop;
 }
 
 }  // namespace
@@ -337,12 +373,26 @@ int32_t receive_records(int16_t record_choice, int16_t case_choice) {
 
     bool write_failed = false;
     const ProgressScope progress;
-    while (records_processed < receive_job.record_count) {
-        const Next next = receive_one(record_choice, case_choice);
-        if (next == Next::go_on) continue;
-        write_failed = next == Next::write_failed;
-        break;
+    const BatchSettings settings{record_choice, case_choice, &receive_job, &job};
+    {
+        // The batch outlives the team, which a shut-down leaving through
+        // here stops before the batch goes; both go before the final message.
+        ForwardBatch batch(BATCH_RECORDS);
+        const auto builder = std::make_unique<ForwardBuilder>(reading_helpers());
+        waiting_ncoa_line = std::string_view();
+        while (records_processed < receive_job.record_count) {
+            const FillEnd end = fill_batch(batch, receive_job.record_count - records_processed);
+            builder->start(batch, settings);
+            Next next = handle_batch(*builder, batch, settings);
+            // The team is done with the batch before the files are read again.
+            builder->finish();
+            if (next == Next::go_on) next = after_fill_end(end);
+            if (next == Next::go_on) continue;
+            write_failed = next == Next::write_failed;
+            break;
+        }
     }
+    waiting_ncoa_line = std::string_view();
 
     close_text_file(source_file);
     source_file = nullptr;
@@ -370,10 +420,7 @@ int32_t receive_records(int16_t record_choice, int16_t case_choice) {
 }
 
 void reset_receive_reading() {
-    kept_line.fill('\0');
-    ncoa_record = NcoaOutputRecord{};
     compared = LastNameTexts{};
-    forward_line = ForwardLine{};
     unconfirmed_lines.clear();
     forward_bytes = 0;
     lines_written = 0;

@@ -158,6 +158,11 @@ SourceRead read_source_line(TextFile* file, char* line, size_t& length) {
     return SourceRead::too_long;
 }
 
+bool read_source_line_in_buffer(TextFile* file, std::string_view& line) {
+    // A line in the buffer ends in its line feed within 1498 characters.
+    return read_text_line_in_buffer(file, SOURCE_LINE_MAX, line);
+}
+
 SourceRead read_source_line_view(TextFile* file, std::string_view& line) {
     line = std::string_view();
     if (file == nullptr) {

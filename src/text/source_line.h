@@ -112,6 +112,11 @@ SourceRead read_source_line(TextFile* file, char* line, size_t& length);
 // next read of the file. For too_long, a copy of its first 1499 characters
 // kept aside.
 SourceRead read_source_line_view(TextFile* file, std::string_view& line);
+// The next line only when it lies whole in the file's buffer
+// (read_text_line_in_buffer): then it is a line (SourceRead::line), and the
+// views handed out before stay valid. False, with nothing taken, otherwise;
+// read_source_line_view then reads it.
+bool read_source_line_in_buffer(TextFile* file, std::string_view& line);
 
 // ------------------------------------------------------------ inline
 

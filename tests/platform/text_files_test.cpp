@@ -128,6 +128,55 @@ TEST_F(TextFiles, LinesAcrossTheReadBufferBoundaries) {
     EXPECT_FALSE(lines_of(bytes.substr(0, 2 * block + 10), 9).empty());
 }
 
+TEST_F(TextFiles, LinesInTheBufferStayInPlaceUntilTheNextRead) {
+    // Many short lines over several blocks, CR LF and LF, one longer than a
+    // block, and a last line without its line feed.
+    std::string bytes;
+    Lines expected;
+    for (int i = 0; i < 300000; ++i) {
+        const std::string line = std::to_string(i) + (i % 3 == 0 ? ",name" : "");
+        bytes += line + (i % 2 == 0 ? "\r\n" : "\n");
+        expected.push_back(line + "\n");
+        if (i == 150000) {
+            bytes += std::string(TEXT_FILE_BUFFER_SIZE + 10, 'y') + "\r\n";
+            expected.push_back(std::string(TEXT_FILE_BUFFER_SIZE + 10, 'y') + "\n");
+        }
+    }
+    bytes += "last";
+    expected.push_back("last");
+    write_bytes(c / "in.txt", bytes);
+    TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
+    ASSERT_NE(file, nullptr);
+    Lines lines;
+    std::vector<std::string_view> held;
+    size_t reads_outside = 0;
+    for (;;) {
+        // Every view taken since the last read outside the buffer is still
+        // what it was when it was taken.
+        for (size_t k = 0; k < held.size(); ++k) {
+            if (held[k] != lines[lines.size() - held.size() + k]) {
+                ADD_FAILURE() << "a view moved, line " << lines.size() - held.size() + k + 1;
+                close_text_file(file);
+                return;
+            }
+        }
+        held.clear();
+        const std::string_view line = read_text_line_view(file, 2 * TEXT_FILE_BUFFER_SIZE);
+        if (line.empty()) break;
+        ++reads_outside;
+        lines.emplace_back(line);
+        std::string_view more;
+        while (read_text_line_in_buffer(file, 2 * TEXT_FILE_BUFFER_SIZE, more)) {
+            held.push_back(more);
+            lines.emplace_back(more);
+        }
+    }
+    EXPECT_EQ(lines, expected);
+    // Most lines came from the buffer, a few needed a read.
+    EXPECT_LT(reads_outside, 50u);
+    EXPECT_TRUE(close_text_file(file));
+}
+
 TEST_F(TextFiles, RewindStartsOverWithoutTheMark) {
     write_bytes(c / "in.txt", "\xEF\xBB\xBF" "first\r\nsecond\x1A" "after\r\n");
     TextFile* file = open_text_file("c:\\in.txt", FileMode::read);

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/host_calls.h"
 #include "receive/receive_screen.h"
@@ -401,6 +403,103 @@ INSTANTIATE_TEST_SUITE_P(
                       Counted{"no_nrecords", without_nrecords(), 3, 3, 0},
                       Counted{"source_ends_first", list_layout(5).text(), 3, 5, 3}),
     [](const ::testing::TestParamInfo<Counted>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------- readings of thousands
+
+// Long enough for many batches, each built by the team while the records
+// before it are handled, and with every end of a reading inside one.
+struct LongReading {
+    const char* name;
+    int source_lines;
+    int on_001;  // records on acme.001; the rest of the 5000 on acme.002
+    int mismatch_at;
+    long key_at_poll;
+    std::vector<std::string> messages;  // answered with ENTER, the diskette inserted at INSERT_002
+    int written;
+    size_t carried = 0;  // characters of a field after the counted ones, carried into the FORWARD line
+};
+
+// The lines with a field of carried x's after the ten counted ones (the
+// SOURCE lines leave four empty): the SOURCE file then outgrows the file
+// layer's buffer, and its lines run out there before the NCOA OUTPUT lines
+// do.
+std::string carrying(const std::string& lines, size_t carried, const std::string& before, const std::string& after) {
+    if (carried == 0) return lines;
+    std::string text;
+    size_t from = 0;
+    for (size_t end = lines.find("\r\n"); end != std::string::npos; end = lines.find("\r\n", from)) {
+        text += lines.substr(from, end - from) + before + std::string(carried, 'x') + after + "\r\n";
+        from = end + 2;
+    }
+    return text;
+}
+
+class ReadingOfThousands : public ::testing::TestWithParam<LongReading> {};
+
+TEST_P(ReadingOfThousands, GivesTheSameLinesAsRecordByRecord) {
+    const LongReading& c = GetParam();
+    constexpr int RECORDS = 5000;
+    Headless h;
+    start(h);
+    make_list(h, c.source_lines, RECORDS);
+    Headless::write_file(h.drive('C') / "list.txt", carrying(list_source(c.source_lines), c.carried, ",,,,,", ""));
+    std::vector<std::string> first;
+    for (int i = 1; i <= c.on_001; ++i) {
+        std::string record = moved_record(i);
+        if (i == c.mismatch_at) record.replace(0, 4, "NAME");
+        first.push_back(record);
+    }
+    Headless::write_file(h.drive('A') / "acme.001", file_of(first));
+    if (c.key_at_poll > 0) h.console.key_at_poll(c.key_at_poll, 'x');
+    std::vector<Answer> answers;
+    for (const std::string& message : c.messages) {
+        answers.push_back(message == INSERT_002 ? Answer{message, KEY_ENTER, [&](Headless& at) {
+            Headless::write_file(at.swap_diskette('A') / "acme.002", moved_records(c.on_001 + 1, RECORDS));
+        }}
+                                                : Answer{message, KEY_ENTER});
+    }
+    EXPECT_EQ(run_reading(h, on_a, answers), messages_of(answers));
+    EXPECT_EQ(forward_file_of(h), carrying(moved_lines(1, c.written), c.carried, ",\"", "\""));
+    EXPECT_EQ(records_processed, c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReceiveReading, ReadingOfThousands,
+    ::testing::Values(
+        LongReading{"two_diskettes", 5000, 2600, 0, 0, {INSERT_002, processed(5000)}, 5000},
+        LongReading{"key_inside_a_batch", 5000, 5000, 0, 3001, {processed(3001)}, 3001},
+        LongReading{"mismatch_inside_a_batch", 5000, 5000, 3333, 0,
+                    {MISMATCH, "Record 3332: Name3333/NAME3333 | Hit any key", processed(3332)}, 3332},
+        LongReading{"source_ends_inside_a_batch", 4100, 5000, 0, 0, {processed(4100)}, 4100},
+        LongReading{"key_after_the_diskette_change", 5000, 2600, 0, 2700, {INSERT_002, processed(2700)}, 2700},
+        LongReading{"long_source_lines", 5000, 2600, 0, 0, {INSERT_002, processed(5000)}, 5000, 400},
+        LongReading{"long_source_lines_end_first", 4100, 5000, 0, 0, {processed(4100)}, 4100, 400}),
+    [](const ::testing::TestParamInfo<LongReading>& info) { return std::string(info.param.name); });
+
+// A shut-down asked for in the middle of a long reading leaves through the
+// reading with the team stopped and the FORWARD file in whole lines.
+struct ShuttingConsole : HeadlessConsole {
+    bool poll_key(DosKey& key) override {
+        if (++polls == 2000) request_shutdown(SIGTERM);
+        return HeadlessConsole::poll_key(key);
+    }
+    long polls = 0;
+};
+
+TEST(ReceiveReading, AShutDownInTheMiddleKeepsWholeLines) {
+    Headless h;
+    start(h);
+    make_list(h, 5000, 5000);
+    Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 5000));
+    ShuttingConsole shutting;
+    install_console_backend(&shutting);
+    Walk walk{h, {}, &shutting};
+    walk_to_reading_on_a(walk);
+    EXPECT_THROW(run_receive_data(), ProgramShutdown);
+    install_console_backend(&h.console);
+    close_all_text_files();
+    EXPECT_EQ(forward_file_of(h), moved_lines(1, 2000));
+}
 
 TEST(ReceiveReading, ALongSourceRecordEndsTheReading) {
     Headless h;
