@@ -38,10 +38,10 @@ RecordPlan plan_of_job() {
 }
 
 // The record from the value of each SOURCE field, value_of(field, length)
-// giving its text (of which at most a slot's 48 characters count); the
-// record's length.
+// giving its text (of which at most a slot's 48 characters count), and its
+// terminator; the record's length.
 template <class ValueOf>
-size_t build_record(const RecordPlan& plan, ValueOf&& value_of) {
+size_t build_record_text(const RecordPlan& plan, ValueOf&& value_of) {
     char* record = record_buffer.data();
     size_t used = 0;
     for (size_t r = 0; r < plan.count; ++r) {
@@ -57,9 +57,15 @@ size_t build_record(const RecordPlan& plan, ValueOf&& value_of) {
         used += place.width;
     }
     record[used] = '\0';
-    // The blanks after the record are what the simulated record builds on.
+    return used;
+}
+
+// The same, with blanks after the terminator up to column 470.
+template <class ValueOf>
+size_t build_record(const RecordPlan& plan, ValueOf&& value_of) {
+    const size_t used = build_record_text(plan, value_of);
     if (used + 1 < static_cast<size_t>(NCOA_OUTPUT_RECORD_LENGTH)) {
-        std::memset(record + used + 1, ' ', NCOA_OUTPUT_RECORD_LENGTH - used - 1);
+        std::memset(record_buffer.data() + used + 1, ' ', NCOA_OUTPUT_RECORD_LENGTH - used - 1);
     }
     return used;
 }
@@ -77,7 +83,9 @@ void build_input_record() {
 void plan_input_record() { pass_plan = plan_of_job(); }
 
 size_t build_input_record(const FieldValues& values) {
-    return build_record(pass_plan, [&values](int32_t field, size_t& length) {
+    // The pass writes the record's own characters, and the simulated record
+    // blanks what follows them itself: no blanks after the terminator.
+    return build_record_text(pass_plan, [&values](int32_t field, size_t& length) {
         const FieldValue& value = values[static_cast<size_t>(field)];
         length = std::min<size_t>(value.length, FIELD_TEXT_MAX);
         return value.text;
