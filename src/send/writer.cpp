@@ -133,7 +133,7 @@ PassOutcome run_pass() {
             report_write_error();
             return end_pass(PassOutcome::abandoned);
         }
-        if (simulate_output) length = fill_simulated_record(record_buffer.data());
+        if (simulate_output) length = fill_simulated_record(record_buffer.data(), length);
         if (length != static_cast<size_t>(pass_record_length)) {
             show_message_wait("Error in record length | Hit any key");
             return end_pass(PassOutcome::abandoned);
