@@ -105,9 +105,11 @@ PassOutcome run_pass() {
     }
     last_field = std::min<int>({last_field, job.source_field_count, MAX_SOURCE_FIELDS});
     const ProgressScope progress;
+    // The same for every record of the pass.
+    const uint64_t bytes_per_record = record_bytes();
     int32_t k = 1;
     while (k <= job.record_count) {
-        if (free_bytes < record_bytes()) {
+        if (free_bytes < bytes_per_record) {
             switch (begin_diskette()) {
                 case DisketteOutcome::ready:
                     output_begun = true;
@@ -143,7 +145,7 @@ PassOutcome run_pass() {
             return end_pass(PassOutcome::abandoned);
         }
         count_pass_record();
-        free_bytes -= record_bytes();
+        free_bytes -= bytes_per_record;
         show_progress_message("Records written = ", k);
         if (key_ready()) {
             // The key stops the pass early but completes it.
