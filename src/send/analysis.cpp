@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "job/byte_counts.h"
 #include "job/job.h"
@@ -135,16 +136,16 @@ AnalysisOutcome analyze_source() {
     const int first_field = job.field_number[ROLE_FIRST];
     int32_t k = 1;
     for (;; ++k) {
-        size_t read_length = 0;
-        const SourceRead read = read_source_line(source_file, line, read_length);
-        if (read == SourceRead::end || !is_source_record(line)) break;
+        std::string_view read_line;
+        const SourceRead read = read_source_line_view(source_file, read_line);
+        if (read == SourceRead::end || !is_source_record(read_line)) break;
         if (read == SourceRead::too_long) {
             job.record_count = k - 1;
             show_record_count();
             report_long_source_record(k);
             return AnalysisOutcome::interrupted;
         }
-        const size_t line_length = clean_source_line(line, read_length);
+        const size_t line_length = clean_source_line_into(line, read_line);
         walk_record_fields(line, line_length, job.source_field_count, first_field,
                            [](int i, const char*, size_t length) {
                                const auto width = static_cast<int16_t>(length);

@@ -14,11 +14,13 @@ namespace {
 // a pass, since the layout does not change during it.
 struct RolePlace {
     int32_t field;
+    size_t offset;
     size_t width;
 };
 struct RecordPlan {
     std::array<RolePlace, INPUT_ROLE_COUNT> roles;
     size_t count;
+    size_t length;  // the record's, all widths together
 };
 RecordPlan pass_plan{};
 
@@ -31,35 +33,39 @@ RecordPlan plan_of_job() {
         const size_t room = record_buffer.size() - 1 - used;
         const int32_t measured = std::max<int32_t>(job.length[static_cast<size_t>(role)], 0);
         const size_t width = std::min(static_cast<size_t>(measured), room);
-        plan.roles[plan.count++] = RolePlace{field <= MAX_SOURCE_FIELDS ? field : 0, width};
+        plan.roles[plan.count++] = RolePlace{field <= MAX_SOURCE_FIELDS ? field : 0, used, width};
         used += width;
     }
+    plan.length = used;
     return plan;
 }
 
 // The record from the value of each SOURCE field, value_of(field, length)
-// giving its text (of which at most a slot's 48 characters count); the
-// record's length.
+// giving its text (of which at most a slot's 48 characters count), and its
+// terminator; the record's length.
 template <class ValueOf>
-size_t build_record(const RecordPlan& plan, ValueOf&& value_of) {
+size_t build_record_text(const RecordPlan& plan, ValueOf&& value_of) {
     char* record = record_buffer.data();
-    size_t used = 0;
+    // Blanks first, in one go: each role's value then goes over them.
+    std::memset(record, ' ', plan.length);
     for (size_t r = 0; r < plan.count; ++r) {
         const RolePlace& place = plan.roles[r];
+        if (place.field <= 0) continue;
         // A field wider than a slot keeps its 48 characters and is padded to its measured width.
         size_t copied = 0;
-        if (place.field > 0) {
-            const char* value = value_of(place.field, copied);
-            copied = std::min(copied, place.width);
-            std::memcpy(record + used, value, copied);
-        }
-        std::memset(record + used + copied, ' ', place.width - copied);
-        used += place.width;
+        const char* value = value_of(place.field, copied);
+        std::memcpy(record + place.offset, value, std::min(copied, place.width));
     }
-    record[used] = '\0';
-    // The blanks after the record are what the simulated record builds on.
+    record[plan.length] = '\0';
+    return plan.length;
+}
+
+// The same, with blanks after the terminator up to column 470.
+template <class ValueOf>
+size_t build_record(const RecordPlan& plan, ValueOf&& value_of) {
+    const size_t used = build_record_text(plan, value_of);
     if (used + 1 < static_cast<size_t>(NCOA_OUTPUT_RECORD_LENGTH)) {
-        std::memset(record + used + 1, ' ', NCOA_OUTPUT_RECORD_LENGTH - used - 1);
+        std::memset(record_buffer.data() + used + 1, ' ', NCOA_OUTPUT_RECORD_LENGTH - used - 1);
     }
     return used;
 }
@@ -77,7 +83,9 @@ void build_input_record() {
 void plan_input_record() { pass_plan = plan_of_job(); }
 
 size_t build_input_record(const FieldValues& values) {
-    return build_record(pass_plan, [&values](int32_t field, size_t& length) {
+    // The pass writes the record's own characters, and the simulated record
+    // blanks what follows them itself: no blanks after the terminator.
+    return build_record_text(pass_plan, [&values](int32_t field, size_t& length) {
         const FieldValue& value = values[static_cast<size_t>(field)];
         length = std::min<size_t>(value.length, FIELD_TEXT_MAX);
         return value.text;

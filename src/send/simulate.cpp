@@ -154,7 +154,10 @@ uint16_t next_simulation_random() {
     return static_cast<uint16_t>((random_state >> 16) & 0x7FFF);
 }
 
-size_t fill_simulated_record(char* record) {
+namespace {
+
+// Columns 201 to 470 of the next record and its terminator.
+void put_simulated_answers(char* record) {
     // Four draws, in the order the answers depend on them.
     const bool zip4 = next_simulation_random() > ZIP4_ABOVE;
     const bool company = next_simulation_random() > COMPANY_ABOVE;
@@ -173,7 +176,20 @@ size_t fill_simulated_record(char* record) {
     std::memcpy(record + NCOA_INPUT_ECHO_WIDTH, tail.data() + NCOA_INPUT_ECHO_WIDTH,
                 NCOA_OUTPUT_RECORD_LENGTH - NCOA_INPUT_ECHO_WIDTH);
     record[NCOA_OUTPUT_RECORD_LENGTH] = '\0';
+}
+
+}  // namespace
+
+size_t fill_simulated_record(char* record) {
+    put_simulated_answers(record);
     keep_input_echo(record);
     // Printable text in every column, so the record is exactly this long.
+    return NCOA_OUTPUT_RECORD_LENGTH;
+}
+
+size_t fill_simulated_record(char* record, size_t length) {
+    put_simulated_answers(record);
+    const auto width = static_cast<size_t>(NCOA_INPUT_ECHO_WIDTH);
+    if (length < width) std::memset(record + length, ' ', width - length);
     return NCOA_OUTPUT_RECORD_LENGTH;
 }

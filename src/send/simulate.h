@@ -19,6 +19,11 @@ uint16_t next_simulation_random();
 // blanks, whatever the NCOA INPUT record had there.
 // Returns the record's length.
 size_t fill_simulated_record(char* record);
+// The same for a record of printable text whose length is known (the write
+// pass builds it from cleaned fields and blanks), followed by its
+// terminator: the same record and the same draws, without a search for its
+// end or a clean-up of bytes it cannot hold.
+size_t fill_simulated_record(char* record, size_t length);
 
 // The generator as at program start.
 void reset_simulation();

@@ -52,10 +52,11 @@ PassOutcome end_pass(PassOutcome outcome) {
 // Where the fields of the current record lie in its line.
 FieldValues field_values;
 
-// The current SOURCE line, cleaned and taken apart: fields 1 to last_field,
-// a field the record lacks empty, the First value cut.
-void take_record_fields(char* line, size_t read_length, int last_field) {
-    const size_t line_length = clean_source_line(line, read_length);
+// The SOURCE line as read, cleaned into job.source_line and taken apart:
+// fields 1 to last_field, a field the record lacks empty, the First value cut.
+void take_record_fields(std::string_view read_line, int last_field) {
+    char* line = job.source_line.data();
+    const size_t line_length = clean_source_line_into(line, read_line);
     job.record_field_count =
         walk_record_fields(line, line_length, last_field, job.field_number[ROLE_FIRST],
                            [](int i, const char* text, size_t length) {
@@ -104,10 +105,11 @@ PassOutcome run_pass() {
     }
     last_field = std::min<int>({last_field, job.source_field_count, MAX_SOURCE_FIELDS});
     const ProgressScope progress;
-    char* line = job.source_line.data();
+    // The same for every record of the pass.
+    const uint64_t bytes_per_record = record_bytes();
     int32_t k = 1;
     while (k <= job.record_count) {
-        if (free_bytes < record_bytes()) {
+        if (free_bytes < bytes_per_record) {
             switch (begin_diskette()) {
                 case DisketteOutcome::ready:
                     output_begun = true;
@@ -120,20 +122,20 @@ PassOutcome run_pass() {
                     return end_pass(PassOutcome::abandoned);
             }
         }
-        size_t read_length = 0;
-        const SourceRead read = read_source_line(source_file, line, read_length);
-        if (read == SourceRead::end || !is_source_record(line)) break;
+        std::string_view read_line;
+        const SourceRead read = read_source_line_view(source_file, read_line);
+        if (read == SourceRead::end || !is_source_record(read_line)) break;
         if (read == SourceRead::too_long) {
             report_long_source_record(k);
             return end_pass(PassOutcome::abandoned);
         }
-        take_record_fields(line, read_length, last_field);
+        take_record_fields(read_line, last_field);
         size_t length = build_input_record(field_values);
         if (k <= SAMPLE_RECORDS && !write_record(sample_file, length)) {
             report_write_error();
             return end_pass(PassOutcome::abandoned);
         }
-        if (simulate_output) length = fill_simulated_record(record_buffer.data());
+        if (simulate_output) length = fill_simulated_record(record_buffer.data(), length);
         if (length != static_cast<size_t>(pass_record_length)) {
             show_message_wait("Error in record length | Hit any key");
             return end_pass(PassOutcome::abandoned);
@@ -143,7 +145,7 @@ PassOutcome run_pass() {
             return end_pass(PassOutcome::abandoned);
         }
         count_pass_record();
-        free_bytes -= record_bytes();
+        free_bytes -= bytes_per_record;
         show_progress_message("Records written = ", k);
         if (key_ready()) {
             // The key stops the pass early but completes it.

@@ -33,5 +33,6 @@ using FieldValues = std::array<FieldValue, MAX_SOURCE_FIELDS + 1>;
 void plan_input_record();
 // The NCOA INPUT record in record_buffer, as build_input_record makes it,
 // from the fields where they lie (nothing is copied to the slots first) and
-// the layout as planned; the record's length.
+// the layout as planned; the record's length. What follows its terminator
+// is left as it was.
 size_t build_input_record(const FieldValues& values);

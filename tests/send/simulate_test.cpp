@@ -245,6 +245,34 @@ TEST(SimulatedRecord, KeepsTheFirst200ColumnsOfTheNcoaInputRecordAndNothingElseO
     }
 }
 
+TEST(SimulatedRecord, ARecordOfKnownLengthComesOutAsAnyRecordDoes) {
+    Headless h;
+    // What the write pass hands over: printable text, its terminator, and
+    // whatever an earlier record left after it (not the blanks of the
+    // general case).
+    const std::string lengths_and_stale[] = {RECORD_33, "", lettered(1), lettered(199), lettered(200),
+                                             lettered(201), lettered(469), lettered(470), lettered(600)};
+    for (const std::string& input_record : lengths_and_stale) {
+        SCOPED_TRACE(std::to_string(input_record.size()) + " characters");
+        // Long enough for several records in a row: their answers differ.
+        for (int n = 0; n < 6; ++n) {
+            seed_simulation(VISIT_SEED + static_cast<uint32_t>(n));
+            std::vector<char> general = input_buffer(input_record);
+            const size_t general_length = fill_simulated_record(general.data());
+            const uint16_t general_next = next_simulation_random();
+
+            seed_simulation(VISIT_SEED + static_cast<uint32_t>(n));
+            std::vector<char> known = input_buffer(input_record);
+            std::fill(known.begin() + static_cast<std::ptrdiff_t>(input_record.size()) + 1, known.end() - 1, '#');
+            const size_t known_length = fill_simulated_record(known.data(), input_record.size());
+            EXPECT_EQ(known_length, general_length);
+            EXPECT_EQ(std::string(known.data()), std::string(general.data()));
+            // The same draws: the next one is the same too.
+            EXPECT_EQ(next_simulation_random(), general_next);
+        }
+    }
+}
+
 // A seed whose draw number n (from 1) yields value, the low bits of that
 // state chosen by low: the generator's steps undone n times.
 uint32_t seed_for(int n, uint16_t value, uint16_t low) {
