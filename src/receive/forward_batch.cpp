@@ -126,15 +126,13 @@ ForwardBuilder::ForwardBuilder(unsigned helpers) : rooms(helpers + 1), team(help
         std::vector<BatchRecord>& records = building->records;
         const size_t first = part * RECORDS_PER_PART;
         const size_t last = std::min(records.size(), first + RECORDS_PER_PART);
-        for (size_t i = first; i < last; ++i) {
-            records[i].member = static_cast<uint8_t>(member);
-            build_record(records[i], room, settings);
-        }
+        std::string& lines = part_lines[part];
+        for (size_t i = first; i < last; ++i) build_record(records[i], room, lines, settings);
         part_done[part].store(true, std::memory_order_release);
     };
 }
 
-void ForwardBuilder::build_record(BatchRecord& record, Room& room, const BatchSettings& settings) {
+void ForwardBuilder::build_record(BatchRecord& record, Room& room, std::string& lines, const BatchSettings& settings) {
     const size_t length = keep_and_clean_source_line(std::string_view(record.source, record.source_length),
                                                      room.kept.data(), room.cleaned.data());
     load_ncoa_output_line(room.ncoa, std::string_view(record.ncoa, record.ncoa_length));
@@ -152,20 +150,12 @@ void ForwardBuilder::build_record(BatchRecord& record, Room& room, const BatchSe
     }
     record.outcome = BatchOutcome::line;
     const std::string_view built = room.line.text();
-    record.line_at = static_cast<uint32_t>(room.lines.size());
+    record.line_at = static_cast<uint32_t>(lines.size());
     record.line_length = static_cast<uint32_t>(built.size());
-    room.lines.append(built);
+    lines.append(built);
 }
 
 void ForwardBuilder::start(ForwardBatch& batch, const BatchSettings& with) {
-    for (Room& room : rooms) {
-        room.lines.clear();
-        // Room for about the whole batch in every member's lines: only what
-        // is written into is ever given memory by the system.
-        size_t bytes = 0;
-        for (const BatchRecord& record : batch.records) bytes += record.source_length + 16;
-        room.lines.reserve(bytes);
-    }
     building = &batch;
     settings = with;
     const size_t parts = (batch.size() + RECORDS_PER_PART - 1) / RECORDS_PER_PART;
@@ -173,7 +163,17 @@ void ForwardBuilder::start(ForwardBatch& batch, const BatchSettings& with) {
         part_done = std::make_unique<std::atomic<bool>[]>(parts);
         part_room = parts;
     }
-    for (size_t part = 0; part < parts; ++part) part_done[part].store(false, std::memory_order_relaxed);
+    if (part_lines.size() < parts) part_lines.resize(parts);
+    for (size_t part = 0; part < parts; ++part) {
+        part_done[part].store(false, std::memory_order_relaxed);
+        // About the room its lines take, made here, so that the team seldom
+        // needs to ask for memory.
+        size_t bytes = 0;
+        const size_t last = std::min(batch.records.size(), (part + 1) * RECORDS_PER_PART);
+        for (size_t i = part * RECORDS_PER_PART; i < last; ++i) bytes += batch.records[i].source_length + 16;
+        part_lines[part].clear();
+        part_lines[part].reserve(bytes);
+    }
     team.start(parts, task);
 }
 
@@ -194,7 +194,7 @@ void ForwardBuilder::finish() {
 
 std::string_view ForwardBuilder::line(const ForwardBatch& batch, size_t i) const {
     const BatchRecord& record = batch.records[i];
-    return std::string_view(rooms[record.member].lines.data() + record.line_at, record.line_length);
+    return std::string_view(part_lines[i / RECORDS_PER_PART].data() + record.line_at, record.line_length);
 }
 
 LastNameTexts ForwardBuilder::mismatch_texts(const ForwardBatch& batch, size_t i,
@@ -202,6 +202,7 @@ LastNameTexts ForwardBuilder::mismatch_texts(const ForwardBatch& batch, size_t i
     // Built once more, here, for the texts the check compared.
     const auto room = std::make_unique<Room>();
     BatchRecord again = batch.records[i];
-    build_record(again, *room, with);
+    std::string lines;
+    build_record(again, *room, lines, with);
     return room->compared;
 }

@@ -89,8 +89,7 @@ struct BatchRecord {
     uint32_t ncoa_length;
     BatchOutcome outcome;
     uint8_t answer;  // reading_answer_of the record
-    uint8_t member;  // whose room holds the line
-    uint32_t line_at;
+    uint32_t line_at;  // in the lines of its part
     uint32_t line_length;  // line feed included
 };
 
@@ -139,12 +138,14 @@ private:
         NcoaOutputRecord ncoa;
         ForwardLine line;
         LastNameTexts compared;
-        std::string lines;  // the lines built, one after another
     };
 
-    static void build_record(BatchRecord& record, Room& room, const BatchSettings& settings);
+    static void build_record(BatchRecord& record, Room& room, std::string& lines, const BatchSettings& settings);
 
     std::vector<Room> rooms;
+    // The lines of each part of the batch, one after another, whoever built
+    // them: their room stays from batch to batch.
+    std::vector<std::string> part_lines;
     // Which parts of the batch are built.
     std::unique_ptr<std::atomic<bool>[]> part_done;
     size_t part_room = 0;
