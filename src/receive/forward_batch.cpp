@@ -101,7 +101,7 @@ unsigned reading_helpers() {
 namespace {
 
 // Records a member builds at a time: enough to make a hand-over rare.
-constexpr size_t RECORDS_PER_PART = 64;
+constexpr size_t RECORDS_PER_PART = 16;
 
 }  // namespace
 
