@@ -177,12 +177,12 @@ void ForwardBuilder::start(ForwardBatch& batch, const BatchSettings& with) {
     team.start(parts, task);
 }
 
-void ForwardBuilder::wait_for(size_t i) {
+void ForwardBuilder::wait_for(size_t i, const std::function<bool()>& meanwhile) {
     const size_t part = i / RECORDS_PER_PART;
     // A part being built is done within microseconds: looked at again and
     // again, and only then is the processor offered to others.
     for (unsigned looks = 0; !part_done[part].load(std::memory_order_acquire); ++looks) {
-        if (team.help(part)) continue;
+        if (team.help(part) || (meanwhile && meanwhile())) continue;
         if (looks % 256 == 255) std::this_thread::yield();
     }
 }

@@ -122,7 +122,9 @@ public:
     // Waits until record i of the batch is built, building records itself
     // while it waits, so that the records can be handled in order while the
     // ones after them are still being built.
-    void wait_for(size_t i);
+    // meanwhile: other work to do while waiting, done in small steps; it
+    // returns false when there is none left for now.
+    void wait_for(size_t i, const std::function<bool()>& meanwhile);
     void finish();
 
     // A record's line once built (until the next start).

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -200,12 +201,15 @@ enum class FillEnd { full, volume_ended, source_ended, source_too_long };
 // until the next read of that file.
 std::string_view waiting_ncoa_line;
 
-FillEnd fill_batch(ForwardBatch& batch, int64_t wanted) {
-    batch.clear();
-    while (!batch.full() && static_cast<int64_t>(batch.size()) < wanted) {
-        const bool first = batch.size() == 0;
-        // The batch's first lines may be read anew; after them, only lines
-        // already in the buffers, so that the views before stay valid.
+// Adds records to batch until it is full or holds wanted, at most up to
+// more of them. may_read: an empty batch's first lines may be read anew (the
+// buffers may move); all other lines are taken only when they are already
+// in the buffers, so that the views before stay valid. taken_all: false
+// when a line not yet in its buffer stopped it.
+FillEnd add_to_batch(ForwardBatch& batch, int64_t wanted, bool may_read, size_t more, bool& taken_all) {
+    taken_all = true;
+    for (size_t added = 0; added < more && !batch.full() && static_cast<int64_t>(batch.size()) < wanted; ++added) {
+        const bool first = may_read && batch.size() == 0;
         std::string_view ncoa_line = waiting_ncoa_line;
         waiting_ncoa_line = std::string_view();
         if (ncoa_line.empty()) {
@@ -213,6 +217,7 @@ FillEnd fill_batch(ForwardBatch& batch, int64_t wanted) {
                 ncoa_line = read_text_line_view(ncoa_output_file, NCOA_LINE_LIMIT);
                 if (ncoa_line.empty()) return FillEnd::volume_ended;
             } else if (!read_text_line_in_buffer(ncoa_output_file, NCOA_LINE_LIMIT, ncoa_line)) {
+                taken_all = false;
                 return FillEnd::full;
             }
         }
@@ -223,6 +228,7 @@ FillEnd fill_batch(ForwardBatch& batch, int64_t wanted) {
             if (read == SourceRead::too_long) return FillEnd::source_too_long;
         } else if (!read_source_line_in_buffer(source_file, source_line)) {
             waiting_ncoa_line = ncoa_line;
+            taken_all = false;
             return FillEnd::full;
         }
         batch.add(source_line, ncoa_line);
@@ -230,10 +236,29 @@ FillEnd fill_batch(ForwardBatch& batch, int64_t wanted) {
     return FillEnd::full;
 }
 
+// The next batch, taken from the lines already in the buffers while the
+// main thread waits for the team to build the current one.
+struct NextBatch {
+    ForwardBatch* batch;
+    int64_t wanted;
+    bool open;  // more lines may be taken for it
+
+    // A few more lines; false when no more can be taken now.
+    bool take_some() {
+        if (!open) return false;
+        bool taken_all = true;
+        add_to_batch(*batch, wanted, false, 16, taken_all);
+        open = taken_all && !batch->full() && static_cast<int64_t>(batch->size()) < wanted;
+        return open;
+    }
+};
+
 // The batch's records in order, as one reading handles each record.
-Next handle_batch(ForwardBuilder& builder, const ForwardBatch& batch, const BatchSettings& settings) {
+Next handle_batch(ForwardBuilder& builder, const ForwardBatch& batch, const BatchSettings& settings,
+                  NextBatch& next_batch) {
+    const std::function<bool()> meanwhile = [&next_batch] { return next_batch.take_some(); };
     for (size_t i = 0; i < batch.size(); ++i) {
-        builder.wait_for(i);
+        builder.wait_for(i, meanwhile);
         const BatchRecord& record = batch.record(i);
         if (record.outcome == BatchOutcome::last_name_mismatch) {
             compared = builder.mismatch_texts(batch, i, settings);
@@ -377,19 +402,44 @@ int32_t receive_records(int16_t record_choice, int16_t case_choice) {
     {
         // The batch outlives the team, which a shut-down leaving through
         // here stops before the batch goes; both go before the final message.
-        ForwardBatch batch(BATCH_RECORDS);
+        ForwardBatch batches[2] = {ForwardBatch(BATCH_RECORDS), ForwardBatch(BATCH_RECORDS)};
         const auto builder = std::make_unique<ForwardBuilder>(reading_helpers());
+        size_t current = 0;
+        bool taken = false;  // the current batch was taken while the one before was built
+        FillEnd end = FillEnd::full;
         waiting_ncoa_line = std::string_view();
         while (records_processed < receive_job.record_count) {
-            const FillEnd end = fill_batch(batch, receive_job.record_count - records_processed);
+            ForwardBatch& batch = batches[current];
+            if (!taken) {
+                batch.clear();
+                bool taken_all = true;
+                end = add_to_batch(batch, receive_job.record_count - records_processed, true, BATCH_RECORDS,
+                                   taken_all);
+            }
             builder->start(batch, settings);
-            Next next = handle_batch(*builder, batch, settings);
+            // The next batch is begun only when nothing stopped this one.
+            ForwardBatch& following = batches[1 - current];
+            following.clear();
+            const int64_t after = static_cast<int64_t>(receive_job.record_count) - records_processed -
+                                  static_cast<int64_t>(batch.size());
+            NextBatch next_batch{&following, after, end == FillEnd::full && after > 0 && batch.full()};
+            Next next = handle_batch(*builder, batch, settings, next_batch);
             // The team is done with the batch before the files are read again.
             builder->finish();
             if (next == Next::go_on) next = after_fill_end(end);
-            if (next == Next::go_on) continue;
-            write_failed = next == Next::write_failed;
-            break;
+            if (next != Next::go_on) {
+                write_failed = next == Next::write_failed;
+                break;
+            }
+            // What is left in the buffers joins the next batch before they move.
+            while (next_batch.take_some()) {
+            }
+            // A batch of lines that were in the buffers ends with no event.
+            taken = following.size() > 0;
+            if (taken) {
+                current = 1 - current;
+                end = FillEnd::full;
+            }
         }
     }
     waiting_ncoa_line = std::string_view();

@@ -105,7 +105,7 @@ TEST(ForwardBuilder, BuildsOnTheTeamWhatOneRecordAtATimeGives) {
         builder.start(batch, settings);
         // Handled in order while the rest is built, as the reading does.
         for (size_t i = 0; i < batch.size(); ++i) {
-            builder.wait_for(i);
+            builder.wait_for(i, {});
             NcoaOutputRecord record{};
             load_ncoa_output_record(record, records[i]);
             const bool bad = is_bad_address(record);
