@@ -1,0 +1,91 @@
+#include "job/work_team.h"
+
+#include <algorithm>
+
+WorkTeam::WorkTeam(unsigned helpers) {
+    threads.reserve(helpers);
+    for (unsigned member = 1; member <= helpers; ++member) threads.emplace_back([this, member] { serve(member); });
+}
+
+WorkTeam::~WorkTeam() {
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        stopping.store(true);
+        generation.fetch_add(1);
+    }
+    started.notify_all();
+    for (std::thread& thread : threads) thread.join();
+}
+
+void WorkTeam::take_parts(unsigned member) {
+    for (;;) {
+        const size_t part = next_part.fetch_add(1, std::memory_order_relaxed);
+        if (part >= part_count) return;
+        (*current)(part, member);
+    }
+}
+
+bool WorkTeam::help(size_t part) {
+    // A part after it is left to the helpers: the caller has the records
+    // before it to handle.
+    if (!running || next_part.load(std::memory_order_relaxed) > part) return false;
+    const size_t taken = next_part.fetch_add(1, std::memory_order_relaxed);
+    if (taken >= part_count) return false;
+    (*current)(taken, 0);
+    return true;
+}
+
+namespace {
+
+// How often a helper with nothing to do looks again before it sleeps: about
+// a millisecond, longer than the main thread takes between two tasks.
+constexpr int LOOKS_BEFORE_SLEEP = 2000;
+
+}  // namespace
+
+void WorkTeam::serve(unsigned member) {
+    uint64_t seen = 0;
+    for (;;) {
+        for (int look = 0; look < LOOKS_BEFORE_SLEEP && generation.load(std::memory_order_acquire) == seen; ++look) {
+            std::this_thread::yield();
+        }
+        if (generation.load(std::memory_order_acquire) == seen) {
+            std::unique_lock<std::mutex> hold(lock);
+            started.wait(hold, [&] { return generation.load(std::memory_order_acquire) != seen; });
+        }
+        seen = generation.load(std::memory_order_acquire);
+        if (stopping.load()) return;
+        take_parts(member);
+        helpers_done.fetch_add(1, std::memory_order_acq_rel);
+    }
+}
+
+void WorkTeam::start(size_t parts, const std::function<void(size_t, unsigned)>& task) {
+    current = &task;
+    part_count = parts;
+    next_part.store(0, std::memory_order_relaxed);
+    running = true;
+    if (threads.empty()) return;
+    helpers_done.store(0, std::memory_order_relaxed);
+    {
+        // Under the lock, so that a helper about to sleep sees it or is woken.
+        const std::lock_guard<std::mutex> hold(lock);
+        generation.fetch_add(1, std::memory_order_release);
+    }
+    started.notify_all();
+}
+
+void WorkTeam::finish() {
+    if (!running) return;
+    take_parts(0);
+    // The helpers are at most one part from done.
+    while (helpers_done.load(std::memory_order_acquire) != threads.size()) std::this_thread::yield();
+    running = false;
+    current = nullptr;
+}
+
+unsigned pass_helpers() {
+    const unsigned processors = std::thread::hardware_concurrency();
+    return processors <= 1 ? 0 : std::min(processors - 1, 6U);
+}
+
