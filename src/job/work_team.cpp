@@ -22,6 +22,7 @@ void WorkTeam::take_parts(unsigned member) {
         const size_t part = next_part.fetch_add(1, std::memory_order_relaxed);
         if (part >= part_count) return;
         (*current)(part, member);
+        part_done[part].store(true, std::memory_order_release);
     }
 }
 
@@ -32,7 +33,18 @@ bool WorkTeam::help(size_t part) {
     const size_t taken = next_part.fetch_add(1, std::memory_order_relaxed);
     if (taken >= part_count) return false;
     (*current)(taken, 0);
+    part_done[taken].store(true, std::memory_order_release);
     return true;
+}
+
+void WorkTeam::wait_part(size_t part, const std::function<bool()>& meanwhile) {
+    if (!running || part >= part_count) return;
+    // A part being done is done within microseconds: looked at again and
+    // again, and only then is the processor offered to others.
+    for (unsigned looks = 0; !part_done[part].load(std::memory_order_acquire); ++looks) {
+        if (help(part) || (meanwhile && meanwhile())) continue;
+        if (looks % 256 == 255) std::this_thread::yield();
+    }
 }
 
 namespace {
@@ -64,6 +76,11 @@ void WorkTeam::start(size_t parts, const std::function<void(size_t, unsigned)>& 
     current = &task;
     part_count = parts;
     next_part.store(0, std::memory_order_relaxed);
+    if (parts > part_room) {
+        part_done = std::make_unique<std::atomic<bool>[]>(parts);
+        part_room = parts;
+    }
+    for (size_t part = 0; part < parts; ++part) part_done[part].store(false, std::memory_order_relaxed);
     running = true;
     if (threads.empty()) return;
     helpers_done.store(0, std::memory_order_relaxed);

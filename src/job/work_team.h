@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -31,6 +32,11 @@ public:
     // The caller does the next part not yet begun when that is part or one
     // before it; false when it is being done already (or none is left).
     bool help(size_t part);
+    // Waits until part is done, doing it or a part before it itself when
+    // none has begun it, and meanwhile other work, in small steps, while it
+    // waits (meanwhile returns false when there is none left for now): the
+    // caller can handle the results in order while the rest is being done.
+    void wait_part(size_t part, const std::function<bool()>& meanwhile = {});
     void finish();
     unsigned helpers() const { return static_cast<unsigned>(threads.size()); }
 
@@ -50,6 +56,9 @@ private:
     const std::function<void(size_t, unsigned)>* current = nullptr;
     size_t part_count = 0;
     std::atomic<size_t> next_part{0};
+    // Which parts of the task are done.
+    std::unique_ptr<std::atomic<bool>[]> part_done;
+    size_t part_room = 0;
 };
 
 // The helper threads a long pass uses on this machine: a few, and none on a

@@ -39,7 +39,6 @@ ForwardBuilder::ForwardBuilder(unsigned helpers) : rooms(helpers + 1), team(help
         const size_t last = std::min(records.size(), first + RECORDS_PER_PART);
         std::string& lines = part_lines[part];
         for (size_t i = first; i < last; ++i) build_record(records[i], room, lines, settings);
-        part_done[part].store(true, std::memory_order_release);
     };
 }
 
@@ -70,13 +69,8 @@ void ForwardBuilder::start(ForwardBatch& batch, const BatchSettings& with) {
     building = &batch;
     settings = with;
     const size_t parts = (batch.size() + RECORDS_PER_PART - 1) / RECORDS_PER_PART;
-    if (parts > part_room) {
-        part_done = std::make_unique<std::atomic<bool>[]>(parts);
-        part_room = parts;
-    }
     if (part_lines.size() < parts) part_lines.resize(parts);
     for (size_t part = 0; part < parts; ++part) {
-        part_done[part].store(false, std::memory_order_relaxed);
         // About the room its lines take, made here, so that the team seldom
         // needs to ask for memory.
         size_t bytes = 0;
@@ -89,13 +83,7 @@ void ForwardBuilder::start(ForwardBatch& batch, const BatchSettings& with) {
 }
 
 void ForwardBuilder::wait_for(size_t i, const std::function<bool()>& meanwhile) {
-    const size_t part = i / RECORDS_PER_PART;
-    // A part being built is done within microseconds: looked at again and
-    // again, and only then is the processor offered to others.
-    for (unsigned looks = 0; !part_done[part].load(std::memory_order_acquire); ++looks) {
-        if (team.help(part) || (meanwhile && meanwhile())) continue;
-        if (looks % 256 == 255) std::this_thread::yield();
-    }
+    team.wait_part(i / RECORDS_PER_PART, meanwhile);
 }
 
 void ForwardBuilder::finish() {

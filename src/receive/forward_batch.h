@@ -102,9 +102,6 @@ private:
     // The lines of each part of the batch, one after another, whoever built
     // them: their room stays from batch to batch.
     std::vector<std::string> part_lines;
-    // Which parts of the batch are built.
-    std::unique_ptr<std::atomic<bool>[]> part_done;
-    size_t part_room = 0;
     ForwardBatch* building = nullptr;
     BatchSettings settings{};
     std::function<void(size_t, unsigned)> task;
