@@ -44,8 +44,7 @@ RecordPlan plan_of_job() {
 // giving its text (of which at most a slot's 48 characters count), and its
 // terminator; the record's length.
 template <class ValueOf>
-size_t build_record_text(const RecordPlan& plan, ValueOf&& value_of) {
-    char* record = record_buffer.data();
+size_t build_record_text(const RecordPlan& plan, ValueOf&& value_of, char* record = record_buffer.data()) {
     // Blanks first, in one go: each role's value then goes over them.
     std::memset(record, ' ', plan.length);
     for (size_t r = 0; r < plan.count; ++r) {
@@ -82,12 +81,19 @@ void build_input_record() {
 
 void plan_input_record() { pass_plan = plan_of_job(); }
 
-size_t build_input_record(const FieldValues& values) {
+size_t build_input_record(const FieldValues& values) { return build_input_record(values, record_buffer.data()); }
+
+size_t build_input_record(const FieldValues& values, char* record) {
     // The pass writes the record's own characters, and the simulated record
     // blanks what follows them itself: no blanks after the terminator.
-    return build_record_text(pass_plan, [&values](int32_t field, size_t& length) {
-        const FieldValue& value = values[static_cast<size_t>(field)];
-        length = std::min<size_t>(value.length, FIELD_TEXT_MAX);
-        return value.text;
-    });
+    return build_record_text(
+        pass_plan,
+        [&values](int32_t field, size_t& length) {
+            const FieldValue& value = values[static_cast<size_t>(field)];
+            length = std::min<size_t>(value.length, FIELD_TEXT_MAX);
+            return value.text;
+        },
+        record);
 }
+
+size_t planned_record_length() { return pass_plan.length; }

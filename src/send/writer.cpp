@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "job/byte_counts.h"
@@ -10,11 +11,13 @@
 #include "job/job_files.h"
 #include "job/pass_progress.h"
 #include "job/record_walk.h"
+#include "job/work_team.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "screen/reports.h"
 #include "screen/widgets.h"
 #include "send/layout_file.h"
+#include "send/record_batch.h"
 #include "send/send_state.h"
 #include "send/simulate.h"
 #include "send/writer_internal.h"
@@ -49,24 +52,50 @@ PassOutcome end_pass(PassOutcome outcome) {
     return outcome;
 }
 
-// Where the fields of the current record lie in its line.
-FieldValues field_values;
+// Records read and built at a time: about a quarter of a megabyte of them.
+constexpr size_t BATCH_RECORDS = 1024;
+constexpr size_t BATCH_BYTES = 256 * 1024;
 
-// The SOURCE line as read, cleaned into job.source_line and taken apart:
-// fields 1 to last_field, a field the record lacks empty, the First value cut.
-void take_record_fields(std::string_view read_line, int last_field) {
-    char* line = job.source_line.data();
-    const size_t line_length = clean_source_line_into(line, read_line);
-    job.record_field_count =
-        walk_record_fields(line, line_length, last_field, job.field_number[ROLE_FIRST],
-                           [](int i, const char* text, size_t length) {
-            field_values[static_cast<size_t>(i)] = FieldValue{text, length};
-        });
+// Why a batch was not filled.
+enum class LinesEnd { full, data_ended, too_long };
+
+// The next SOURCE lines as they lie in the file's buffer: the first may be
+// read anew, the others only when they are already there, so that the views
+// before stay valid.
+LinesEnd fill_input_batch(InputBatch& batch, int64_t wanted) {
+    batch.clear();
+    while (!batch.full() && static_cast<int64_t>(batch.size()) < wanted) {
+        std::string_view line;
+        if (batch.size() == 0) {
+            const SourceRead read = read_source_line_view(source_file, line);
+            if (read == SourceRead::end || !is_source_record(line)) return LinesEnd::data_ended;
+            if (read == SourceRead::too_long) return LinesEnd::too_long;
+        } else if (!read_source_line_in_buffer(source_file, line)) {
+            return LinesEnd::full;
+        } else if (!is_source_record(line)) {
+            return LinesEnd::data_ended;
+        }
+        batch.add(line);
+    }
+    return LinesEnd::full;
 }
 
-// The record is cleaned text: it holds no line feed.
-bool write_record(TextFile* file, size_t length) {
-    return write_line(file, std::string_view(record_buffer.data(), length));
+// Room on the diskette or drive for one more record, a new diskette begun
+// when there is none; the pass's outcome when it cannot go on.
+std::optional<PassOutcome> make_room(uint64_t bytes_per_record) {
+    if (free_bytes >= bytes_per_record) return std::nullopt;
+    switch (begin_diskette()) {
+        case DisketteOutcome::ready:
+            output_begun = true;
+            return std::nullopt;
+        case DisketteOutcome::cannot_create:
+            show_message_wait("Couldn't open NCOA INPUT file | Hit any key");
+            return PassOutcome::cannot_create;
+        case DisketteOutcome::skipped:
+        case DisketteOutcome::no_room:
+            break;
+    }
+    return PassOutcome::abandoned;
 }
 
 PassOutcome run_pass() {
@@ -107,53 +136,61 @@ PassOutcome run_pass() {
     const ProgressScope progress;
     // The same for every record of the pass.
     const uint64_t bytes_per_record = record_bytes();
+    const size_t record_length = planned_record_length();
+    // The batch outlives the team, which any way out of here stops first.
+    InputBatch batch(std::clamp<size_t>(BATCH_BYTES / (record_length + 1), 16, BATCH_RECORDS), record_length);
+    InputBuilder builder(pass_helpers(), last_field, job.field_number[ROLE_FIRST]);
     int32_t k = 1;
-    while (k <= job.record_count) {
-        if (free_bytes < bytes_per_record) {
-            switch (begin_diskette()) {
-                case DisketteOutcome::ready:
-                    output_begun = true;
-                    break;
-                case DisketteOutcome::cannot_create:
-                    show_message_wait("Couldn't open NCOA INPUT file | Hit any key");
-                    return end_pass(PassOutcome::cannot_create);
-                case DisketteOutcome::skipped:
-                case DisketteOutcome::no_room:
-                    return end_pass(PassOutcome::abandoned);
+    bool stopped = false;
+    while (k <= job.record_count && !stopped) {
+        const LinesEnd end = fill_input_batch(batch, static_cast<int64_t>(job.record_count) - k + 1);
+        builder.start(batch);
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const std::optional<PassOutcome> refused = make_room(bytes_per_record);
+            if (refused) return end_pass(*refused);
+            builder.wait_for(i);
+            job.record_field_count = batch.field_count(i);
+            std::string_view record = batch.record(i);
+            if (k <= SAMPLE_RECORDS && !write_line(sample_file, record)) {
+                report_write_error();
+                return end_pass(PassOutcome::abandoned);
+            }
+            if (simulate_output) {
+                std::memcpy(record_buffer.data(), record.data(), record.size());
+                record_buffer[record.size()] = '\0';
+                record = std::string_view(record_buffer.data(), fill_simulated_record(record_buffer.data(), record.size()));
+            }
+            if (record.size() != static_cast<size_t>(pass_record_length)) {
+                show_message_wait("Error in record length | Hit any key");
+                return end_pass(PassOutcome::abandoned);
+            }
+            // The record is cleaned text: it holds no line feed.
+            if (!write_line(output_file, record)) {
+                report_write_error();
+                return end_pass(PassOutcome::abandoned);
+            }
+            count_pass_record();
+            free_bytes -= bytes_per_record;
+            show_progress_message("Records written = ", k);
+            ++k;
+            if (key_ready()) {
+                // The key stops the pass early but completes it.
+                read_key();
+                stopped = true;
+                break;
             }
         }
-        std::string_view read_line;
-        const SourceRead read = read_source_line_view(source_file, read_line);
-        if (read == SourceRead::end || !is_source_record(read_line)) break;
-        if (read == SourceRead::too_long) {
+        builder.finish();
+        if (stopped || end == LinesEnd::full) continue;
+        // What ended the batch stands where record k would: the room for it
+        // is made first, as for any record.
+        const std::optional<PassOutcome> refused = make_room(bytes_per_record);
+        if (refused) return end_pass(*refused);
+        if (end == LinesEnd::too_long) {
             report_long_source_record(k);
             return end_pass(PassOutcome::abandoned);
         }
-        take_record_fields(read_line, last_field);
-        size_t length = build_input_record(field_values);
-        if (k <= SAMPLE_RECORDS && !write_record(sample_file, length)) {
-            report_write_error();
-            return end_pass(PassOutcome::abandoned);
-        }
-        if (simulate_output) length = fill_simulated_record(record_buffer.data(), length);
-        if (length != static_cast<size_t>(pass_record_length)) {
-            show_message_wait("Error in record length | Hit any key");
-            return end_pass(PassOutcome::abandoned);
-        }
-        if (!write_record(output_file, length)) {
-            report_write_error();
-            return end_pass(PassOutcome::abandoned);
-        }
-        count_pass_record();
-        free_bytes -= bytes_per_record;
-        show_progress_message("Records written = ", k);
-        if (key_ready()) {
-            // The key stops the pass early but completes it.
-            read_key();
-            ++k;
-            break;
-        }
-        ++k;
+        break;
     }
     // A read error must not pass for the end of the data.
     if (text_file_error(source_file)) {
@@ -185,7 +222,6 @@ PassOutcome run_pass() {
 
 void reset_write_pass() {
     reset_diskettes();
-    field_values.fill(FieldValue{nullptr, 0});
     sample_file = nullptr;
     output_begun = false;
     record_buffer.fill('\0');

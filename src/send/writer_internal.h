@@ -36,3 +36,8 @@ void plan_input_record();
 // the layout as planned; the record's length. What follows its terminator
 // is left as it was.
 size_t build_input_record(const FieldValues& values);
+// The same into record (at least planned_record_length() + 1 bytes), which
+// any thread may do while the plan stays as it is.
+size_t build_input_record(const FieldValues& values, char* record);
+// The length of every record of the pass, as planned.
+size_t planned_record_length();
