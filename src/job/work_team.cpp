@@ -106,3 +106,8 @@ unsigned pass_helpers() {
     return processors <= 1 ? 0 : std::min(processors - 1, 6U);
 }
 
+
+WorkTeam& pass_team() {
+    static WorkTeam team(pass_helpers());
+    return team;
+}

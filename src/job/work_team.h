@@ -64,4 +64,8 @@ private:
 // The helper threads a long pass uses on this machine: a few, and none on a
 // single processor.
 unsigned pass_helpers();
+// The long passes' one team of pass_helpers() threads, made the first time a
+// pass needs it and kept, idle, until the program ends: no pass pays for
+// making threads, and their memory is made once.
+WorkTeam& pass_team();
 

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/files_internal.h"
@@ -24,6 +26,42 @@ namespace {
 constexpr char CTRL_Z = 0x1A;
 
 }  // namespace
+
+// The bytes a file holds in memory, taken from the system for the file alone
+// and given back whole at its close, so that a long pass's buffers never
+// stay behind in the program's heap between passes. (A sanitizer build
+// takes them from the heap, where its checks see them.)
+class FileBuffer {
+public:
+    FileBuffer() {
+#if defined(__SANITIZE_ADDRESS__)
+        bytes = new (std::nothrow) char[TEXT_FILE_BUFFER_SIZE];
+#else
+        void* mapped = mmap(nullptr, TEXT_FILE_BUFFER_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        bytes = mapped == MAP_FAILED ? nullptr : static_cast<char*>(mapped);
+#endif
+    }
+    ~FileBuffer() {
+        if (bytes == nullptr) return;
+#if defined(__SANITIZE_ADDRESS__)
+        delete[] bytes;
+#else
+        munmap(bytes, TEXT_FILE_BUFFER_SIZE);
+#endif
+    }
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+
+    bool made() const { return bytes != nullptr; }
+    char* data() { return bytes; }
+    const char* data() const { return bytes; }
+    static constexpr size_t size() { return TEXT_FILE_BUFFER_SIZE; }
+    char& operator[](size_t i) { return bytes[i]; }
+    char operator[](size_t i) const { return bytes[i]; }
+
+private:
+    char* bytes = nullptr;
+};
 
 struct TextFile {
     int fd = -1;
@@ -56,7 +94,7 @@ struct TextFile {
     // Where read_text_line_view copies a line that does not lie whole in
     // the buffer; grown only when that happens.
     std::string line_copy;
-    std::array<char, TEXT_FILE_BUFFER_SIZE> buffer;
+    FileBuffer buffer;
 };
 
 namespace {
@@ -262,6 +300,11 @@ TextFile* open_for_reading(const char* path) {
         return nullptr;
     }
     TextFile* file = new TextFile;
+    if (!file->buffer.made()) {
+        delete file;
+        host_close(fd);
+        return nullptr;
+    }
     file->fd = fd;
     file->mode = FileMode::read;
     file->letter = host.letter;
@@ -388,6 +431,12 @@ TextFile* open_for_writing(const char* path, FileMode mode) {
         return_drive_space(host.letter, static_cast<uint64_t>(host.status.st_size));
     }
     TextFile* file = new TextFile;
+    if (!file->buffer.made()) {
+        delete file;
+        host_close(fd);
+        if (!temp_path.empty()) host_unlink(temp_path.c_str());
+        return nullptr;
+    }
     file->fd = fd;
     file->mode = mode;
     file->letter = host.letter;

@@ -29,7 +29,7 @@ void ForwardBatch::add(std::string_view source_line, std::string_view ncoa_line)
     records.push_back(record);
 }
 
-ForwardBuilder::ForwardBuilder(unsigned helpers) : rooms(helpers + 1), team(helpers) {
+ForwardBuilder::ForwardBuilder(WorkTeam& team) : rooms(team.helpers() + 1), team(team) {
     // Room made here, so that the helpers seldom need to ask for memory.
     for (Room& room : rooms) room.line.reserve(2 * SOURCE_LINE_MAX);
     task = [this](size_t part, unsigned member) {

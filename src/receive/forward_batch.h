@@ -68,7 +68,12 @@ private:
 // Builds the FORWARD lines of one batch at a time on a team.
 class ForwardBuilder {
 public:
-    explicit ForwardBuilder(unsigned helpers);
+    // Builds on team, which is the builder's alone until it goes.
+    explicit ForwardBuilder(WorkTeam& team);
+    // A batch still being built is finished first: the team outlives it.
+    ~ForwardBuilder() { finish(); }
+    ForwardBuilder(const ForwardBuilder&) = delete;
+    ForwardBuilder& operator=(const ForwardBuilder&) = delete;
 
     // Begins building every record of batch, which stays untouched until
     // finish(); the lines of the batch built before are gone.
@@ -105,5 +110,5 @@ private:
     ForwardBatch* building = nullptr;
     BatchSettings settings{};
     std::function<void(size_t, unsigned)> task;
-    WorkTeam team;
+    WorkTeam& team;
 };

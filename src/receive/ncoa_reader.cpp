@@ -403,7 +403,7 @@ int32_t receive_records(int16_t record_choice, int16_t case_choice) {
         // The batch outlives the team, which a shut-down leaving through
         // here stops before the batch goes; both go before the final message.
         ForwardBatch batches[2] = {ForwardBatch(BATCH_RECORDS), ForwardBatch(BATCH_RECORDS)};
-        const auto builder = std::make_unique<ForwardBuilder>(pass_helpers());
+        const auto builder = std::make_unique<ForwardBuilder>(pass_team());
         size_t current = 0;
         bool taken = false;  // the current batch was taken while the one before was built
         FillEnd end = FillEnd::full;

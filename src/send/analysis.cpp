@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "job/byte_counts.h"
 #include "job/job.h"
 #include "job/job_files.h"
 #include "job/record_walk.h"
+#include "job/work_team.h"
 #include "platform/console.h"
 #include "screen/reports.h"
+#include "send/record_batch.h"
 #include "send/send_state.h"
 #include "text/source_line.h"
 
@@ -34,6 +39,30 @@ void show_record_count() {
     send_records_box.value = job.record_count;
     draw_number_box(send_records_box);
 }
+
+// Records measured a batch at a time, and a part at a time by one member of
+// the team.
+constexpr size_t MEASURE_BATCH = 1024;
+constexpr size_t MEASURE_PART = 64;
+
+using FieldWidths = std::array<int16_t, MAX_SOURCE_FIELDS + 1>;
+
+// Widens widths to the fields 1 to count of a SOURCE line as read, cleaned
+// into line (SOURCE_LINE_MAX bytes), first_field cut as First.
+void measure_line(std::string_view read_line, char* line, int count, int first_field, FieldWidths& widths) {
+    const size_t length = clean_source_line_into(line, read_line);
+    walk_record_fields(line, length, count, first_field, [&widths](int i, const char*, size_t field_length) {
+        const auto width = static_cast<int16_t>(field_length);
+        int16_t& widest = widths[static_cast<size_t>(i)];
+        if (width > widest) widest = width;
+    });
+}
+
+// Finishes the team's task on every way out of a pass.
+struct TeamFinish {
+    WorkTeam& team;
+    ~TeamFinish() { team.finish(); }
+};
 
 // Whether the ZIP role's field travels as "99999-4444" in the field-map file.
 bool zip_plus_four_entry(int field) { return field == job.field_number[ROLE_ZIP] && job.zip5_only == 0; }
@@ -132,35 +161,63 @@ AnalysisOutcome analyze_source() {
     show_message("Analyzing SOURCE file...");
     const ProgressScope progress;
     job.field_width.fill(0);
-    char* line = job.source_line.data();
     const int first_field = job.field_number[ROLE_FIRST];
+    const int count = job.source_field_count;
+    // Lines are taken a batch at a time as they lie in the buffer, the team
+    // measures them a part at a time, and each part's widths join the job's
+    // once its records are counted, in order.
+    WorkTeam& team = pass_team();
+    std::vector<std::string_view> lines;
+    lines.reserve(MEASURE_BATCH);
+    std::vector<FieldWidths> part_widths((MEASURE_BATCH + MEASURE_PART - 1) / MEASURE_PART);
+    std::vector<std::array<char, SOURCE_LINE_MAX>> rooms(team.helpers() + 1);
+    const std::function<void(size_t, unsigned)> task = [&](size_t part, unsigned member) {
+        FieldWidths& widths = part_widths[part];
+        widths.fill(0);
+        const size_t last = std::min(lines.size(), (part + 1) * MEASURE_PART);
+        for (size_t i = part * MEASURE_PART; i < last; ++i) {
+            measure_line(lines[i], rooms[member].data(), count, first_field, widths);
+        }
+    };
+    // Any way out of here lets the team finish first.
+    const TeamFinish finishing{team};
     int32_t k = 1;
-    for (;; ++k) {
-        std::string_view read_line;
-        const SourceRead read = read_source_line_view(source_file, read_line);
-        if (read == SourceRead::end || !is_source_record(read_line)) break;
-        if (read == SourceRead::too_long) {
+    for (;;) {
+        const LinesEnd end = take_source_lines(lines, MEASURE_BATCH, INT64_MAX);
+        team.start((lines.size() + MEASURE_PART - 1) / MEASURE_PART, task);
+        for (size_t i = 0; i < lines.size(); ++i, ++k) {
+            const size_t part = i / MEASURE_PART;
+            team.wait_part(part);
+            job.record_count = k - 1;
+            show_progress_box(send_records_box, job.record_count);
+            if (key_ready()) {
+                // The widths so far: the part's records up to this one.
+                team.finish();
+                for (size_t j = part * MEASURE_PART; j <= i; ++j) {
+                    measure_line(lines[j], rooms[0].data(), count, first_field, job.field_width);
+                }
+                read_key();
+                job.record_count = k - 1;
+                show_record_count();
+                show_message_wait("SOURCE file analysis interrupted | Hit Any Key");
+                return AnalysisOutcome::interrupted;
+            }
+            if (i + 1 == lines.size() || (i + 1) % MEASURE_PART == 0) {
+                for (int field = 1; field <= count; ++field) {
+                    const auto at = static_cast<size_t>(field);
+                    job.field_width[at] = std::max(job.field_width[at], part_widths[part][at]);
+                }
+            }
+        }
+        team.finish();
+        if (end == LinesEnd::full) continue;
+        if (end == LinesEnd::too_long) {
             job.record_count = k - 1;
             show_record_count();
             report_long_source_record(k);
             return AnalysisOutcome::interrupted;
         }
-        const size_t line_length = clean_source_line_into(line, read_line);
-        walk_record_fields(line, line_length, job.source_field_count, first_field,
-                           [](int i, const char*, size_t length) {
-                               const auto width = static_cast<int16_t>(length);
-                               int16_t& widest = job.field_width[static_cast<size_t>(i)];
-                               if (width > widest) widest = width;
-                           });
-        job.record_count = k - 1;
-        show_progress_box(send_records_box, job.record_count);
-        if (key_ready()) {
-            read_key();
-            job.record_count = k - 1;
-            show_record_count();
-            show_message_wait("SOURCE file analysis interrupted | Hit Any Key");
-            return AnalysisOutcome::interrupted;
-        }
+        break;
     }
     if (text_file_error(source_file)) {
         // A read error must not pass for the end of the data.

@@ -12,14 +12,33 @@ constexpr size_t RECORDS_PER_PART = 32;
 
 }  // namespace
 
+LinesEnd take_source_lines(std::vector<std::string_view>& lines, size_t capacity, int64_t wanted) {
+    lines.clear();
+    while (lines.size() < capacity && static_cast<int64_t>(lines.size()) < wanted) {
+        std::string_view line;
+        if (lines.empty()) {
+            const SourceRead read = read_source_line_view(source_file, line);
+            if (read == SourceRead::end || !is_source_record(line)) return LinesEnd::data_ended;
+            if (read == SourceRead::too_long) return LinesEnd::too_long;
+        } else if (!read_source_line_in_buffer(source_file, line)) {
+            return LinesEnd::full;
+        } else if (!is_source_record(line)) {
+            return LinesEnd::data_ended;
+        }
+        lines.push_back(line);
+    }
+    return LinesEnd::full;
+}
+
 InputBatch::InputBatch(size_t capacity, size_t record_length)
     : capacity(std::max<size_t>(capacity, 1)), record_length(record_length) {
     lines.reserve(this->capacity);
+    field_counts.resize(this->capacity);
     records.resize(this->capacity * (record_length + 1));
 }
 
-InputBuilder::InputBuilder(unsigned helpers, int last_field, int first_field)
-    : last_field(last_field), first_field(first_field), rooms(helpers + 1), team(helpers) {
+InputBuilder::InputBuilder(WorkTeam& team, int last_field, int first_field)
+    : last_field(last_field), first_field(first_field), rooms(team.helpers() + 1), team(team) {
     task = [this](size_t part, unsigned member) { build(part, member); };
 }
 
@@ -28,9 +47,8 @@ void InputBuilder::build(size_t part, unsigned member) {
     const size_t first = part * RECORDS_PER_PART;
     const size_t last = std::min(building->lines.size(), first + RECORDS_PER_PART);
     for (size_t i = first; i < last; ++i) {
-        InputBatch::Line& line = building->lines[i];
-        const size_t length = clean_source_line_into(room.line.data(), std::string_view(line.text, line.length));
-        line.field_count = walk_record_fields(room.line.data(), length, last_field, first_field,
+        const size_t length = clean_source_line_into(room.line.data(), building->lines[i]);
+        building->field_counts[i] = walk_record_fields(room.line.data(), length, last_field, first_field,
                                               [&room](int field, const char* text, size_t field_length) {
                                                   room.values[static_cast<size_t>(field)] = FieldValue{text, field_length};
                                               });

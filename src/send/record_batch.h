@@ -14,41 +14,50 @@
 #include "job/work_team.h"
 #include "send/writer_internal.h"
 
+// Why a batch of SOURCE lines was not filled.
+enum class LinesEnd { full, data_ended, too_long };
+
+// Up to capacity (and wanted) more SOURCE lines into lines, as they lie in the
+// SOURCE file's buffer: the first may be read anew, the others only when they
+// are already there, so that the views before stay valid until the next
+// call. data_ended: the file ended, or a line that is no record came;
+// too_long: the next line is too long (it is not taken).
+LinesEnd take_source_lines(std::vector<std::string_view>& lines, size_t capacity, int64_t wanted);
+
 class InputBatch {
 public:
     // Up to capacity records of record_length characters each.
     InputBatch(size_t capacity, size_t record_length);
 
-    void clear() { lines.clear(); }
-    bool full() const { return lines.size() >= capacity; }
+    // The next SOURCE lines (take_source_lines).
+    LinesEnd take(int64_t wanted) { return take_source_lines(lines, capacity, wanted); }
     size_t size() const { return lines.size(); }
-    // A view that stays valid until the batch is written.
-    void add(std::string_view line) { lines.push_back(Line{line.data(), line.size(), 0}); }
 
     // Once built: the record's text (record_length characters) and the
     // fields its line had among those the record needs.
     std::string_view record(size_t i) const { return {records.data() + i * (record_length + 1), record_length}; }
-    int16_t field_count(size_t i) const { return lines[i].field_count; }
+    int16_t field_count(size_t i) const { return field_counts[i]; }
 
 private:
     friend class InputBuilder;
-    struct Line {
-        const char* text;
-        size_t length;
-        int16_t field_count;
-    };
     size_t capacity;
     size_t record_length;
-    std::vector<Line> lines;
+    std::vector<std::string_view> lines;
+    std::vector<int16_t> field_counts;
     std::vector<char> records;
 };
 
 // Builds the records of one batch at a time on a team.
 class InputBuilder {
 public:
+    // Builds on team, which is the builder's alone until it goes.
     // last_field: the fields up to it are taken; first_field: the field
     // whose value is cut as First.
-    InputBuilder(unsigned helpers, int last_field, int first_field);
+    InputBuilder(WorkTeam& team, int last_field, int first_field);
+    // A batch still being built is finished first: the team outlives it.
+    ~InputBuilder() { finish(); }
+    InputBuilder(const InputBuilder&) = delete;
+    InputBuilder& operator=(const InputBuilder&) = delete;
 
     // Begins building every record of batch, which stays untouched until
     // finish().
@@ -69,5 +78,5 @@ private:
     std::vector<Room> rooms;
     InputBatch* building = nullptr;
     std::function<void(size_t, unsigned)> task;
-    WorkTeam team;
+    WorkTeam& team;
 };

@@ -56,30 +56,6 @@ PassOutcome end_pass(PassOutcome outcome) {
 constexpr size_t BATCH_RECORDS = 1024;
 constexpr size_t BATCH_BYTES = 256 * 1024;
 
-// Why a batch was not filled.
-enum class LinesEnd { full, data_ended, too_long };
-
-// The next SOURCE lines as they lie in the file's buffer: the first may be
-// read anew, the others only when they are already there, so that the views
-// before stay valid.
-LinesEnd fill_input_batch(InputBatch& batch, int64_t wanted) {
-    batch.clear();
-    while (!batch.full() && static_cast<int64_t>(batch.size()) < wanted) {
-        std::string_view line;
-        if (batch.size() == 0) {
-            const SourceRead read = read_source_line_view(source_file, line);
-            if (read == SourceRead::end || !is_source_record(line)) return LinesEnd::data_ended;
-            if (read == SourceRead::too_long) return LinesEnd::too_long;
-        } else if (!read_source_line_in_buffer(source_file, line)) {
-            return LinesEnd::full;
-        } else if (!is_source_record(line)) {
-            return LinesEnd::data_ended;
-        }
-        batch.add(line);
-    }
-    return LinesEnd::full;
-}
-
 // Room on the diskette or drive for one more record, a new diskette begun
 // when there is none; the pass's outcome when it cannot go on.
 std::optional<PassOutcome> make_room(uint64_t bytes_per_record) {
@@ -139,11 +115,11 @@ PassOutcome run_pass() {
     const size_t record_length = planned_record_length();
     // The batch outlives the team, which any way out of here stops first.
     InputBatch batch(std::clamp<size_t>(BATCH_BYTES / (record_length + 1), 16, BATCH_RECORDS), record_length);
-    InputBuilder builder(pass_helpers(), last_field, job.field_number[ROLE_FIRST]);
+    InputBuilder builder(pass_team(), last_field, job.field_number[ROLE_FIRST]);
     int32_t k = 1;
     bool stopped = false;
     while (k <= job.record_count && !stopped) {
-        const LinesEnd end = fill_input_batch(batch, static_cast<int64_t>(job.record_count) - k + 1);
+        const LinesEnd end = batch.take(static_cast<int64_t>(job.record_count) - k + 1);
         builder.start(batch);
         for (size_t i = 0; i < batch.size(); ++i) {
             const std::optional<PassOutcome> refused = make_room(bytes_per_record);

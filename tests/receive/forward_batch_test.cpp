@@ -64,7 +64,8 @@ TEST(ForwardBuilder, BuildsOnTheTeamWhatOneRecordAtATimeGives) {
         const BatchSettings settings{choice, CASE_MIXED, &job.receive, job.layout.get()};
         ForwardBatch batch(RECORDS);
         for (int i = 0; i < RECORDS; ++i) batch.add(sources[static_cast<size_t>(i)], records[static_cast<size_t>(i)]);
-        ForwardBuilder builder(3);
+        WorkTeam team(3);
+        ForwardBuilder builder(team);
         builder.start(batch, settings);
         // Handled in order while the rest is built, as the reading does.
         for (size_t i = 0; i < batch.size(); ++i) {

@@ -428,6 +428,45 @@ TEST(AnalyzeSource, ALongRecordOrAReadErrorNeverPassesForTheEnd) {
     }
 }
 
+// Thousands of records, measured by the team in parts and batches: the
+// widths are those of every record counted, wherever a part or a batch ends.
+TEST(AnalyzeSource, ThousandsOfRecordsGiveTheWidthsOfTheRecordsCounted) {
+    // Field 1 is widest at record 2500, field 2 at record 1999; a line of
+    // 300 characters in field 3 makes the file outgrow the file buffer.
+    std::string source;
+    for (int i = 1; i <= 5000; ++i) {
+        source += std::string(i == 2500 ? 9 : 3, 'a') + "," + std::string(i == 1999 ? 7 : 2, 'b') + "," +
+                  std::string(300, 'c') + "\n";
+    }
+    struct Case {
+        const char* name;
+        long key_at_poll;
+        AnalysisOutcome outcome;
+        int32_t counted;
+        int16_t first_width;
+        int16_t second_width;
+    };
+    const Case cases[] = {
+        {"all", 0, AnalysisOutcome::completed, 5000, 9, 7},
+        {"key inside a part", 2000, AnalysisOutcome::interrupted, 1999, 3, 7},
+        {"key just before the widest", 1998, AnalysisOutcome::interrupted, 1997, 3, 2},
+        {"key after the widest", 3001, AnalysisOutcome::interrupted, 3000, 9, 7},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        use_source(h, "list.txt", source);
+        ASSERT_TRUE(open_source_file()) << c.name;
+        job.field_number[ROLE_LAST] = 1;
+        if (c.key_at_poll > 0) h.console.key_at_poll(c.key_at_poll, 'x');
+        const Analysed result = analyse(h, c.key_at_poll > 0 ? 1 : 0);
+        EXPECT_EQ(result.outcome, c.outcome) << c.name;
+        EXPECT_EQ(job.record_count, c.counted) << c.name;
+        EXPECT_EQ(job.field_width[1], c.first_width) << c.name;
+        EXPECT_EQ(job.field_width[2], c.second_width) << c.name;
+        EXPECT_EQ(job.field_width[3], 300) << c.name;
+    }
+}
+
 TEST(AnalyzeSource, ARecordOfExactly1498CharactersIsFine) {
     Headless h;
     use_source(h, "list.txt", "a\n" + std::string(1498, 'y') + "\nb\n");
