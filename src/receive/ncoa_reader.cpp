@@ -400,8 +400,8 @@ int32_t receive_records(int16_t record_choice, int16_t case_choice) {
     const ProgressScope progress;
     const BatchSettings settings{record_choice, case_choice, &receive_job, &job};
     {
-        // The batch outlives the team, which a shut-down leaving through
-        // here stops before the batch goes; both go before the final message.
+        // The batch outlives the builder, which lets the team finish with it
+        // on any way out of here (a shut-down too).
         ForwardBatch batches[2] = {ForwardBatch(BATCH_RECORDS), ForwardBatch(BATCH_RECORDS)};
         const auto builder = std::make_unique<ForwardBuilder>(pass_team());
         size_t current = 0;

@@ -113,7 +113,8 @@ PassOutcome run_pass() {
     // The same for every record of the pass.
     const uint64_t bytes_per_record = record_bytes();
     const size_t record_length = planned_record_length();
-    // The batch outlives the team, which any way out of here stops first.
+    // The batch outlives the builder, which lets the team finish with it on
+    // any way out of here (a shut-down too).
     InputBatch batch(std::clamp<size_t>(BATCH_BYTES / (record_length + 1), 16, BATCH_RECORDS), record_length);
     InputBuilder builder(pass_team(), last_field, job.field_number[ROLE_FIRST]);
     int32_t k = 1;
