@@ -253,9 +253,22 @@ std::string quoted(const fs::path& path) {
     return text;
 }
 
+// Before each pass and each floor: what the one before wrote goes to disk,
+// and the inputs are read once, so that each measurement meets the machine
+// as the others do (at 10,000,000 records the files outgrow what the page
+// cache keeps, and the order would decide who pays for the disk).
+void settle(const std::vector<fs::path>& inputs) {
+    // Read by another process, so that its buffer is no part of this one's memory.
+    std::string command = "sync && cat";
+    for (const fs::path& input : inputs) command += " " + quoted(input);
+    command += " >/dev/null";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "settling the machine failed\n");
+}
+
 // The machine's own floor: the inputs read (and their lines counted), then
 // as many bytes written as the pass writes, a megabyte at a time.
 double tools_floor(const std::vector<fs::path>& inputs, uint64_t out_bytes, const fs::path& out) {
+    settle(inputs);
     std::string command = "cat";
     for (const fs::path& input : inputs) {
         command += ' ';
@@ -274,7 +287,9 @@ double tools_floor(const std::vector<fs::path>& inputs, uint64_t out_bytes, cons
 
 // The file layer's floor: the inputs read line by line, then as many bytes
 // written in lines of the pass's mean length.
-double layer_floor(const std::vector<const char*>& inputs, uint64_t out_bytes, uint64_t lines, const char* out_path) {
+double layer_floor(const std::vector<const char*>& inputs, const std::vector<fs::path>& host_inputs,
+                   uint64_t out_bytes, uint64_t lines, const char* out_path) {
+    settle(host_inputs);
     return seconds_of([&] {
         std::vector<char> line(SOURCE_LINE_MAX);
         for (const char* input : inputs) {
@@ -406,6 +421,7 @@ int main(int argc, char** argv) {
         // hundreds of megabytes costs the kernel more than writing it).
         bool ok = true;
         for (const char* old : {"bench.fix", "bench.001", "bench.fwd"}) fs::remove(c / old);
+        settle({source});
         reset_peak_memory();
         send.pass.runs.push_back(seconds_of([&] { ok = send_pass(); }));
         send.peak_kib = std::max(send.peak_kib, peak_memory_kib());
@@ -415,9 +431,10 @@ int main(int argc, char** argv) {
         }
         fix_bytes = size_of(c / "bench.fix");
         send.tools_floor.runs.push_back(tools_floor({source, source}, fix_bytes, floor_out));
-        send.layer_floor.runs.push_back(layer_floor({"c:\\bench.txt", "c:\\bench.txt"}, fix_bytes,
+        send.layer_floor.runs.push_back(layer_floor({"c:\\bench.txt", "c:\\bench.txt"}, {source}, fix_bytes,
                                                     static_cast<uint64_t>(records), "c:\\floor.out"));
 
+        settle({source});
         reset_peak_memory();
         simulated.pass.runs.push_back(seconds_of([&] { ok = simulated_pass(); }));
         simulated.peak_kib = std::max(simulated.peak_kib, peak_memory_kib());
@@ -428,8 +445,9 @@ int main(int argc, char** argv) {
         out_bytes = size_of(c / "bench.001");
         simulated.tools_floor.runs.push_back(tools_floor({source}, out_bytes, floor_out));
         simulated.layer_floor.runs.push_back(
-            layer_floor({"c:\\bench.txt"}, out_bytes, static_cast<uint64_t>(records), "c:\\floor.out"));
+            layer_floor({"c:\\bench.txt"}, {source}, out_bytes, static_cast<uint64_t>(records), "c:\\floor.out"));
 
+        settle({source, c / "acme.001"});
         reset_peak_memory();
         reading.pass.runs.push_back(seconds_of([&] { ok = reading_pass(); }));
         reading.peak_kib = std::max(reading.peak_kib, peak_memory_kib());
@@ -439,8 +457,9 @@ int main(int argc, char** argv) {
         }
         forward_bytes = size_of(c / "bench.fwd");
         reading.tools_floor.runs.push_back(tools_floor({source, c / "acme.001"}, forward_bytes, floor_out));
-        reading.layer_floor.runs.push_back(layer_floor({"c:\\bench.txt", "c:\\acme.001"}, forward_bytes,
-                                                       static_cast<uint64_t>(records), "c:\\floor.out"));
+        reading.layer_floor.runs.push_back(layer_floor({"c:\\bench.txt", "c:\\acme.001"}, {source, c / "acme.001"},
+                                                       forward_bytes, static_cast<uint64_t>(records),
+                                                       "c:\\floor.out"));
         fs::remove(c / "floor.out");
     }
     const double source_bytes = static_cast<double>(size_of(source));
