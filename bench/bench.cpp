@@ -253,13 +253,14 @@ std::string quoted(const fs::path& path) {
     return text;
 }
 
-// Before each pass and each floor: what the one before wrote goes to disk,
-// and the inputs are read once, so that each measurement meets the machine
-// as the others do (at 10,000,000 records the files outgrow what the page
-// cache keeps, and the order would decide who pays for the disk).
+// Before each pass and each floor: the inputs are read once, so that each
+// measurement meets them in the page cache as the others do (at 10,000,000
+// records the files outgrow what the cache keeps, and the order of the runs
+// would decide who pays for the disk). Nothing is forced to disk: that would
+// leave the disk busy for the measurement after it.
 void settle(const std::vector<fs::path>& inputs) {
     // Read by another process, so that its buffer is no part of this one's memory.
-    std::string command = "sync && cat";
+    std::string command = "cat";
     for (const fs::path& input : inputs) command += " " + quoted(input);
     command += " >/dev/null";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "settling the machine failed\n");
