@@ -38,6 +38,10 @@ public:
     // caller can handle the results in order while the rest is being done.
     void wait_part(size_t part, const std::function<bool()>& meanwhile = {});
     void finish();
+    // Whether part of the task now running is done.
+    bool part_is_done(size_t part) const {
+        return running && part < part_count && part_done[part].load(std::memory_order_acquire);
+    }
     unsigned helpers() const { return static_cast<unsigned>(threads.size()); }
 
 private:

@@ -96,6 +96,13 @@ std::string_view ForwardBuilder::line(const ForwardBatch& batch, size_t i) const
     return std::string_view(part_lines[i / RECORDS_PER_PART].data() + record.line_at, record.line_length);
 }
 
+void ForwardBuilder::prefetch(const ForwardBatch& batch, size_t i) const {
+    __builtin_prefetch(&batch.records[i]);
+    if (!team.part_is_done(i / RECORDS_PER_PART)) return;
+    const std::string_view built = line(batch, i);
+    for (size_t offset = 0; offset < built.size(); offset += 64) __builtin_prefetch(built.data() + offset);
+}
+
 LastNameTexts ForwardBuilder::mismatch_texts(const ForwardBatch& batch, size_t i,
                                              const BatchSettings& with) const {
     // Built once more, here, for the texts the check compared.

@@ -88,6 +88,9 @@ public:
 
     // A record's line once built (until the next start).
     std::string_view line(const ForwardBatch& batch, size_t i) const;
+    // Asks for record i and its line, if built, to be brought near, ahead
+    // of their use.
+    void prefetch(const ForwardBatch& batch, size_t i) const;
     // The two texts of a record whose LAST name did not match.
     LastNameTexts mismatch_texts(const ForwardBatch& batch, size_t i, const BatchSettings& settings) const;
 

@@ -192,6 +192,8 @@ void finish_summary() {
 // the SOURCE file's end or a line too long ends it too, and is dealt with
 // once the records before it are handled.
 constexpr size_t BATCH_RECORDS = 1024;
+// How far ahead of the record being handled the next are fetched.
+constexpr size_t PREFETCH_AHEAD = 8;
 
 // Why a batch was not filled.
 enum class FillEnd { full, volume_ended, source_ended, source_too_long };
@@ -259,6 +261,9 @@ Next handle_batch(ForwardBuilder& builder, const ForwardBatch& batch, const Batc
     const std::function<bool()> meanwhile = [&next_batch] { return next_batch.take_some(); };
     for (size_t i = 0; i < batch.size(); ++i) {
         builder.wait_for(i, meanwhile);
+        // What the team built for the records after it is brought over from
+        // its caches while this one is handled.
+        if (i + PREFETCH_AHEAD < batch.size()) builder.prefetch(batch, i + PREFETCH_AHEAD);
         const BatchRecord& record = batch.record(i);
         if (record.outcome == BatchOutcome::last_name_mismatch) {
             compared = builder.mismatch_texts(batch, i, settings);

@@ -37,6 +37,11 @@ public:
     // fields its line had among those the record needs.
     std::string_view record(size_t i) const { return {records.data() + i * (record_length + 1), record_length}; }
     int16_t field_count(size_t i) const { return field_counts[i]; }
+    // Asks for record i's bytes to be brought near, ahead of their use.
+    void prefetch(size_t i) const {
+        const char* at = records.data() + i * (record_length + 1);
+        for (size_t offset = 0; offset <= record_length; offset += 64) __builtin_prefetch(at + offset);
+    }
 
 private:
     friend class InputBuilder;

@@ -55,6 +55,8 @@ PassOutcome end_pass(PassOutcome outcome) {
 // Records read and built at a time: about a quarter of a megabyte of them.
 constexpr size_t BATCH_RECORDS = 1024;
 constexpr size_t BATCH_BYTES = 256 * 1024;
+// How far ahead of the record being written the next are fetched.
+constexpr size_t PREFETCH_AHEAD = 8;
 
 // Room on the diskette or drive for one more record, a new diskette begun
 // when there is none; the pass's outcome when it cannot go on.
@@ -122,11 +124,14 @@ PassOutcome run_pass() {
     while (k <= job.record_count && !stopped) {
         const LinesEnd end = batch.take(static_cast<int64_t>(job.record_count) - k + 1);
         builder.start(batch);
+        size_t last_written = batch.size();
         for (size_t i = 0; i < batch.size(); ++i) {
             const std::optional<PassOutcome> refused = make_room(bytes_per_record);
             if (refused) return end_pass(*refused);
             builder.wait_for(i);
-            job.record_field_count = batch.field_count(i);
+            // The records after it are brought over from the team's caches
+            // while this one is written.
+            if (i + PREFETCH_AHEAD < batch.size()) batch.prefetch(i + PREFETCH_AHEAD);
             std::string_view record = batch.record(i);
             if (k <= SAMPLE_RECORDS && !write_line(sample_file, record)) {
                 report_write_error();
@@ -149,6 +154,7 @@ PassOutcome run_pass() {
             count_pass_record();
             free_bytes -= bytes_per_record;
             show_progress_message("Records written = ", k);
+            last_written = i;
             ++k;
             if (key_ready()) {
                 // The key stops the pass early but completes it.
@@ -158,6 +164,8 @@ PassOutcome run_pass() {
             }
         }
         builder.finish();
+        // Only the last record's count stays: nothing reads it during the pass.
+        if (last_written < batch.size()) job.record_field_count = batch.field_count(last_written);
         if (stopped || end == LinesEnd::full) continue;
         // What ended the batch stands where record k would: the room for it
         // is made first, as for any record.
