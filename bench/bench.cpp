@@ -254,13 +254,16 @@ std::string quoted(const fs::path& path) {
 }
 
 // Before each pass and each floor: the inputs are read once, so that each
-// measurement meets them in the page cache as the others do (at 10,000,000
-// records the files outgrow what the cache keeps, and the order of the runs
-// would decide who pays for the disk). Nothing is forced to disk: that would
-// leave the disk busy for the measurement after it.
+// measurement meets them in the page cache as the others do. At 1,000,000
+// records nothing a measurement writes ever reaches the disk (a file is
+// removed before its turn comes); at 10,000,000 the files outgrow what the
+// cache keeps and what one measurement wrote would be written back during
+// the next, so the disk first catches up (settle_disk).
+bool settle_disk = false;
+
 void settle(const std::vector<fs::path>& inputs) {
     // Read by another process, so that its buffer is no part of this one's memory.
-    std::string command = "cat";
+    std::string command = settle_disk ? "sync && cat" : "cat";
     for (const fs::path& input : inputs) command += " " + quoted(input);
     command += " >/dev/null";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "settling the machine failed\n");
@@ -354,6 +357,7 @@ int main(int argc, char** argv) {
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const char* checksum_file = argc > 3 ? argv[3] : nullptr;
     if (records <= 0) return 2;
+    settle_disk = records >= 5000000;
 
     Headless h;
     TerminalStandIn terminal;
@@ -416,6 +420,12 @@ int main(int argc, char** argv) {
     uint64_t out_bytes = 0;
     uint64_t forward_bytes = 0;
     const fs::path floor_out = c / "floor.out";
+    // A pass's output is removed once measured, but in the last run (whose
+    // files are checked): the disk then never spends a later measurement
+    // writing back what an earlier one left.
+    const auto let_go = [&](const fs::path& file, int run) {
+        if (run + 1 < repeats) fs::remove(file);
+    };
     for (int run = 0; run < repeats; ++run) {
         // Each pass beside its floors, so that they meet the same machine;
         // like the floors, every pass writes new files (replacing a file of
@@ -431,6 +441,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         fix_bytes = size_of(c / "bench.fix");
+        let_go(c / "bench.fix", run);
         send.tools_floor.runs.push_back(tools_floor({source, source}, fix_bytes, floor_out));
         send.layer_floor.runs.push_back(layer_floor({"c:\\bench.txt", "c:\\bench.txt"}, {source}, fix_bytes,
                                                     static_cast<uint64_t>(records), "c:\\floor.out"));
@@ -444,6 +455,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         out_bytes = size_of(c / "bench.001");
+        let_go(c / "bench.001", run);
         simulated.tools_floor.runs.push_back(tools_floor({source}, out_bytes, floor_out));
         simulated.layer_floor.runs.push_back(
             layer_floor({"c:\\bench.txt"}, {source}, out_bytes, static_cast<uint64_t>(records), "c:\\floor.out"));
@@ -457,6 +469,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         forward_bytes = size_of(c / "bench.fwd");
+        let_go(c / "bench.fwd", run);
         reading.tools_floor.runs.push_back(tools_floor({source, c / "acme.001"}, forward_bytes, floor_out));
         reading.layer_floor.runs.push_back(layer_floor({"c:\\bench.txt", "c:\\acme.001"}, {source, c / "acme.001"},
                                                        forward_bytes, static_cast<uint64_t>(records),
