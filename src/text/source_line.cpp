@@ -7,12 +7,6 @@
 #include "platform/files.h"
 #include "text/text_ops.h"
 
-namespace {
-
-constexpr char BLANK = ' ';
-
-}  // namespace
-
 bool is_source_record(const char* line) {
     if (line == nullptr) {
         return false;
