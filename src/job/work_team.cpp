@@ -1,10 +1,19 @@
 #include "job/work_team.h"
 
 #include <algorithm>
+#include <system_error>
 
 WorkTeam::WorkTeam(unsigned helpers) {
     threads.reserve(helpers);
-    for (unsigned member = 1; member <= helpers; ++member) threads.emplace_back([this, member] { serve(member); });
+    for (unsigned member = 1; member <= helpers; ++member) {
+        try {
+            threads.emplace_back([this, member] { serve(member); });
+        } catch (const std::system_error&) {
+            // No more threads to be had: the team works with those it has,
+            // or the caller alone.
+            break;
+        }
+    }
 }
 
 WorkTeam::~WorkTeam() {
