@@ -284,6 +284,19 @@ bool shut_file(TextFile& file) {
     return closed;
 }
 
+// The record of a file open on fd; null when no buffer could be had for it.
+TextFile* new_text_file(int fd, FileMode mode, char letter) {
+    auto* file = new TextFile;
+    if (!file->buffer.made()) {
+        delete file;
+        return nullptr;
+    }
+    file->fd = fd;
+    file->mode = mode;
+    file->letter = letter;
+    return file;
+}
+
 TextFile* open_for_reading(const char* path) {
     HostFile host;
     if (!existing_host_file(path, host) || !S_ISREG(host.status.st_mode)) return nullptr;
@@ -299,15 +312,11 @@ TextFile* open_for_reading(const char* path) {
         host_close(fd);
         return nullptr;
     }
-    TextFile* file = new TextFile;
-    if (!file->buffer.made()) {
-        delete file;
+    TextFile* file = new_text_file(fd, FileMode::read, host.letter);
+    if (file == nullptr) {
         host_close(fd);
         return nullptr;
     }
-    file->fd = fd;
-    file->mode = FileMode::read;
-    file->letter = host.letter;
     file->mark_pending = true;
     return file;
 }
@@ -430,16 +439,12 @@ TextFile* open_for_writing(const char* path, FileMode mode) {
     if (host.exists && mode == FileMode::write) {
         return_drive_space(host.letter, static_cast<uint64_t>(host.status.st_size));
     }
-    TextFile* file = new TextFile;
-    if (!file->buffer.made()) {
-        delete file;
+    TextFile* file = new_text_file(fd, mode, host.letter);
+    if (file == nullptr) {
         host_close(fd);
         if (!temp_path.empty()) host_unlink(temp_path.c_str());
         return nullptr;
     }
-    file->fd = fd;
-    file->mode = mode;
-    file->letter = host.letter;
     if (mode == FileMode::replace) {
         file->temp_path = std::move(temp_path);
         file->target_path = std::move(target);
