@@ -19,9 +19,7 @@ size_t first_name_cut(const char* text, size_t length) {
     return cut == std::string_view::npos ? length : cut;
 }
 
-size_t sent_value_length(char* text, size_t length, bool holds_first) {
-    if (holds_first) length = first_name_length(text, length);
-    length = std::min<size_t>(length, FIELD_TEXT_MAX);
-    text[length] = '\0';
-    return length;
+size_t sent_value_length(const char* text, size_t length, bool holds_first) {
+    if (holds_first) length = first_name_cut(text, length);
+    return std::min<size_t>(length, FIELD_TEXT_MAX);
 }

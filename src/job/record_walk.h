@@ -20,11 +20,10 @@ size_t first_name_length(char* text, size_t length);
 // Where that cut falls in length characters at text, which stay as they are.
 size_t first_name_cut(const char* text, size_t length);
 
-// The value Send Data put into the NCOA INPUT record for a field's text (a
-// buffer holding length characters and a terminator): cut as First when the
-// field holds the First role, then to the FIELD_TEXT_MAX characters a slot
-// keeps. In place; the length kept.
-size_t sent_value_length(char* text, size_t length, bool holds_first);
+// How much of a field's length characters at text Send Data put into the
+// NCOA INPUT record: cut as First when the field holds the First role, then
+// to the FIELD_TEXT_MAX characters a slot keeps. The text stays as it is.
+size_t sent_value_length(const char* text, size_t length, bool holds_first);
 
 // Walks fields 1 to count of a cleaned line of length characters and calls
 // take(field_number, text, length) for each, text pointing at the field's characters in the

@@ -336,8 +336,7 @@ bool last_name_matches(const char* value, size_t length, bool holds_first, const
     compared.ncoa[0] = '\0';
     if (position < 1 || position > NCOA_INPUT_ECHO_WIDTH) return true;
     // The value as Send Data sent it: the First cut, then a slot's characters.
-    if (holds_first) length = first_name_cut(value, length);
-    length = std::min(length, static_cast<size_t>(FIELD_TEXT_MAX));
+    length = sent_value_length(value, length, holds_first);
     const char* sent = value;
     // Only as much of it as the echo holds, padded to its width with blanks.
     const auto visible =

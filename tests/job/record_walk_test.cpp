@@ -85,8 +85,9 @@ TEST(SentValueLength, WhatTheNcoaInputRecordHoldsForAField) {
         std::array<char, SOURCE_LINE_MAX> text{};
         std::snprintf(text.data(), text.size(), "%s", c.text.c_str());
         const size_t length = sent_value_length(text.data(), c.text.size(), c.holds_first);
-        EXPECT_EQ(std::string(text.data()), c.sent) << c.text;
+        EXPECT_EQ(std::string(text.data(), length), c.sent) << c.text;
         EXPECT_EQ(length, c.sent.size()) << c.text;
+        EXPECT_EQ(std::string(text.data()), c.text) << "the text stays as it is";
     }
 }
 
