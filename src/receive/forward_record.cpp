@@ -240,21 +240,6 @@ size_t keep_and_clean_source_line(std::string_view line, char* kept, char* clean
     return end;
 }
 
-void keep_source_line(const char* line, char* kept) {
-    // The end found first, so that the copy runs without a test a byte.
-    const auto* terminator = static_cast<const char*>(std::memchr(line, '\0', SOURCE_LINE_MAX - 1));
-    const size_t length = terminator != nullptr ? static_cast<size_t>(terminator - line) : SOURCE_LINE_MAX - 1;
-    const auto* feed = static_cast<const char*>(std::memchr(line, '\n', length));
-    const size_t end = feed != nullptr ? static_cast<size_t>(feed - line) : length;
-    const auto* from = reinterpret_cast<const unsigned char*>(line);
-    auto* to = reinterpret_cast<unsigned char*>(kept);
-    for (size_t i = 0; i < end; ++i) {
-        const unsigned char byte = from[i];
-        to[i] = byte < 0x20 || byte == 0x7F ? static_cast<unsigned char>(BLANK) : byte;
-    }
-    kept[end] = '\0';
-}
-
 ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRecord& record, bool bad,
                                   const ReceiveJob& receive, const JobRecord& layout, int16_t case_choice,
                                   std::string& out, LastNameTexts& compared) {

@@ -30,12 +30,10 @@ struct SourceLinePair {
     size_t length = SIZE_MAX;
 };
 
-// The kept copy of a line as read, into kept (SOURCE_LINE_MAX bytes): up to
-// its line feed or terminator, bytes below 0x20 and 0x7F made blanks.
-void keep_source_line(const char* line, char* kept);
-// Both copies of a line as read (read_source_line_view) in one walk: kept as
-// keep_source_line makes it, cleaned as clean_source_line_into does (each
-// SOURCE_LINE_MAX bytes). Returns their common length.
+// Both copies of a line as read (read_source_line_view) in one walk, each
+// into SOURCE_LINE_MAX bytes: cleaned as clean_source_line_into makes it, and
+// kept, over the same characters, with only bytes below 0x20 and 0x7F made
+// blanks. Returns their common length.
 size_t keep_and_clean_source_line(std::string_view line, char* kept, char* cleaned);
 
 enum class ForwardBuild {

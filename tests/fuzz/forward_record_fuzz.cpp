@@ -60,15 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view source = rest.substr(0, split);
     const std::string_view ncoa = split == std::string_view::npos ? std::string_view() : rest.substr(split + 2);
 
-    // As the reading has the line: at most 1499 bytes, then the two copies.
+    // As the reading has the line: up to its first line feed, then the two
+    // copies.
     auto cleaned = std::make_unique<std::array<char, SOURCE_LINE_MAX>>();
     auto kept = std::make_unique<std::array<char, SOURCE_LINE_MAX>>();
-    const size_t n = std::min<size_t>(source.size(), SOURCE_LINE_MAX - 1);
-    std::memcpy(cleaned->data(), source.data(), n);
-    (*cleaned)[n] = '\0';
-    keep_source_line(cleaned->data(), kept->data());
-    clean_source_line(cleaned->data());
-    check(std::strlen(cleaned->data()) == std::strlen(kept->data()));
+    const size_t feed = source.find('\n');
+    const std::string_view read = feed == std::string_view::npos ? source : source.substr(0, feed + 1);
+    const size_t length = keep_and_clean_source_line(read, kept->data(), cleaned->data());
+    check(std::strlen(cleaned->data()) == length && std::strlen(kept->data()) == length);
 
     NcoaOutputRecord record{};
     load_ncoa_output_record(record, ncoa.substr(0, NCOA_LINE_LIMIT - 1));

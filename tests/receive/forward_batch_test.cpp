@@ -80,9 +80,7 @@ TEST(ForwardBuilder, BuildsOnTheTeamWhatOneRecordAtATimeGives) {
             }
             std::array<char, SOURCE_LINE_MAX> cleaned{};
             std::array<char, SOURCE_LINE_MAX> kept{};
-            std::copy(sources[i].begin(), sources[i].end(), cleaned.begin());
-            keep_source_line(cleaned.data(), kept.data());
-            clean_source_line(cleaned.data());
+            keep_and_clean_source_line(sources[i], kept.data(), cleaned.data());
             std::string line;
             LastNameTexts compared{};
             const ForwardBuild result = build_forward_record(SourceLinePair{cleaned.data(), kept.data()}, record, bad,

@@ -46,26 +46,23 @@ Built build(const std::string& source, const std::string& ncoa, const ReceiveJob
             int16_t case_choice) {
     std::array<char, SOURCE_LINE_MAX> cleaned{};
     std::array<char, SOURCE_LINE_MAX> kept{};
-    const size_t n = std::min(source.size(), cleaned.size() - 1);
-    std::copy_n(source.data(), n, cleaned.data());
-    keep_source_line(cleaned.data(), kept.data());
-    clean_source_line(cleaned.data());
+    const size_t length = keep_and_clean_source_line(source, kept.data(), cleaned.data());
+    // The cleaned copy is the SOURCE line rules' own.
+    std::array<char, SOURCE_LINE_MAX> rules{};
+    std::copy_n(source.data(), std::min(source.size(), rules.size() - 1), rules.data());
+    clean_source_line(rules.data());
+    EXPECT_STREQ(cleaned.data(), rules.data());
     NcoaOutputRecord record{};
     load_ncoa_output_record(record, ncoa);
     Built built{ForwardBuild::line, "", {}};
     built.result = build_forward_record(SourceLinePair{cleaned.data(), kept.data()}, record, is_bad_address(record),
                                         receive, layout, case_choice, built.line, built.compared);
 
-    // The reading's way: both copies made in one walk from the line as read,
-    // the line built in place. It must give the same line and texts.
-    std::array<char, SOURCE_LINE_MAX> cleaned_too{};
-    std::array<char, SOURCE_LINE_MAX> kept_too{};
-    const size_t length = keep_and_clean_source_line(source, kept_too.data(), cleaned_too.data());
-    EXPECT_STREQ(cleaned_too.data(), cleaned.data());
-    EXPECT_STREQ(kept_too.data(), kept.data());
+    // The reading's way: the line built in place, its length known. It must
+    // give the same line and texts.
     ForwardLine line;
     LastNameTexts compared{};
-    EXPECT_EQ(build_forward_line(SourceLinePair{cleaned_too.data(), kept_too.data(), length}, record,
+    EXPECT_EQ(build_forward_line(SourceLinePair{cleaned.data(), kept.data(), length}, record,
                                  is_bad_address(record), receive, layout, case_choice, line, compared),
               built.result);
     EXPECT_EQ(std::string(line.text()), built.line);
