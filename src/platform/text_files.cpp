@@ -284,6 +284,15 @@ bool shut_file(TextFile& file) {
     return closed;
 }
 
+// Whether fd, just opened, is a regular file (what its path led to may have
+// changed since it was looked at); a device error is reported.
+bool is_regular_file(int fd) {
+    struct stat status {};
+    if (host_fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) return true;
+    report_if_device_error(errno);
+    return false;
+}
+
 // The record of a file open on fd; null when no buffer could be had for it.
 TextFile* new_text_file(int fd, FileMode mode, char letter) {
     auto* file = new TextFile;
@@ -306,9 +315,7 @@ TextFile* open_for_reading(const char* path) {
         report_if_device_error(errno);
         return nullptr;
     }
-    struct stat status {};
-    if (host_fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        report_if_device_error(errno);
+    if (!is_regular_file(fd)) {
         host_close(fd);
         return nullptr;
     }
@@ -425,9 +432,7 @@ TextFile* open_for_writing(const char* path, FileMode mode) {
         report_if_device_error(errno);
         return nullptr;
     }
-    struct stat status {};
-    if (host_fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        report_if_device_error(errno);
+    if (!is_regular_file(fd)) {
         host_close(fd);
         if (!temp_path.empty()) host_unlink(temp_path.c_str());
         return nullptr;
