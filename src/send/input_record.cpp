@@ -81,8 +81,6 @@ void build_input_record() {
 
 void plan_input_record() { pass_plan = plan_of_job(); }
 
-size_t build_input_record(const FieldValues& values) { return build_input_record(values, record_buffer.data()); }
-
 size_t build_input_record(const FieldValues& values, char* record) {
     // The pass writes the record's own characters, and the simulated record
     // blanks what follows them itself: no blanks after the terminator.

@@ -10,7 +10,6 @@
 #include "job/job.h"
 #include "job/job_files.h"
 #include "job/pass_progress.h"
-#include "job/record_walk.h"
 #include "job/work_team.h"
 #include "platform/console.h"
 #include "platform/files.h"

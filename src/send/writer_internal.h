@@ -31,13 +31,11 @@ struct FieldValue {
 using FieldValues = std::array<FieldValue, MAX_SOURCE_FIELDS + 1>;
 // Where the roles of the job's layout go, once before a pass.
 void plan_input_record();
-// The NCOA INPUT record in record_buffer, as build_input_record makes it,
-// from the fields where they lie (nothing is copied to the slots first) and
-// the layout as planned; the record's length. What follows its terminator
-// is left as it was.
-size_t build_input_record(const FieldValues& values);
-// The same into record (at least planned_record_length() + 1 bytes), which
-// any thread may do while the plan stays as it is.
+// The NCOA INPUT record, as build_input_record makes it, into record (at
+// least planned_record_length() + 1 bytes) from the fields where they lie
+// (nothing is copied to the slots first) and the layout as planned; the
+// record's length. What follows its terminator is left as it was. Any thread
+// may do it while the plan stays as it is.
 size_t build_input_record(const FieldValues& values, char* record);
 // The length of every record of the pass, as planned.
 size_t planned_record_length();
