@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "job/byte_counts.h"
@@ -166,25 +167,41 @@ AnalysisOutcome analyze_source() {
     // Lines are taken a batch at a time as they lie in the buffer, the team
     // measures them a part at a time, and each part's widths join the job's
     // once its records are counted, in order.
+    // While one batch is measured and counted, the next one's lines are taken.
     WorkTeam& team = pass_team();
-    std::vector<std::string_view> lines;
-    lines.reserve(MEASURE_BATCH);
-    std::vector<FieldWidths> part_widths((MEASURE_BATCH + MEASURE_PART - 1) / MEASURE_PART);
+    struct Batch {
+        std::vector<std::string_view> lines;
+        std::vector<FieldWidths> part_widths;
+    };
+    std::array<Batch, 2> batches;
+    for (Batch& each : batches) {
+        each.lines.reserve(MEASURE_BATCH);
+        each.part_widths.resize((MEASURE_BATCH + MEASURE_PART - 1) / MEASURE_PART);
+    }
+    Batch* batch = &batches[0];
+    Batch* next = &batches[1];
     std::vector<std::array<char, SOURCE_LINE_MAX>> rooms(team.helpers() + 1);
     const std::function<void(size_t, unsigned)> task = [&](size_t part, unsigned member) {
-        FieldWidths& widths = part_widths[part];
+        FieldWidths& widths = batch->part_widths[part];
         widths.fill(0);
-        const size_t last = std::min(lines.size(), (part + 1) * MEASURE_PART);
+        const size_t last = std::min(batch->lines.size(), (part + 1) * MEASURE_PART);
         for (size_t i = part * MEASURE_PART; i < last; ++i) {
-            measure_line(lines[i], rooms[member].data(), count, first_field, widths);
+            measure_line(batch->lines[i], rooms[member].data(), count, first_field, widths);
         }
     };
     // Any way out of here lets the team finish first.
     const TeamFinish finishing{team};
     int32_t k = 1;
+    LinesEnd end = LinesEnd::full;
+    bool taken = false;
     for (;;) {
-        const LinesEnd end = take_source_lines(lines, MEASURE_BATCH, INT64_MAX);
+        if (!taken) end = take_source_lines(batch->lines, MEASURE_BATCH, INT64_MAX);
+        const std::vector<std::string_view>& lines = batch->lines;
         team.start((lines.size() + MEASURE_PART - 1) / MEASURE_PART, task);
+        LinesEnd next_end = LinesEnd::full;
+        if (end == LinesEnd::full) next_end = take_buffered_source_lines(next->lines, MEASURE_BATCH, INT64_MAX);
+        // No line in the buffer: they are read once this batch is done with.
+        taken = end == LinesEnd::full && (!next->lines.empty() || next_end != LinesEnd::full);
         for (size_t i = 0; i < lines.size(); ++i, ++k) {
             const size_t part = i / MEASURE_PART;
             team.wait_part(part);
@@ -205,19 +222,20 @@ AnalysisOutcome analyze_source() {
             if (i + 1 == lines.size() || (i + 1) % MEASURE_PART == 0) {
                 for (int field = 1; field <= count; ++field) {
                     const auto at = static_cast<size_t>(field);
-                    job.field_width[at] = std::max(job.field_width[at], part_widths[part][at]);
+                    job.field_width[at] = std::max(job.field_width[at], batch->part_widths[part][at]);
                 }
             }
         }
         team.finish();
-        if (end == LinesEnd::full) continue;
         if (end == LinesEnd::too_long) {
             job.record_count = k - 1;
             show_record_count();
             report_long_source_record(k);
             return AnalysisOutcome::interrupted;
         }
-        break;
+        if (end != LinesEnd::full) break;
+        std::swap(batch, next);
+        end = next_end;
     }
     if (text_file_error(source_file)) {
         // A read error must not pass for the end of the data.

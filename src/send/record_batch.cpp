@@ -10,13 +10,11 @@ namespace {
 // Records a member builds at a time.
 constexpr size_t RECORDS_PER_PART = 32;
 
-}  // namespace
-
-LinesEnd take_source_lines(std::vector<std::string_view>& lines, size_t capacity, int64_t wanted) {
+LinesEnd take_lines(std::vector<std::string_view>& lines, size_t capacity, int64_t wanted, bool may_read) {
     lines.clear();
     while (lines.size() < capacity && static_cast<int64_t>(lines.size()) < wanted) {
         std::string_view line;
-        if (lines.empty()) {
+        if (lines.empty() && may_read) {
             const SourceRead read = read_source_line_view(source_file, line);
             if (read == SourceRead::end || !is_source_record(line)) return LinesEnd::data_ended;
             if (read == SourceRead::too_long) return LinesEnd::too_long;
@@ -28,6 +26,16 @@ LinesEnd take_source_lines(std::vector<std::string_view>& lines, size_t capacity
         lines.push_back(line);
     }
     return LinesEnd::full;
+}
+
+}  // namespace
+
+LinesEnd take_source_lines(std::vector<std::string_view>& lines, size_t capacity, int64_t wanted) {
+    return take_lines(lines, capacity, wanted, true);
+}
+
+LinesEnd take_buffered_source_lines(std::vector<std::string_view>& lines, size_t capacity, int64_t wanted) {
+    return take_lines(lines, capacity, wanted, false);
 }
 
 InputBatch::InputBatch(size_t capacity, size_t record_length)

@@ -23,6 +23,12 @@ enum class LinesEnd { full, data_ended, too_long };
 // call. data_ended: the file ended, or a line that is no record came;
 // too_long: the next line is too long (it is not taken).
 LinesEnd take_source_lines(std::vector<std::string_view>& lines, size_t capacity, int64_t wanted);
+// The same with the first line too only when it is already in the buffer:
+// the views taken before stay valid, so that the next batch can be taken
+// while the one before is still being worked on. No line: the next one is
+// not in the buffer, and take_source_lines reads on once those views are
+// done with.
+LinesEnd take_buffered_source_lines(std::vector<std::string_view>& lines, size_t capacity, int64_t wanted);
 
 class InputBatch {
 public:
@@ -31,6 +37,7 @@ public:
 
     // The next SOURCE lines (take_source_lines).
     LinesEnd take(int64_t wanted) { return take_source_lines(lines, capacity, wanted); }
+    LinesEnd take_buffered(int64_t wanted) { return take_buffered_source_lines(lines, capacity, wanted); }
     size_t size() const { return lines.size(); }
 
     // Once built: the record's text (record_length characters) and the

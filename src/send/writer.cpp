@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "job/byte_counts.h"
 #include "job/job.h"
@@ -114,24 +115,36 @@ PassOutcome run_pass() {
     // The same for every record of the pass.
     const uint64_t bytes_per_record = record_bytes();
     const size_t record_length = planned_record_length();
-    // The batch outlives the builder, which lets the team finish with it on
-    // any way out of here (a shut-down too).
-    InputBatch batch(std::clamp<size_t>(BATCH_BYTES / (record_length + 1), 16, BATCH_RECORDS), record_length);
+    // The batches outlive the builder, which lets the team finish with them
+    // on any way out of here (a shut-down too). While one is built and
+    // written, the next one's lines are taken.
+    const size_t capacity = std::clamp<size_t>(BATCH_BYTES / (record_length + 1), 16, BATCH_RECORDS);
+    InputBatch first_batch(capacity, record_length);
+    InputBatch second_batch(capacity, record_length);
+    InputBatch* batch = &first_batch;
+    InputBatch* next = &second_batch;
     InputBuilder builder(pass_team(), last_field, job.field_number[ROLE_FIRST]);
     int32_t k = 1;
     bool stopped = false;
+    LinesEnd end = LinesEnd::full;
+    bool taken = false;
     while (k <= job.record_count && !stopped) {
-        const LinesEnd end = batch.take(static_cast<int64_t>(job.record_count) - k + 1);
-        builder.start(batch);
-        size_t last_written = batch.size();
-        for (size_t i = 0; i < batch.size(); ++i) {
+        if (!taken) end = batch->take(static_cast<int64_t>(job.record_count) - k + 1);
+        builder.start(*batch);
+        const int64_t after = static_cast<int64_t>(job.record_count) - k + 1 - static_cast<int64_t>(batch->size());
+        LinesEnd next_end = LinesEnd::full;
+        if (end == LinesEnd::full && after > 0) next_end = next->take_buffered(after);
+        // No line in the buffer: they are read once this batch is done with.
+        taken = end == LinesEnd::full && after > 0 && (next->size() > 0 || next_end != LinesEnd::full);
+        size_t last_written = batch->size();
+        for (size_t i = 0; i < batch->size(); ++i) {
             const std::optional<PassOutcome> refused = make_room(bytes_per_record);
             if (refused) return end_pass(*refused);
             builder.wait_for(i);
             // The records after it are brought over from the team's caches
             // while this one is written.
-            if (i + PREFETCH_AHEAD < batch.size()) batch.prefetch(i + PREFETCH_AHEAD);
-            std::string_view record = batch.record(i);
+            if (i + PREFETCH_AHEAD < batch->size()) batch->prefetch(i + PREFETCH_AHEAD);
+            std::string_view record = batch->record(i);
             if (k <= SAMPLE_RECORDS && !write_line(sample_file, record)) {
                 report_write_error();
                 return end_pass(PassOutcome::abandoned);
@@ -164,17 +177,20 @@ PassOutcome run_pass() {
         }
         builder.finish();
         // Only the last record's count stays: nothing reads it during the pass.
-        if (last_written < batch.size()) job.record_field_count = batch.field_count(last_written);
-        if (stopped || end == LinesEnd::full) continue;
-        // What ended the batch stands where record k would: the room for it
-        // is made first, as for any record.
-        const std::optional<PassOutcome> refused = make_room(bytes_per_record);
-        if (refused) return end_pass(*refused);
-        if (end == LinesEnd::too_long) {
-            report_long_source_record(k);
-            return end_pass(PassOutcome::abandoned);
+        if (last_written < batch->size()) job.record_field_count = batch->field_count(last_written);
+        if (!stopped && end != LinesEnd::full) {
+            // What ended the batch stands where record k would: the room for
+            // it is made first, as for any record.
+            const std::optional<PassOutcome> refused = make_room(bytes_per_record);
+            if (refused) return end_pass(*refused);
+            if (end == LinesEnd::too_long) {
+                report_long_source_record(k);
+                return end_pass(PassOutcome::abandoned);
+            }
+            break;
         }
-        break;
+        std::swap(batch, next);
+        end = next_end;
     }
     // A read error must not pass for the end of the data.
     if (text_file_error(source_file)) {

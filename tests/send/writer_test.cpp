@@ -626,6 +626,59 @@ TEST(WritePassEnds, AKeyStopsThePassAndTheRecordsSoFarFormTheJob) {
     }
 }
 
+// Tens of thousands of records, taken and built in batches while the ones
+// before are written: whatever ends the data or the pass in a later batch or
+// past the end of the file's buffer ends it at its own record.
+TEST(WritePassEnds, ThousandsOfRecordsEndWhereTheirDataOrTheKeyEndsThem) {
+    constexpr int ROWS = 20000;
+    std::vector<Row> rows = address_rows(ROWS);
+    // A field no role takes makes the lines outgrow the file buffer twice.
+    for (Row& row : rows) row.push_back(std::string(60, 'z'));
+    const std::vector<std::string> records = records_of(rows);
+    const auto source = [&rows](int count, int spoilt_at, const std::string& spoilt) {
+        std::string text;
+        for (int i = 1; i <= count; ++i) text += i == spoilt_at ? spoilt + "\n" : source_of({rows[static_cast<size_t>(i - 1)]});
+        return text;
+    };
+    struct Case {
+        const char* name;
+        int analysed;   // records in the SOURCE at the analysis
+        int given;      // and at the pass
+        int spoilt_at;  // a line no record, or too long, from then on
+        bool too_long;
+        long key_at_poll;
+        PassOutcome outcome;
+        int written;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"every record", ROWS, ROWS, 0, false, 0, PassOutcome::completed, ROWS, written(ROWS)},
+        {"an empty line since the analysis", ROWS, ROWS, 15001, false, 0, PassOutcome::completed, 15000,
+         written(15000)},
+        {"a line too long since the analysis", ROWS, ROWS, 12345, true, 0, PassOutcome::abandoned, 12344,
+         "SOURCE record 12345 is longer than 1498 characters | Hit any key"},
+        {"a key", ROWS, ROWS, 0, false, 17777, PassOutcome::completed, 17777, written(17777)},
+        {"records added since the analysis", 15000, ROWS, 0, false, 0, PassOutcome::completed, 15000,
+         written(15000)},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        set_up_job(h, source(c.analysed, 0, ""), ADDRESS_ROLES, 'C', "c:\\list.fix");
+        ASSERT_EQ(job.record_count, c.analysed) << c.name;
+        Headless::write_file(h.drive('C') / "list.txt",
+                             source(c.given, c.spoilt_at, c.too_long ? std::string(1600, 'k') : std::string()));
+        if (c.key_at_poll > 0) h.console.key_at_poll(c.key_at_poll, 'x');
+        const PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        EXPECT_EQ(pass.outcome, c.outcome) << c.name;
+        EXPECT_EQ(pass.messages, std::vector<std::string>{c.message}) << c.name;
+        // The widths of rows 10000 to 20000 are those of every row.
+        EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(records, 0, static_cast<size_t>(c.written))) << c.name;
+        if (c.outcome == PassOutcome::completed) {
+            EXPECT_EQ(job.record_count, c.written) << c.name;
+        }
+    }
+}
+
 TEST(WritePassEnds, AnEmptyLineEndsTheData) {
     struct Case {
         const char* name;
