@@ -117,7 +117,8 @@ struct TextFile;
 
 // Bytes a text file holds in memory: large, so that a pass over a big file
 // makes few system calls; at most this much of a written file waits for
-// the operating system.
+// the operating system (a file written behind has it in two halves: see
+// write_behind).
 constexpr size_t TEXT_FILE_BUFFER_SIZE = 1024 * 1024;
 
 // read: an existing regular file. write: create, or empty an existing
@@ -170,8 +171,17 @@ bool read_text_number(TextFile* file, long& number);
 // Back to the start of a file open for reading (a byte-order mark is
 // dropped again, an earlier read error forgotten). False for a written file.
 bool rewind_text_file(TextFile* file);
-// True after a read or write error on this file.
+// True after a read or write error on this file (for a file written behind,
+// once the write that failed has been found: see write_behind).
 bool text_file_error(const TextFile* file);
+// A long pass's file (FileMode::write) is from now on
+// written behind the pass: a half of its buffer at a time goes to the
+// operating system on the file layer's writer thread while the pass fills
+// the other half. A failed write then shows at the next half's turn or at
+// the close, where it fails the file as it would have there; the file still
+// keeps whole lines only. False (the file written as before) when it cannot
+// be, as without a thread for it.
+bool write_behind(TextFile* file);
 
 // Text mode: every "\n" goes out as CR LF. The operating system is handed
 // whole lines only (the last, unterminated line at close); after a short

@@ -10,11 +10,16 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/files_internal.h"
 #include "platform/host_table.h"
@@ -63,6 +68,17 @@ private:
     char* bytes = nullptr;
 };
 
+// A write handed to the writer thread: buffer[at, at + count) of its file.
+struct Flight {
+    bool busy = false;  // handed over and not yet settled (main thread only)
+    size_t at = 0;
+    size_t count = 0;
+    // The writer thread's answer, under its lock.
+    bool done = false;
+    size_t written = 0;
+    int error = 0;
+};
+
 struct TextFile {
     int fd = -1;
     FileMode mode = FileMode::read;
@@ -81,8 +97,8 @@ struct TextFile {
     // buffer[begin, clear_to) is known to hold no Ctrl-Z: the buffer is
     // searched for one once, not once a line.
     size_t clear_to = 0;
-    // Writing: buffer[0, pending) not yet handed out, of which
-    // [0, pending_lines) are whole lines.
+    // Writing: out[0, pending) not yet handed out, of which
+    // [0, pending_lines) are whole lines; out is buffer + out_at.
     size_t pending = 0;
     size_t pending_lines = 0;
     uint64_t offset = 0;        // bytes handed to the OS
@@ -94,7 +110,18 @@ struct TextFile {
     // Where read_text_line_view copies a line that does not lie whole in
     // the buffer; grown only when that happens.
     std::string line_copy;
+    // A file written behind (a long pass's) fills one half of its buffer
+    // while the writer thread hands the other to the operating system, so
+    // that the pass's own work and the system's copying of its bytes go on
+    // at the same time. out_at is where the half being filled begins.
+    bool behind = false;
+    size_t out_at = 0;
+    Flight flight;
     FileBuffer buffer;
+
+    // The room out has.
+    size_t capacity() const { return behind ? TEXT_FILE_BUFFER_SIZE / 2 : TEXT_FILE_BUFFER_SIZE; }
+    char* out() { return buffer.data() + out_at; }
 };
 
 namespace {
@@ -214,13 +241,13 @@ void fail_writing(TextFile& file, int error) {
     report_if_device_error(error);
 }
 
-// Hands buffer[0, count) to the OS and keeps the rest. False (the file in
-// error) when a write fails.
-bool hand_out(TextFile& file, size_t count) {
+// Hands data[0, count) to the OS: the bytes written, and the error that
+// stopped it short.
+size_t write_all(char letter, int fd, const char* data, size_t count, int& error) {
     size_t done = 0;
-    int error = 0;
+    error = 0;
     while (done < count) {
-        const ssize_t written = host_write(file.letter, file.fd, file.buffer.data() + done, count - done);
+        const ssize_t written = host_write(letter, fd, data + done, count - done);
         if (written > 0) {
             done += static_cast<size_t>(written);
             continue;
@@ -228,31 +255,151 @@ bool hand_out(TextFile& file, size_t count) {
         error = written < 0 ? errno : ENOSPC;
         break;
     }
-    const size_t line_end = past_last_line_end(file.buffer.data(), done);
+    return done;
+}
+
+// done of the count bytes at data reached the OS. False (the file in error)
+// when that was not all of them.
+bool count_written(TextFile& file, const char* data, size_t count, size_t done, int error) {
+    const size_t line_end = past_last_line_end(data, done);
     if (line_end > 0) file.whole_offset = file.offset + line_end;
     file.offset += done;
     if (done < count) {
         fail_writing(file, error);
         return false;
     }
-    std::memmove(file.buffer.data(), file.buffer.data() + count, file.pending - count);
+    return true;
+}
+
+// The one thread that writes the long passes' files behind them, made the
+// first time one needs it; without it (no thread to be had) they are
+// written as every other file is.
+class BackgroundWriter {
+public:
+    BackgroundWriter() {
+        try {
+            thread = std::thread([this] { serve(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~BackgroundWriter() {
+        if (!thread.joinable()) return;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+        }
+        work.notify_one();
+        thread.join();
+    }
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+    bool running() const { return thread.joinable(); }
+
+    // Writes file.buffer[at, at + count) behind the caller.
+    void start(TextFile& file, size_t at, size_t count) {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            file.flight = Flight{true, at, count, false, 0, 0};
+            queue.push_back(&file);
+        }
+        work.notify_one();
+    }
+
+    // Until the file's write is over.
+    void wait(TextFile& file) {
+        std::unique_lock<std::mutex> hold(lock);
+        finished.wait(hold, [&file] { return file.flight.done; });
+    }
+
+private:
+    void serve() {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            work.wait(hold, [this] { return stopping || !queue.empty(); });
+            if (queue.empty()) return;
+            TextFile* file = queue.front();
+            queue.pop_front();
+            const Flight flight = file->flight;
+            hold.unlock();
+            int error = 0;
+            const size_t written =
+                write_all(file->letter, file->fd, file->buffer.data() + flight.at, flight.count, error);
+            hold.lock();
+            file->flight.written = written;
+            file->flight.error = error;
+            file->flight.done = true;
+            finished.notify_all();
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable work;
+    std::condition_variable finished;
+    std::deque<TextFile*> queue;
+    bool stopping = false;
+    std::thread thread;
+};
+
+BackgroundWriter& background_writer() {
+    static BackgroundWriter writer;
+    return writer;
+}
+
+// The write behind the file, if any, is over and counted. False when the
+// file is in error (that write may have just put it there).
+bool settle(TextFile& file) {
+    if (file.flight.busy) {
+        background_writer().wait(file);
+        file.flight.busy = false;
+        const Flight& flight = file.flight;
+        if (!count_written(file, file.buffer.data() + flight.at, flight.count, flight.written, flight.error)) {
+            return false;
+        }
+    }
+    return !file.failed;
+}
+
+// Hands out[0, count) to the OS and keeps the rest. False (the file in
+// error) when a write fails.
+bool hand_out(TextFile& file, size_t count) {
+    if (!settle(file)) return false;
+    int error = 0;
+    const size_t done = write_all(file.letter, file.fd, file.out(), count, error);
+    if (!count_written(file, file.out(), count, done, error)) return false;
+    std::memmove(file.out(), file.out() + count, file.pending - count);
     file.pending -= count;
     file.pending_lines = file.pending_lines > count ? file.pending_lines - count : 0;
+    return true;
+}
+
+// Hands out[0, count) to the writer thread and goes on in the other buffer,
+// with the rest. False (the file in error) when the write before failed.
+bool hand_out_behind(TextFile& file, size_t count) {
+    if (!settle(file)) return false;
+    const size_t other = file.out_at == 0 ? file.capacity() : 0;
+    const size_t rest = file.pending - count;
+    std::memcpy(file.buffer.data() + other, file.out() + count, rest);
+    background_writer().start(file, file.out_at, count);
+    file.out_at = other;
+    file.pending = rest;
+    file.pending_lines = 0;
     return true;
 }
 
 // Room for at least one more byte (two where need says so): the whole
 // lines go out, or the buffer as it is when a single line fills it.
 bool make_room(TextFile& file, size_t need) {
-    if (file.buffer.size() - file.pending >= need) return true;
-    return hand_out(file, file.pending_lines > 0 ? file.pending_lines : file.pending);
+    if (file.capacity() - file.pending >= need) return true;
+    const size_t count = file.pending_lines > 0 ? file.pending_lines : file.pending;
+    return file.behind ? hand_out_behind(file, count) : hand_out(file, count);
 }
 
 bool append(TextFile& file, const char* data, size_t count) {
     while (count > 0) {
         if (!make_room(file, 1)) return false;
-        const size_t part = std::min(count, file.buffer.size() - file.pending);
-        std::memcpy(file.buffer.data() + file.pending, data, part);
+        const size_t part = std::min(count, file.capacity() - file.pending);
+        std::memcpy(file.out() + file.pending, data, part);
         file.pending += part;
         data += part;
         count -= part;
@@ -262,8 +409,8 @@ bool append(TextFile& file, const char* data, size_t count) {
 
 bool append_line_end(TextFile& file) {
     if (!make_room(file, 2)) return false;
-    file.buffer[file.pending++] = '\r';
-    file.buffer[file.pending++] = '\n';
+    file.out()[file.pending++] = '\r';
+    file.out()[file.pending++] = '\n';
     file.pending_lines = file.pending;
     return true;
 }
@@ -272,8 +419,10 @@ bool is_written(const TextFile& file) { return file.mode == FileMode::write || f
 
 bool writable(const TextFile* file) { return file != nullptr && is_written(*file) && !file->failed && !file->shut; }
 
-// Closes the descriptor; false when close failed.
+// Closes the descriptor, once no write is behind it; false when close
+// failed.
 bool shut_file(TextFile& file) {
+    settle(file);
     bool closed = true;
     if (file.fd >= 0 && host_close(file.fd) != 0) {
         report_if_device_error(errno);
@@ -500,7 +649,8 @@ void close_all_text_files() {
             abandon_replacement(*file);
             continue;
         }
-        // A pass cut short keeps its whole lines only.
+        // A pass cut short keeps its whole lines only (hand_out lets the
+        // write behind it end first).
         if (file->mode == FileMode::write && !file->failed && hand_out(*file, file->pending_lines) &&
             file->offset > file->whole_offset) {
             fail_writing(*file, 0);
@@ -670,6 +820,19 @@ bool rewind_text_file(TextFile* file) {
 
 bool text_file_error(const TextFile* file) { return file != nullptr && file->failed; }
 
+bool write_behind(TextFile* file) {
+    if (!writable(file) || file->mode != FileMode::write) return false;
+    if (file->behind) return true;
+    if (!background_writer().running()) return false;
+    // What is already written has to fit the first half.
+    TextFile& f = *file;
+    const size_t half = TEXT_FILE_BUFFER_SIZE / 2;
+    if (f.pending > half && !hand_out(f, f.pending_lines > 0 ? f.pending_lines : f.pending)) return false;
+    if (f.pending > half && !hand_out(f, f.pending)) return false;
+    f.behind = true;
+    return true;
+}
+
 bool write_text(TextFile* file, std::string_view text) {
     if (!writable(file)) return false;
     while (!text.empty()) {
@@ -686,11 +849,12 @@ bool write_text(TextFile* file, std::string_view text) {
 bool write_line(TextFile* file, std::string_view text) {
     if (!writable(file)) return false;
     TextFile& f = *file;
-    if (f.buffer.size() - f.pending >= text.size() + 2) {
-        std::memcpy(f.buffer.data() + f.pending, text.data(), text.size());
+    if (f.capacity() - f.pending >= text.size() + 2) {
+        char* out = f.out();
+        std::memcpy(out + f.pending, text.data(), text.size());
         f.pending += text.size();
-        f.buffer[f.pending++] = '\r';
-        f.buffer[f.pending++] = '\n';
+        out[f.pending++] = '\r';
+        out[f.pending++] = '\n';
         f.pending_lines = f.pending;
         return true;
     }

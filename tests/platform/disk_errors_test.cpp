@@ -196,6 +196,56 @@ TEST_F(DiskErrors, AFailureAtCloseStillLeavesWholeLines) {
     EXPECT_TRUE(whole_lines(bytes));
 }
 
+// A file written behind finds a failed write at the next half's turn or at
+// its close, and then fails and keeps whole lines as a file written in place.
+TEST_F(DiskErrors, AFileWrittenBehindFailsAtTheNextHalfOrTheClose) {
+    constexpr size_t HALF = TEXT_FILE_BUFFER_SIZE / 2;
+    const int lines_per_half = static_cast<int>(HALF / 101);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int lines;
+        bool all_written;   // every write_text succeeded: the failure came at the close
+        size_t bytes_kept;  // whole lines only
+        Codes codes;
+    };
+    const Case cases[] = {
+        {"disk full on the second half: found at the third", [] { fail_host_call(HostCall::write, 2, ENOSPC); },
+         3 * lines_per_half + 100, false, static_cast<size_t>(lines_per_half) * 101, {}},
+        {"I/O error on the first half: found at the close", [] { fail_host_call(HostCall::write, 1, EIO); },
+         lines_per_half + 100, true, 0, {DEVICE_GENERAL_FAILURE}},
+        {"a short write", [] { set_drive_free_space('C', 150000); }, 3 * lines_per_half, false, 149985, {}},
+    };
+    for (const Case& c : cases) {
+        TextFile* file = open_text_file("c:\\out.txt", FileMode::write);
+        ASSERT_NE(file, nullptr) << c.name;
+        ASSERT_TRUE(write_behind(file)) << c.name;
+        device_errors().clear();
+        c.arrange();
+        const int written = write_lines(file, c.lines);
+        EXPECT_EQ(written == c.lines, c.all_written) << c.name;
+        EXPECT_EQ(text_file_error(file), !c.all_written) << c.name;
+        // Until the failure is found, the file takes more.
+        EXPECT_EQ(write_text(file, "more\n"), c.all_written) << c.name;
+        EXPECT_FALSE(close_text_file(file)) << c.name;
+        const std::string bytes = read_bytes(this->c / "out.txt");
+        EXPECT_EQ(bytes.size(), c.bytes_kept) << c.name;
+        EXPECT_TRUE(whole_lines(bytes)) << c.name;
+        EXPECT_EQ(device_errors(), c.codes) << c.name;
+        clear_host_call_failures();
+        clear_drive_overrides();
+    }
+    // The cut-off part of the short write's line is free again.
+    set_drive_free_space('C', 150000);
+    TextFile* file = open_text_file("c:\\short.txt", FileMode::write);
+    ASSERT_TRUE(write_behind(file));
+    write_lines(file, 3 * lines_per_half);
+    EXPECT_FALSE(close_text_file(file));
+    DiskFree free{};
+    ASSERT_TRUE(disk_free_space('C', free));
+    EXPECT_EQ(free_bytes_of(free), 15u);
+}
+
 // -------------------------------------------------------------- free space
 
 TEST_F(DiskErrors, FixedFreeSpaceCountsDownAndComesBackWithAReplacedFile) {

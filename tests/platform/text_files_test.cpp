@@ -2,6 +2,7 @@
 // host a dropped byte-order mark and writers that hand out whole lines only.
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,65 @@ TEST_F(TextFiles, TheOperatingSystemSeesWholeLinesOnly) {
     EXPECT_EQ(read_bytes(c / "out.txt").size(), 98u * count + 4);
 }
 
+// Written behind or in place, a file gets the same bytes, whatever the
+// lines and wherever write_behind comes.
+TEST_F(TextFiles, AFileWrittenBehindGetsTheSameBytes) {
+    constexpr size_t HALF = TEXT_FILE_BUFFER_SIZE / 2;
+    struct Case {
+        const char* name;
+        size_t before;  // lines written before write_behind
+        std::function<bool(TextFile*)> write;
+    };
+    const auto short_lines = [](size_t count) {
+        return [count](TextFile* file) {
+            for (size_t i = 0; i < count; ++i) {
+                if (!write_text(file, std::string(40 + i % 17, 'a')) || !write_text(file, std::string(56, 'b') + "\n")) {
+                    return false;
+                }
+            }
+            return true;
+        };
+    };
+    const Case cases[] = {
+        {"short lines over many halves, written in pieces", 0, short_lines(5 * HALF / 100)},
+        {"lines longer than a half between short ones", 0,
+         [](TextFile* file) {
+             return write_text(file, "first\n") && write_line(file, std::string(HALF + 1000, 'L')) &&
+                    write_format(file, "%s\n", std::string(700, 'f').c_str()) &&
+                    write_text(file, std::string(3 * HALF, 'M') + "\nafter\n");
+         }},
+        {"half a line at the end", 0,
+         [short_lines](TextFile* file) { return short_lines(2 * HALF / 100)(file) && write_text(file, "half"); }},
+        {"more than a half before", 3 * HALF / 2 / 100, short_lines(HALF / 100)},
+    };
+    for (const Case& c : cases) {
+        std::string both[2];
+        for (int behind = 0; behind < 2; ++behind) {
+            TextFile* file = open_text_file("c:\\out.txt", FileMode::write);
+            ASSERT_NE(file, nullptr) << c.name;
+            ASSERT_TRUE(short_lines(c.before)(file)) << c.name;
+            if (behind == 1) {
+                ASSERT_TRUE(write_behind(file)) << c.name;
+            }
+            EXPECT_TRUE(c.write(file)) << c.name;
+            EXPECT_FALSE(text_file_error(file)) << c.name;
+            ASSERT_TRUE(close_text_file(file)) << c.name;
+            both[behind] = read_bytes(this->c / "out.txt");
+        }
+        EXPECT_GT(both[0].size(), HALF) << c.name;
+        EXPECT_TRUE(both[1] == both[0]) << c.name << ": " << both[1].size() << " bytes, not " << both[0].size();
+    }
+    // Only a long pass's file is written behind.
+    write_bytes(c / "in.txt", "in\n");
+    for (const FileMode mode : {FileMode::read, FileMode::replace}) {
+        TextFile* file = open_text_file(mode == FileMode::read ? "c:\\in.txt" : "c:\\new.txt", mode);
+        ASSERT_NE(file, nullptr);
+        EXPECT_FALSE(write_behind(file));
+        EXPECT_TRUE(close_text_file(file));
+    }
+    EXPECT_FALSE(write_behind(nullptr));
+}
+
 TEST_F(TextFiles, ALineLongerThanTheBufferStillEndsWhole) {
     // Cut short in the middle of a line longer than the buffer: the file
     // goes back to the line before it.
@@ -321,6 +381,21 @@ TEST_F(TextFiles, ALineLongerThanTheBufferStillEndsWhole) {
     EXPECT_FALSE(write_text(file, std::string(2 * TEXT_FILE_BUFFER_SIZE, 'z') + "\n"));
     EXPECT_FALSE(close_text_file(file));
     EXPECT_EQ(read_bytes(c / "out.txt"), "first\r\n");
+}
+
+TEST_F(TextFiles, CloseAllKeepsWholeLinesOfAFileWrittenBehind) {
+    TextFile* out = open_text_file("c:\\out.txt", FileMode::write);
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(write_behind(out));
+    // A half under way and part of the next, then part of a line.
+    const std::string line = std::string(98, 'w') + "\n";
+    const size_t count = TEXT_FILE_BUFFER_SIZE / 2 / 100 + 300;
+    for (size_t i = 0; i < count; ++i) ASSERT_TRUE(write_text(out, line));
+    ASSERT_TRUE(write_text(out, "thr"));
+    close_all_text_files();
+    EXPECT_EQ(read_bytes(c / "out.txt").size(), count * 100);
+    EXPECT_FALSE(write_text(out, "four\n"));
+    close_text_file(out);
 }
 
 TEST_F(TextFiles, CloseAllKeepsWholeLines) {
