@@ -259,7 +259,16 @@ std::string quoted(const fs::path& path) {
 // removed before its turn comes); at 10,000,000 the files outgrow what the
 // cache keeps and what one measurement wrote would be written back during
 // the next, so the disk first catches up (settle_disk).
+//
+// Memory the system has just freed is quicker to write into than memory it
+// has not touched for a while (a virtual machine gives such memory back to
+// its host, which must find it again on the next touch): whichever came
+// right after a large file was removed would be favoured. So every
+// measurement comes right after as many bytes as the largest output (the
+// simulated NCOA OUTPUT file) were taken and given back (prime_bytes); the
+// peak memory is measured from after that.
 bool settle_disk = false;
+uint64_t prime_bytes = 0;
 
 void settle(const std::vector<fs::path>& inputs) {
     // Read by another process, so that its buffer is no part of this one's memory.
@@ -267,6 +276,12 @@ void settle(const std::vector<fs::path>& inputs) {
     for (const fs::path& input : inputs) command += " " + quoted(input);
     command += " >/dev/null";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "settling the machine failed\n");
+    if (prime_bytes == 0) return;
+    std::vector<char> primed(static_cast<size_t>(prime_bytes));
+    for (size_t at = 0; at < primed.size(); at += 4096) primed[at] = 1;
+    // Read back, so that the touches are not left out.
+    volatile char sum = 0;
+    for (size_t at = 0; at < primed.size(); at += 1 << 20) sum = static_cast<char>(sum + primed[at]);
 }
 
 // The machine's own floor: the inputs read (and their lines counted), then
@@ -366,6 +381,7 @@ int main(int argc, char** argv) {
 
     const fs::path c = h.drive('C');
     const fs::path source = c / "bench.txt";
+    prime_bytes = static_cast<uint64_t>(records) * (NCOA_OUTPUT_RECORD_LENGTH + 2);
     make_source(source, records);
     std::printf("SOURCE file: %ld records, %.1f MB\n", records, static_cast<double>(size_of(source)) / 1e6);
 
