@@ -174,13 +174,13 @@ bool rewind_text_file(TextFile* file);
 // True after a read or write error on this file (for a file written behind,
 // once the write that failed has been found: see write_behind).
 bool text_file_error(const TextFile* file);
-// A long pass's file (FileMode::write) is from now on
-// written behind the pass: a half of its buffer at a time goes to the
-// operating system on the file layer's writer thread while the pass fills
-// the other half. A failed write then shows at the next half's turn or at
-// the close, where it fails the file as it would have there; the file still
-// keeps whole lines only. False (the file written as before) when it cannot
-// be, as without a thread for it.
+// A long pass's file (FileMode::write) is from now on written behind the
+// pass: a half of its buffer at a time goes to the operating system on the
+// file layer's writer thread while the pass fills the other half. A failed
+// write then shows at the next half's turn or at the close, where it fails
+// the file as it would have there; the file still keeps whole lines only.
+// False (the file written as before) when it cannot be, as without a thread
+// for it.
 bool write_behind(TextFile* file);
 
 // Text mode: every "\n" goes out as CR LF. The operating system is handed
