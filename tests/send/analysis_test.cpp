@@ -433,46 +433,77 @@ TEST(AnalyzeSource, ALongRecordOrAReadErrorNeverPassesForTheEnd) {
 TEST(AnalyzeSource, ThousandsOfRecordsGiveTheWidthsOfTheRecordsCounted) {
     // Field 1 is widest at record 2500, field 2 at record 1999; a line of
     // 300 characters in field 3 makes the file outgrow the file buffer.
-    // A line can be spoilt: no record (empty), or too long.
-    const auto source = [](int spoilt_at, const std::string& spoilt) {
-        std::string text;
-        for (int i = 1; i <= 5000; ++i) {
-            text += i == spoilt_at ? spoilt + "\n"
-                                   : std::string(i == 2500 ? 9 : 3, 'a') + "," + std::string(i == 1999 ? 7 : 2, 'b') +
-                                         "," + std::string(300, 'c') + "\n";
-        }
-        return text;
-    };
+    std::string source;
+    for (int i = 1; i <= 5000; ++i) {
+        source += std::string(i == 2500 ? 9 : 3, 'a') + "," + std::string(i == 1999 ? 7 : 2, 'b') + "," +
+                  std::string(300, 'c') + "\n";
+    }
     struct Case {
         const char* name;
         long key_at_poll;
-        int spoilt_at;
-        bool too_long;
         AnalysisOutcome outcome;
         int32_t counted;
         int16_t first_width;
         int16_t second_width;
     };
     const Case cases[] = {
-        {"all", 0, 0, false, AnalysisOutcome::completed, 5000, 9, 7},
-        {"key inside a part", 2000, 0, false, AnalysisOutcome::interrupted, 1999, 3, 7},
-        {"key just before the widest", 1998, 0, false, AnalysisOutcome::interrupted, 1997, 3, 2},
-        {"key after the widest", 3001, 0, false, AnalysisOutcome::interrupted, 3000, 9, 7},
-        {"an empty line in a later batch", 0, 4601, false, AnalysisOutcome::completed, 4600, 9, 7},
-        {"a line too long in a later batch", 0, 4700, true, AnalysisOutcome::interrupted, 4699, 9, 7},
+        {"all", 0, AnalysisOutcome::completed, 5000, 9, 7},
+        {"key inside a part", 2000, AnalysisOutcome::interrupted, 1999, 3, 7},
+        {"key just before the widest", 1998, AnalysisOutcome::interrupted, 1997, 3, 2},
+        {"key after the widest", 3001, AnalysisOutcome::interrupted, 3000, 9, 7},
     };
     for (const Case& c : cases) {
         Headless h;
-        use_source(h, "list.txt", source(c.spoilt_at, c.too_long ? std::string(1600, 'k') : std::string()));
+        use_source(h, "list.txt", source);
         ASSERT_TRUE(open_source_file()) << c.name;
         job.field_number[ROLE_LAST] = 1;
         if (c.key_at_poll > 0) h.console.key_at_poll(c.key_at_poll, 'x');
-        const Analysed result = analyse(h, c.key_at_poll > 0 || c.too_long ? 1 : 0);
+        const Analysed result = analyse(h, c.key_at_poll > 0 ? 1 : 0);
         EXPECT_EQ(result.outcome, c.outcome) << c.name;
         EXPECT_EQ(job.record_count, c.counted) << c.name;
         EXPECT_EQ(job.field_width[1], c.first_width) << c.name;
         EXPECT_EQ(job.field_width[2], c.second_width) << c.name;
         EXPECT_EQ(job.field_width[3], 300) << c.name;
+    }
+}
+
+// What ends the data in a batch taken while the one before was measured
+// ends the analysis at its own record.
+TEST(AnalyzeSource, AnEndInALaterBatchEndsTheAnalysisAtItsRecord) {
+    // Lines of 300 characters, so that the file outgrows the file buffer;
+    // field 1 is widest at record 2500.
+    const auto source = [](int spoilt_at, const std::string& spoilt) {
+        std::string text;
+        for (int i = 1; i <= 5000; ++i) {
+            text += i == spoilt_at ? spoilt : std::string(i == 2500 ? 9 : 3, 'a') + "," + std::string(300, 'c');
+            text += "\n";
+        }
+        return text;
+    };
+    struct Case {
+        const char* name;
+        int spoilt_at;
+        std::string spoilt;
+        AnalysisOutcome outcome;
+        int32_t counted;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"an empty line", 4601, "", AnalysisOutcome::completed, 4600, ""},
+        {"a line too long", 4700, std::string(1600, 'k'), AnalysisOutcome::interrupted, 4699,
+         "SOURCE record 4700 is longer than 1498 characters | Hit any key"},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        use_source(h, "list.txt", source(c.spoilt_at, c.spoilt));
+        ASSERT_TRUE(open_source_file()) << c.name;
+        job.field_number[ROLE_LAST] = 1;
+        const Analysed result = analyse(h, c.message.empty() ? 0 : 1);
+        EXPECT_EQ(result.outcome, c.outcome) << c.name;
+        EXPECT_EQ(result.waited, c.message) << c.name;
+        EXPECT_EQ(job.record_count, c.counted) << c.name;
+        EXPECT_EQ(job.field_width[1], 9) << c.name;
+        EXPECT_EQ(job.field_width[2], 300) << c.name;
     }
 }
 
