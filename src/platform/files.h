@@ -176,12 +176,18 @@ bool rewind_text_file(TextFile* file);
 bool text_file_error(const TextFile* file);
 // A long pass's file (FileMode::write) is from now on written behind the
 // pass: a half of its buffer at a time goes to the operating system on the
-// file layer's writer thread while the pass fills the other half. A failed
+// file layer's thread while the pass fills the other half. A failed
 // write then shows at the next half's turn or at the close, where it fails
 // the file as it would have there; the file still keeps whole lines only.
 // False (the file written as before) when it cannot be, as without a thread
 // for it.
 bool write_behind(TextFile* file);
+// A long pass's input file (FileMode::read) is from now on read ahead of
+// the pass: the next bytes after those in the buffer are read on the file
+// layer's thread while the pass takes its lines, and join them without
+// moving them. Every read gives what it gave before. False (the file read
+// as before) when it cannot be.
+bool read_ahead(TextFile* file);
 
 // Text mode: every "\n" goes out as CR LF. The operating system is handed
 // whole lines only (the last, unterminated line at close); after a short

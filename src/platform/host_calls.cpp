@@ -13,8 +13,8 @@
 
 namespace {
 
-// A long pass's file is written by the file layer's writer thread while the
-// main thread makes its other calls: the counts, the plans and the drive
+// A long pass's files are read and written by the file layer's thread while
+// the main thread makes its other calls: the counts, the plans and the drive
 // overrides are shared under this lock.
 std::mutex calls_lock;
 

@@ -68,12 +68,14 @@ private:
     char* bytes = nullptr;
 };
 
-// A write handed to the writer thread: buffer[at, at + count) of its file.
+// A write handed to the file thread, buffer[at, at + count) of its file, or
+// a read into it.
 struct Flight {
     bool busy = false;  // handed over and not yet settled (main thread only)
     size_t at = 0;
     size_t count = 0;
-    // The writer thread's answer, under its lock.
+    // The file thread's answer (bytes written or read, or the error),
+    // under its lock.
     bool done = false;
     size_t written = 0;
     int error = 0;
@@ -111,11 +113,19 @@ struct TextFile {
     // the buffer; grown only when that happens.
     std::string line_copy;
     // A file written behind (a long pass's) fills one half of its buffer
-    // while the writer thread hands the other to the operating system, so
+    // while the file thread hands the other to the operating system, so
     // that the pass's own work and the system's copying of its bytes go on
     // at the same time. out_at is where the half being filled begins.
     bool behind = false;
     size_t out_at = 0;
+    // A file read ahead (a long pass's input) has the next bytes after
+    // buffer[end] read on the file thread while the pass takes the lines
+    // before them; they join the buffer without moving it.
+    bool ahead = false;
+    // The last read got all it asked for: the file may hold more. (A short
+    // read of a regular file means its end is near, and no read is made
+    // ahead of the one that finds it.)
+    bool read_full = false;
     Flight flight;
     FileBuffer buffer;
 
@@ -143,17 +153,150 @@ void unregister_file(TextFile* file) {
     }
 }
 
+size_t write_all(char letter, int fd, const char* data, size_t count, int& error);
+
+// The one thread that writes the long passes' files behind them and reads
+// their input files ahead of them, made the first time one needs it;
+// without it (no thread to be had) they are read and written as every
+// other file is.
+class FileThread {
+public:
+    FileThread() {
+        try {
+            thread = std::thread([this] { serve(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~FileThread() {
+        if (!thread.joinable()) return;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+        }
+        work.notify_one();
+        thread.join();
+    }
+    FileThread(const FileThread&) = delete;
+    FileThread& operator=(const FileThread&) = delete;
+
+    bool running() const { return thread.joinable(); }
+
+    // Writes file.buffer[at, at + count) behind the caller, or for a file
+    // being read reads up to count bytes there.
+    void start(TextFile& file, size_t at, size_t count) {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            file.flight = Flight{true, at, count, false, 0, 0};
+            queue.push_back(&file);
+        }
+        work.notify_one();
+    }
+
+    // Until the file's read or write is over.
+    void wait(TextFile& file) {
+        std::unique_lock<std::mutex> hold(lock);
+        finished.wait(hold, [&file] { return file.flight.done; });
+    }
+
+private:
+    void serve() {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            work.wait(hold, [this] { return stopping || !queue.empty(); });
+            if (queue.empty()) return;
+            TextFile* file = queue.front();
+            queue.pop_front();
+            const Flight flight = file->flight;
+            hold.unlock();
+            int error = 0;
+            size_t written = 0;
+            if (file->mode == FileMode::read) {
+                const ssize_t got = host_read(file->fd, file->buffer.data() + flight.at, flight.count);
+                if (got < 0) {
+                    error = errno;
+                } else {
+                    written = static_cast<size_t>(got);
+                }
+            } else {
+                written = write_all(file->letter, file->fd, file->buffer.data() + flight.at, flight.count, error);
+            }
+            hold.lock();
+            file->flight.written = written;
+            file->flight.error = error;
+            file->flight.done = true;
+            finished.notify_all();
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable work;
+    std::condition_variable finished;
+    std::deque<TextFile*> queue;
+    bool stopping = false;
+    std::thread thread;
+};
+
+FileThread& file_thread() {
+    static FileThread thread;
+    return thread;
+}
+
 // ------------------------------------------------------------- reading
+
+// Bytes read ahead at a time: a small part of the buffer, so that the pass
+// has the lines before them to take while they are read.
+constexpr size_t READ_AHEAD_BYTES = 128 * 1024;
+
+// The read ahead of the file, if any, is over: its bytes join the buffer's
+// (searched for a Ctrl-Z as those before them were), or the file's end or
+// error is known.
+void settle_read(TextFile& file) {
+    if (!file.flight.busy) return;
+    file_thread().wait(file);
+    file.flight.busy = false;
+    const Flight& flight = file.flight;
+    if (flight.error != 0) {
+        file.failed = true;
+        report_if_device_error(flight.error);
+        return;
+    }
+    if (flight.written == 0) {
+        file.host_end = true;
+        return;
+    }
+    file.read_full = flight.written == flight.count;
+    const size_t old_end = file.end;
+    file.end += flight.written;
+    if (file.clear_to == old_end && file.clear_to > file.begin) {
+        const auto* stop =
+            static_cast<const char*>(std::memchr(file.buffer.data() + old_end, CTRL_Z, file.end - old_end));
+        file.clear_to = stop != nullptr ? static_cast<size_t>(stop - file.buffer.data()) : file.end;
+    }
+}
+
+// For a file read ahead: the next bytes are read on the file thread, when
+// the buffer has room after its bytes and none are being read.
+void read_on(TextFile& file) {
+    if (!file.ahead || !file.read_full || file.flight.busy || file.failed || file.host_end || file.text_end) return;
+    const size_t room = file.buffer.size() - file.end;
+    if (room == 0) return;
+    file_thread().start(file, file.end, std::min(room, READ_AHEAD_BYTES));
+}
 
 // Makes at least want bytes readable unless the file ends first, dropping a
 // byte-order mark at its start. False after a read error.
 bool fill(TextFile& file, size_t want) {
     static constexpr char MARK[3] = {'\xEF', '\xBB', '\xBF'};
     for (;;) {
+        settle_read(file);
+        if (file.failed) return false;
         const size_t have = file.end - file.begin;
         const size_t need = file.mark_pending ? sizeof MARK : want;
         if (have >= need || file.host_end) {
-            if (!file.mark_pending) return true;
+            if (!file.mark_pending) {
+                read_on(file);
+                return true;
+            }
             file.mark_pending = false;
             if (have >= sizeof MARK && std::memcmp(file.buffer.data() + file.begin, MARK, sizeof MARK) == 0) {
                 file.begin += sizeof MARK;
@@ -166,7 +309,11 @@ bool fill(TextFile& file, size_t want) {
             file.begin = 0;
             file.end = have;
         }
-        const ssize_t got = host_read(file.fd, file.buffer.data() + file.end, file.buffer.size() - file.end);
+        // Read ahead, the rest of the room is read while these bytes are taken.
+        const size_t room = file.buffer.size() - file.end;
+        const size_t ask = file.ahead ? std::min(room, READ_AHEAD_BYTES) : room;
+        const ssize_t got = host_read(file.fd, file.buffer.data() + file.end, ask);
+        file.read_full = got > 0 && static_cast<size_t>(got) == ask;
         if (got < 0) {
             file.failed = true;
             report_if_device_error(errno);
@@ -271,86 +418,14 @@ bool count_written(TextFile& file, const char* data, size_t count, size_t done, 
     return true;
 }
 
-// The one thread that writes the long passes' files behind them, made the
-// first time one needs it; without it (no thread to be had) they are
-// written as every other file is.
-class BackgroundWriter {
-public:
-    BackgroundWriter() {
-        try {
-            thread = std::thread([this] { serve(); });
-        } catch (const std::system_error&) {
-        }
-    }
-    ~BackgroundWriter() {
-        if (!thread.joinable()) return;
-        {
-            const std::lock_guard<std::mutex> hold(lock);
-            stopping = true;
-        }
-        work.notify_one();
-        thread.join();
-    }
-    BackgroundWriter(const BackgroundWriter&) = delete;
-    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
-
-    bool running() const { return thread.joinable(); }
-
-    // Writes file.buffer[at, at + count) behind the caller.
-    void start(TextFile& file, size_t at, size_t count) {
-        {
-            const std::lock_guard<std::mutex> hold(lock);
-            file.flight = Flight{true, at, count, false, 0, 0};
-            queue.push_back(&file);
-        }
-        work.notify_one();
-    }
-
-    // Until the file's write is over.
-    void wait(TextFile& file) {
-        std::unique_lock<std::mutex> hold(lock);
-        finished.wait(hold, [&file] { return file.flight.done; });
-    }
-
-private:
-    void serve() {
-        std::unique_lock<std::mutex> hold(lock);
-        for (;;) {
-            work.wait(hold, [this] { return stopping || !queue.empty(); });
-            if (queue.empty()) return;
-            TextFile* file = queue.front();
-            queue.pop_front();
-            const Flight flight = file->flight;
-            hold.unlock();
-            int error = 0;
-            const size_t written =
-                write_all(file->letter, file->fd, file->buffer.data() + flight.at, flight.count, error);
-            hold.lock();
-            file->flight.written = written;
-            file->flight.error = error;
-            file->flight.done = true;
-            finished.notify_all();
-        }
-    }
-
-    std::mutex lock;
-    std::condition_variable work;
-    std::condition_variable finished;
-    std::deque<TextFile*> queue;
-    bool stopping = false;
-    std::thread thread;
-};
-
-BackgroundWriter& background_writer() {
-    static BackgroundWriter writer;
-    return writer;
-}
-
-// The write behind the file, if any, is over and counted. False when the
-// file is in error (that write may have just put it there).
+// The write behind the file (or the read ahead of it), if any, is over and
+// counted. False when the file is in error (that write may have just put it
+// there).
 bool settle(TextFile& file) {
-    if (file.flight.busy) {
-        background_writer().wait(file);
+    if (file.mode == FileMode::read) {
+        settle_read(file);
+    } else if (file.flight.busy) {
+        file_thread().wait(file);
         file.flight.busy = false;
         const Flight& flight = file.flight;
         if (!count_written(file, file.buffer.data() + flight.at, flight.count, flight.written, flight.error)) {
@@ -373,14 +448,14 @@ bool hand_out(TextFile& file, size_t count) {
     return true;
 }
 
-// Hands out[0, count) to the writer thread and goes on in the other buffer,
+// Hands out[0, count) to the file thread and goes on in the other buffer,
 // with the rest. False (the file in error) when the write before failed.
 bool hand_out_behind(TextFile& file, size_t count) {
     if (!settle(file)) return false;
     const size_t other = file.out_at == 0 ? file.capacity() : 0;
     const size_t rest = file.pending - count;
     std::memcpy(file.buffer.data() + other, file.out() + count, rest);
-    background_writer().start(file, file.out_at, count);
+    file_thread().start(file, file.out_at, count);
     file.out_at = other;
     file.pending = rest;
     file.pending_lines = 0;
@@ -721,16 +796,30 @@ bool read_text_line_in_buffer(TextFile* file, size_t size, std::string_view& lin
     line = std::string_view();
     if (!readable(file) || size < 2) return false;
     TextFile& f = *file;
-    if (f.mark_pending || f.text_end || f.begin >= f.end) return false;
-    if (f.clear_to < f.begin) f.clear_to = f.begin;
-    if (f.clear_to == f.begin) {
-        const auto* stop = static_cast<const char*>(std::memchr(f.buffer.data() + f.begin, CTRL_Z, f.end - f.begin));
-        f.clear_to = stop != nullptr ? static_cast<size_t>(stop - f.buffer.data()) : f.end;
+    if (f.mark_pending) return false;
+    const char* feed = nullptr;
+    for (;;) {
+        if (f.text_end) return false;
+        if (f.begin < f.end) {
+            if (f.clear_to < f.begin) f.clear_to = f.begin;
+            if (f.clear_to == f.begin) {
+                const auto* stop =
+                    static_cast<const char*>(std::memchr(f.buffer.data() + f.begin, CTRL_Z, f.end - f.begin));
+                f.clear_to = stop != nullptr ? static_cast<size_t>(stop - f.buffer.data()) : f.end;
+            }
+            const size_t window = std::min(f.clear_to - f.begin, size - 1);
+            feed = static_cast<const char*>(std::memchr(f.buffer.data() + f.begin, '\n', window));
+            // Not whole in the bytes read, but read ahead the rest may come
+            // after them, where the buffer does not move.
+            if (feed != nullptr || window == size - 1 || f.clear_to < f.end) break;
+        }
+        read_on(f);
+        if (!f.flight.busy) return false;
+        settle_read(f);
+        read_on(f);
     }
-    char* start = f.buffer.data() + f.begin;
-    const size_t window = std::min(f.clear_to - f.begin, size - 1);
-    const auto* feed = static_cast<const char*>(std::memchr(start, '\n', window));
     if (feed == nullptr) return false;
+    char* start = f.buffer.data() + f.begin;
     size_t span = static_cast<size_t>(feed - start) + 1;
     f.begin += span;
     // CR LF reads as its LF: the LF moves onto the CR, in the buffer's bytes
@@ -803,12 +892,15 @@ bool read_text_number(TextFile* file, long& number) {
 
 bool rewind_text_file(TextFile* file) {
     if (file == nullptr || file->mode != FileMode::read || file->shut) return false;
+    // What is being read ahead lands before the file starts over.
+    settle_read(*file);
     if (host_lseek(file->fd, 0, SEEK_SET) != 0) {
         report_if_device_error(errno);
         file->failed = true;
         return false;
     }
     file->failed = false;
+    file->read_full = false;
     file->host_end = false;
     file->text_end = false;
     file->mark_pending = true;
@@ -820,10 +912,17 @@ bool rewind_text_file(TextFile* file) {
 
 bool text_file_error(const TextFile* file) { return file != nullptr && file->failed; }
 
+bool read_ahead(TextFile* file) {
+    if (!readable(file)) return false;
+    if (!file->ahead && !file_thread().running()) return false;
+    file->ahead = true;
+    return true;
+}
+
 bool write_behind(TextFile* file) {
     if (!writable(file) || file->mode != FileMode::write) return false;
     if (file->behind) return true;
-    if (!background_writer().running()) return false;
+    if (!file_thread().running()) return false;
     // What is already written has to fit the first half.
     TextFile& f = *file;
     const size_t half = TEXT_FILE_BUFFER_SIZE / 2;

@@ -16,6 +16,7 @@
 #include "job/record_walk.h"
 #include "job/work_team.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "screen/reports.h"
 #include "send/record_batch.h"
 #include "send/send_state.h"
@@ -159,6 +160,8 @@ AnalysisOutcome analyze_source() {
         report_source_not_rewound();
         return AnalysisOutcome::not_rewound;
     }
+    // The pass takes its lines while the next ones are read.
+    read_ahead(source_file);
     show_message("Analyzing SOURCE file...");
     const ProgressScope progress;
     job.field_width.fill(0);

@@ -246,6 +246,39 @@ TEST_F(DiskErrors, AFileWrittenBehindFailsAtTheNextHalfOrTheClose) {
     EXPECT_EQ(free_bytes_of(free), 15u);
 }
 
+TEST_F(DiskErrors, AReadErrorWhileReadingAheadFailsTheReadsUntilARewind) {
+    std::string bytes;
+    for (int i = 0; i < 100000; ++i) bytes += std::to_string(i) + ",name\r\n";
+    write_bytes(c / "in.txt", bytes);
+    TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(read_ahead(file));
+    device_errors().clear();
+    // The first read fills the start of the buffer, the second is read ahead.
+    fail_host_call(HostCall::read, 2, EIO);
+    int lines = 0;
+    std::string_view line;
+    while (!(line = read_text_line_view(file, 100)).empty()) {
+        ASSERT_EQ(line, std::to_string(lines) + ",name\n");
+        ++lines;
+        while (read_text_line_in_buffer(file, 100, line)) {
+            ASSERT_EQ(line, std::to_string(lines) + ",name\n");
+            ++lines;
+        }
+    }
+    clear_host_call_failures();
+    EXPECT_TRUE(text_file_error(file));
+    EXPECT_GT(lines, 0);
+    EXPECT_LT(lines, 100000);
+    EXPECT_EQ(device_errors(), Codes{DEVICE_GENERAL_FAILURE});
+    ASSERT_TRUE(rewind_text_file(file));
+    EXPECT_FALSE(text_file_error(file));
+    lines = 0;
+    while (!read_text_line_view(file, 100).empty()) ++lines;
+    EXPECT_EQ(lines, 100000);
+    EXPECT_TRUE(close_text_file(file));
+}
+
 // -------------------------------------------------------------- free space
 
 TEST_F(DiskErrors, FixedFreeSpaceCountsDownAndComesBackWithAReplacedFile) {

@@ -178,6 +178,83 @@ TEST_F(TextFiles, LinesInTheBufferStayInPlaceUntilTheNextRead) {
     EXPECT_TRUE(close_text_file(file));
 }
 
+// A file read ahead gives every line a file read as before gives, and takes
+// them from its buffer as often: the bytes read ahead join the buffer
+// without moving it.
+TEST_F(TextFiles, AFileReadAheadGivesTheSameLinesAsOften) {
+    const auto numbered = [](int count, int from = 0) {
+        std::string bytes;
+        for (int i = from; i < from + count; ++i) bytes += std::to_string(i) + (i % 2 == 0 ? ",name\r\n" : "\n");
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"short lines over several buffers, one longer than the buffer",
+         numbered(150000) + std::string(TEXT_FILE_BUFFER_SIZE + 10, 'y') + "\r\n" + numbered(150000, 150000) + "last"},
+        {"a byte-order mark, and a Ctrl-Z past the first buffer",
+         "\xEF\xBB\xBF" + numbered(200000) + "\x1A" + "after\r\n"},
+        {"a line longer than the bytes read ahead at a time",
+         numbered(20000) + std::string(300000, 'z') + "\n" + numbered(20000)},
+        {"a last line without its line feed, longer than the buffer", numbered(100) + std::string(1500000, 'w')},
+        {"a carriage return on the last byte of the buffer",
+         std::string(TEXT_FILE_BUFFER_SIZE - 1, 'x') + "\r\n" + numbered(1000)},
+    };
+    // The lines as a pass takes them, from the buffer as far as they lie in
+    // it; every view so taken stays what it was until the next read.
+    const auto pass_lines = [](TextFile* file, size_t& reads_outside) {
+        Lines lines;
+        std::vector<std::string_view> held;
+        reads_outside = 0;
+        for (;;) {
+            for (size_t k = 0; k < held.size(); ++k) {
+                if (held[k] != lines[lines.size() - held.size() + k]) {
+                    ADD_FAILURE() << "a view moved, line " << lines.size() - held.size() + k + 1;
+                    return lines;
+                }
+            }
+            held.clear();
+            const std::string_view line = read_text_line_view(file, 2 * TEXT_FILE_BUFFER_SIZE);
+            if (line.empty()) break;
+            ++reads_outside;
+            lines.emplace_back(line);
+            std::string_view more;
+            while (read_text_line_in_buffer(file, 2 * TEXT_FILE_BUFFER_SIZE, more)) {
+                held.push_back(more);
+                lines.emplace_back(more);
+            }
+        }
+        return lines;
+    };
+    for (const Case& c : cases) {
+        write_bytes(this->c / "in.txt", c.bytes);
+        Lines both[2];
+        size_t outside[2] = {0, 0};
+        for (int ahead = 0; ahead < 2; ++ahead) {
+            TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
+            ASSERT_NE(file, nullptr) << c.name;
+            if (ahead == 1) {
+                ASSERT_TRUE(read_ahead(file)) << c.name;
+            }
+            both[ahead] = pass_lines(file, outside[ahead]);
+            EXPECT_FALSE(text_file_error(file)) << c.name;
+            // Started over in the middle, with bytes being read ahead.
+            ASSERT_TRUE(rewind_text_file(file)) << c.name;
+            EXPECT_EQ(read_lines(file, 2 * TEXT_FILE_BUFFER_SIZE), both[ahead]) << c.name;
+            EXPECT_TRUE(close_text_file(file)) << c.name;
+        }
+        EXPECT_GT(both[0].size(), 2u) << c.name;
+        EXPECT_TRUE(both[1] == both[0]) << c.name << ": " << both[1].size() << " lines, not " << both[0].size();
+        EXPECT_EQ(outside[1], outside[0]) << c.name;
+    }
+    EXPECT_FALSE(read_ahead(nullptr));
+    TextFile* out = open_text_file("c:\\out.txt", FileMode::write);
+    EXPECT_FALSE(read_ahead(out));
+    EXPECT_TRUE(close_text_file(out));
+}
+
 TEST_F(TextFiles, RewindStartsOverWithoutTheMark) {
     write_bytes(c / "in.txt", "\xEF\xBB\xBF" "first\r\nsecond\x1A" "after\r\n");
     TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
