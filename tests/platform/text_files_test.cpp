@@ -47,6 +47,34 @@ protected:
         return lines;
     }
 
+    // The lines as a pass takes them, from the buffer as far as they lie in
+    // it; every view so taken must stay what it was until the next read
+    // outside the buffer, and reads_outside counts those reads.
+    static std::vector<std::string> pass_lines(TextFile* file, size_t& reads_outside) {
+        std::vector<std::string> lines;
+        std::vector<std::string_view> held;
+        reads_outside = 0;
+        for (;;) {
+            for (size_t k = 0; k < held.size(); ++k) {
+                if (held[k] != lines[lines.size() - held.size() + k]) {
+                    ADD_FAILURE() << "a view moved, line " << lines.size() - held.size() + k + 1;
+                    return lines;
+                }
+            }
+            held.clear();
+            const std::string_view line = read_text_line_view(file, 2 * TEXT_FILE_BUFFER_SIZE);
+            if (line.empty()) break;
+            ++reads_outside;
+            lines.emplace_back(line);
+            std::string_view more;
+            while (read_text_line_in_buffer(file, 2 * TEXT_FILE_BUFFER_SIZE, more)) {
+                held.push_back(more);
+                lines.emplace_back(more);
+            }
+        }
+        return lines;
+    }
+
     // The lines of a file of these bytes; read_text_line and
     // read_text_line_view must agree on every one of them.
     std::vector<std::string> lines_of(std::string_view bytes, size_t size = 100) {
@@ -148,30 +176,8 @@ TEST_F(TextFiles, LinesInTheBufferStayInPlaceUntilTheNextRead) {
     write_bytes(c / "in.txt", bytes);
     TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
     ASSERT_NE(file, nullptr);
-    Lines lines;
-    std::vector<std::string_view> held;
     size_t reads_outside = 0;
-    for (;;) {
-        // Every view taken since the last read outside the buffer is still
-        // what it was when it was taken.
-        for (size_t k = 0; k < held.size(); ++k) {
-            if (held[k] != lines[lines.size() - held.size() + k]) {
-                ADD_FAILURE() << "a view moved, line " << lines.size() - held.size() + k + 1;
-                close_text_file(file);
-                return;
-            }
-        }
-        held.clear();
-        const std::string_view line = read_text_line_view(file, 2 * TEXT_FILE_BUFFER_SIZE);
-        if (line.empty()) break;
-        ++reads_outside;
-        lines.emplace_back(line);
-        std::string_view more;
-        while (read_text_line_in_buffer(file, 2 * TEXT_FILE_BUFFER_SIZE, more)) {
-            held.push_back(more);
-            lines.emplace_back(more);
-        }
-    }
+    const Lines lines = pass_lines(file, reads_outside);
     EXPECT_EQ(lines, expected);
     // Most lines came from the buffer, a few needed a read.
     EXPECT_LT(reads_outside, 50u);
@@ -201,32 +207,6 @@ TEST_F(TextFiles, AFileReadAheadGivesTheSameLinesAsOften) {
         {"a last line without its line feed, longer than the buffer", numbered(100) + std::string(1500000, 'w')},
         {"a carriage return on the last byte of the buffer",
          std::string(TEXT_FILE_BUFFER_SIZE - 1, 'x') + "\r\n" + numbered(1000)},
-    };
-    // The lines as a pass takes them, from the buffer as far as they lie in
-    // it; every view so taken stays what it was until the next read.
-    const auto pass_lines = [](TextFile* file, size_t& reads_outside) {
-        Lines lines;
-        std::vector<std::string_view> held;
-        reads_outside = 0;
-        for (;;) {
-            for (size_t k = 0; k < held.size(); ++k) {
-                if (held[k] != lines[lines.size() - held.size() + k]) {
-                    ADD_FAILURE() << "a view moved, line " << lines.size() - held.size() + k + 1;
-                    return lines;
-                }
-            }
-            held.clear();
-            const std::string_view line = read_text_line_view(file, 2 * TEXT_FILE_BUFFER_SIZE);
-            if (line.empty()) break;
-            ++reads_outside;
-            lines.emplace_back(line);
-            std::string_view more;
-            while (read_text_line_in_buffer(file, 2 * TEXT_FILE_BUFFER_SIZE, more)) {
-                held.push_back(more);
-                lines.emplace_back(more);
-            }
-        }
-        return lines;
     };
     for (const Case& c : cases) {
         write_bytes(this->c / "in.txt", c.bytes);
