@@ -14,23 +14,10 @@
 namespace {
 
 using receive_fixtures::at;
+using receive_fixtures::FullJob;
 using receive_fixtures::ncoa_line;
 
 // ------------------------------------------------------------- the builder
-
-// Every role r in SOURCE field r; the LAST name sent at position 1, width 10.
-struct Job {
-    ReceiveJob receive{};
-    std::unique_ptr<JobRecord> layout = std::make_unique<JobRecord>();
-    Job() {
-        for (int32_t role = 1; role <= ROLE_COUNT; ++role) {
-            receive.field_map[static_cast<size_t>(role)] = static_cast<int16_t>(role);
-        }
-        layout->source_field_count = 25;
-        layout->position[ROLE_LAST] = 1;
-        layout->length[ROLE_LAST] = 10;
-    }
-};
 
 // Record i: moved, bad or standardized by turns, some in accented letters;
 // record 777's LAST name does not match.
@@ -52,7 +39,7 @@ std::string ncoa_of(int i) {
 }
 
 TEST(ForwardBuilder, BuildsOnTheTeamWhatOneRecordAtATimeGives) {
-    Job job;
+    FullJob job;
     constexpr int RECORDS = 1500;
     std::vector<std::string> sources;
     std::vector<std::string> records;

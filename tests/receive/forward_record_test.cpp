@@ -15,25 +15,11 @@
 namespace {
 
 using receive_fixtures::at;
+using receive_fixtures::FullJob;
 using receive_fixtures::ncoa_line;
 using receive_fixtures::Placed;
 
-// ---------------------------------------------------------------- the job
-
-// Every role r in SOURCE field r, 25 fields; the LAST name sent at
-// position 1 with width 10.
-struct FullJob {
-    ReceiveJob receive{};
-    std::unique_ptr<JobRecord> layout = std::make_unique<JobRecord>();
-    FullJob() {
-        for (int32_t role = 1; role <= ROLE_COUNT; ++role) {
-            receive.field_map[static_cast<size_t>(role)] = static_cast<int16_t>(role);
-        }
-        layout->source_field_count = 25;
-        layout->position[ROLE_LAST] = 1;
-        layout->length[ROLE_LAST] = 10;
-    }
-};
+// ------------------------------------------------------------- the build
 
 struct Built {
     ForwardBuild result;

@@ -4,12 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "job/job.h"
 #include "job/layout_format.h"
 #include "job/ncoa_output_record.h"
+#include "receive/receive_state.h"
 
 namespace receive_fixtures {
 
@@ -29,6 +32,21 @@ inline std::string ncoa_line(const std::vector<Placed>& texts) {
     for (const Placed& p : texts) line.replace(static_cast<size_t>(p.column - 1), p.text.size(), p.text);
     return line.substr(0, NCOA_OUTPUT_RECORD_LENGTH);
 }
+
+// A job with every role r in SOURCE field r, 25 fields; the LAST name sent
+// at position 1 with width 10.
+struct FullJob {
+    ReceiveJob receive{};
+    std::unique_ptr<JobRecord> layout = std::make_unique<JobRecord>();
+    FullJob() {
+        for (int32_t role = 1; role <= ROLE_COUNT; ++role) {
+            receive.field_map[static_cast<size_t>(role)] = static_cast<int16_t>(role);
+        }
+        layout->source_field_count = 25;
+        layout->position[ROLE_LAST] = 1;
+        layout->length[ROLE_LAST] = 10;
+    }
+};
 
 // The lines as a file holds them.
 inline std::string file_of(const std::vector<std::string>& lines) {
