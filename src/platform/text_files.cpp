@@ -243,6 +243,20 @@ FileThread& file_thread() {
 
 // ------------------------------------------------------------- reading
 
+// buffer[begin, end) searched for a Ctrl-Z from buffer[from] on: clear_to
+// is where the first lies, or end.
+void clear_from(TextFile& file, size_t from) {
+    const auto* stop = static_cast<const char*>(std::memchr(file.buffer.data() + from, CTRL_Z, file.end - from));
+    file.clear_to = stop != nullptr ? static_cast<size_t>(stop - file.buffer.data()) : file.end;
+}
+
+// The end of the bytes from begin on known to hold no Ctrl-Z, searched
+// for once when nothing from begin on is known yet.
+size_t clear_end(TextFile& file) {
+    if (file.clear_to <= file.begin) clear_from(file, file.begin);
+    return file.clear_to;
+}
+
 // Bytes read ahead at a time: a small part of the buffer, so that the pass
 // has the lines before them to take while they are read.
 constexpr size_t READ_AHEAD_BYTES = 128 * 1024;
@@ -267,11 +281,7 @@ void settle_read(TextFile& file) {
     file.read_full = flight.written == flight.count;
     const size_t old_end = file.end;
     file.end += flight.written;
-    if (file.clear_to == old_end && file.clear_to > file.begin) {
-        const auto* stop =
-            static_cast<const char*>(std::memchr(file.buffer.data() + old_end, CTRL_Z, file.end - old_end));
-        file.clear_to = stop != nullptr ? static_cast<size_t>(stop - file.buffer.data()) : file.end;
-    }
+    if (file.clear_to == old_end && file.clear_to > file.begin) clear_from(file, old_end);
 }
 
 // For a file read ahead: the next bytes are read on the file thread, when
@@ -749,14 +759,9 @@ size_t read_text_line(TextFile* file, char* buffer, size_t size) {
             }
             if (f.begin == f.end) break;
         }
-        if (f.clear_to < f.begin) f.clear_to = f.begin;
-        if (f.clear_to == f.begin) {
-            const auto* stop = static_cast<const char*>(std::memchr(f.buffer.data() + f.begin, CTRL_Z, f.end - f.begin));
-            f.clear_to = stop != nullptr ? static_cast<size_t>(stop - f.buffer.data()) : f.end;
-            if (f.clear_to == f.begin) {
-                f.text_end = true;
-                break;
-            }
+        if (clear_end(f) == f.begin) {
+            f.text_end = true;
+            break;
         }
         const char* start = f.buffer.data() + f.begin;
         const size_t window = std::min(f.clear_to - f.begin, limit - stored);
@@ -801,13 +806,7 @@ bool read_text_line_in_buffer(TextFile* file, size_t size, std::string_view& lin
     for (;;) {
         if (f.text_end) return false;
         if (f.begin < f.end) {
-            if (f.clear_to < f.begin) f.clear_to = f.begin;
-            if (f.clear_to == f.begin) {
-                const auto* stop =
-                    static_cast<const char*>(std::memchr(f.buffer.data() + f.begin, CTRL_Z, f.end - f.begin));
-                f.clear_to = stop != nullptr ? static_cast<size_t>(stop - f.buffer.data()) : f.end;
-            }
-            const size_t window = std::min(f.clear_to - f.begin, size - 1);
+            const size_t window = std::min(clear_end(f) - f.begin, size - 1);
             feed = static_cast<const char*>(std::memchr(f.buffer.data() + f.begin, '\n', window));
             // Not whole in the bytes read, but read ahead the rest may come
             // after them, where the buffer does not move.
