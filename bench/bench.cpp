@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,6 +36,7 @@
 #include "platform/files.h"
 #include "platform/key_polling.h"
 #include "receive/ncoa_reader.h"
+#include "receive/reading_rules.h"
 #include "receive/receive_screen.h"
 #include "receive/receive_state.h"
 #include "screen/video.h"
@@ -207,6 +209,18 @@ double seconds_of(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The processor time of the whole process, every thread's user and system
+// time together.
+double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// A pass's wall time, and its processor time into cpu.
+double seconds_of(const std::function<void()>& work, std::vector<double>& cpu) {
+    const double before = cpu_seconds();
+    const double wall = seconds_of(work);
+    cpu.push_back(cpu_seconds() - before);
+    return wall;
+}
+
 long peak_memory_kib() {
     std::ifstream status("/proc/self/status");
     std::string word;
@@ -240,6 +254,7 @@ struct Timings {
 struct Measured {
     const char* name;
     Timings pass;
+    Timings cpu;
     Timings tools_floor;
     Timings layer_floor;
     long peak_kib = 0;
@@ -343,6 +358,11 @@ void print_table(const std::vector<Measured>& all, long records) {
                     m.pass.median() / m.tools_floor.median(), m.pass.min() / m.tools_floor.min(), m.layer_floor.min(),
                     m.layer_floor.median(), m.pass.median() / m.layer_floor.median(), m.peak_kib);
     }
+    std::printf("\n%-30s %15s %15s %7s\n", "pass", "wall", "cpu", "cpu/wall");
+    for (const Measured& m : all) {
+        std::printf("%-30s %7.3f %7.3f %7.3f %7.3f %6.2fx\n", m.name, m.pass.min(), m.pass.median(), m.cpu.min(),
+                    m.cpu.median(), m.cpu.median() / m.pass.median());
+    }
     std::printf("\n");
     for (const Measured& m : all) {
         std::printf("%-30s %8.0f records/s %8.1f MB/s\n", m.name, static_cast<double>(records) / m.pass.median(),
@@ -394,9 +414,9 @@ int main(int argc, char** argv) {
     for (const auto& [role, field] : roles) job.field_number[static_cast<size_t>(role)] = field;
     target_drive = 'C';
 
-    Measured send{"analysis + NCOA INPUT write", {}, {}, {}};
-    Measured simulated{"simulated pass", {}, {}, {}};
-    Measured reading{"Receive reading", {}, {}, {}};
+    Measured send{"analysis + NCOA INPUT write", {}, {}, {}, {}};
+    Measured simulated{"simulated pass", {}, {}, {}, {}};
+    Measured reading{"Receive reading", {}, {}, {}, {}};
 
     const auto send_pass = [&] {
         // The reading closed the SOURCE file, as it does.
@@ -450,7 +470,7 @@ int main(int argc, char** argv) {
         for (const char* old : {"bench.fix", "bench.001", "bench.fwd"}) fs::remove(c / old);
         settle({source});
         reset_peak_memory();
-        send.pass.runs.push_back(seconds_of([&] { ok = send_pass(); }));
+        send.pass.runs.push_back(seconds_of([&] { ok = send_pass(); }, send.cpu.runs));
         send.peak_kib = std::max(send.peak_kib, peak_memory_kib());
         if (!ok) {
             std::fprintf(stderr, "%s did not complete\n", send.name);
@@ -464,7 +484,7 @@ int main(int argc, char** argv) {
 
         settle({source});
         reset_peak_memory();
-        simulated.pass.runs.push_back(seconds_of([&] { ok = simulated_pass(); }));
+        simulated.pass.runs.push_back(seconds_of([&] { ok = simulated_pass(); }, simulated.cpu.runs));
         simulated.peak_kib = std::max(simulated.peak_kib, peak_memory_kib());
         if (!ok) {
             std::fprintf(stderr, "%s did not complete\n", simulated.name);
@@ -478,7 +498,7 @@ int main(int argc, char** argv) {
 
         settle({source, c / "acme.001"});
         reset_peak_memory();
-        reading.pass.runs.push_back(seconds_of([&] { ok = reading_pass(); }));
+        reading.pass.runs.push_back(seconds_of([&] { ok = reading_pass(); }, reading.cpu.runs));
         reading.peak_kib = std::max(reading.peak_kib, peak_memory_kib());
         if (!ok) {
             std::fprintf(stderr, "%s did not complete\n", reading.name);

@@ -1,7 +1,7 @@
-// A small team of threads for the long passes: the main thread reads a
-// batch of records, the team does the pure work on them, and the main thread
-// handles them in order, so that nothing the user sees or the files get
-// depends on how the work was shared out.
+// A small team of threads for the long passes: the pure work on a batch of
+// records is cut into parts, which the helpers and the thread that asked do
+// in any order; what the parts give is then used in order, so that nothing
+// the user sees or the files get depends on how the work was shared out.
 #pragma once
 
 #include <atomic>
@@ -14,62 +14,63 @@
 #include <thread>
 #include <vector>
 
-// Threads that run the parts of a task while the thread that asks goes on
-// with other work, then helps with what is left.
 class WorkTeam {
 public:
-    // helpers: threads besides the caller (0: the caller does it all).
+    // helpers: threads besides the caller (0: the caller does it all, in
+    // order). Fewer when the system gives fewer.
     explicit WorkTeam(unsigned helpers);
     ~WorkTeam();
     WorkTeam(const WorkTeam&) = delete;
     WorkTeam& operator=(const WorkTeam&) = delete;
 
-    // task(part, member) for every part in [0, parts): begun by the helpers
-    // (members 1 to helpers()) now, finished by finish(), in which the
-    // caller (member 0) takes the parts still left and waits for the rest.
-    // The task must stay alive until then.
+    // task(part, member) for every part in [0, parts), begun by the helpers
+    // (members 1 to helpers()) at once; the caller (member 0) joins in
+    // wait_part and finish. The task must stay alive until finish().
     void start(size_t parts, const std::function<void(size_t part, unsigned member)>& task);
-    // The caller does the next part not yet begun when that is part or one
-    // before it; false when it is being done already (or none is left).
-    bool help(size_t part);
-    // Waits until part is done, doing it or a part before it itself when
-    // none has begun it, and meanwhile other work, in small steps, while it
-    // waits (meanwhile returns false when there is none left for now): the
-    // caller can handle the results in order while the rest is being done.
-    void wait_part(size_t part, const std::function<bool()>& meanwhile = {});
+    // Returns once part is done. Meanwhile the caller does parts no one has
+    // begun, that one first, and sleeps only when every part left is being
+    // done by a helper.
+    void wait_part(size_t part);
+    // Every part done (the caller doing those not begun); the task is then
+    // the caller's again.
     void finish();
-    // Whether part of the task now running is done.
-    bool part_is_done(size_t part) const {
-        return running && part < part_count && part_done[part].load(std::memory_order_acquire);
-    }
     unsigned helpers() const { return static_cast<unsigned>(threads.size()); }
 
 private:
+    struct TaskView {
+        uint32_t number;
+        size_t parts;
+        const std::function<void(size_t, unsigned)>* task;
+    };
+    // Takes and does the next part of the task of the given start, if that
+    // task is still the one running and has a part left.
+    bool do_next_part(const TaskView& view, unsigned member);
+    // Parts of that task not yet begun.
+    size_t parts_left(const TaskView& view) const;
     void serve(unsigned member);
-    void take_parts(unsigned member);
 
     std::vector<std::thread> threads;
-    // A task follows the one before closely: a helper looks for the next one
-    // for a while before it sleeps until woken.
     std::mutex lock;
-    std::condition_variable started;
-    std::atomic<uint64_t> generation{0};
-    std::atomic<bool> stopping{false};
-    std::atomic<unsigned> helpers_done{0};
-    bool running = false;
-    const std::function<void(size_t, unsigned)>* current = nullptr;
+    std::condition_variable task_started;  // helpers sleep on it between tasks
+    std::condition_variable part_finished;  // the caller sleeps on it for a part
+    // Under the lock: which start the helpers are to serve, and with what.
+    uint32_t task_number = 0;
+    bool stopping = false;
+    const std::function<void(size_t, unsigned)>* task = nullptr;
     size_t part_count = 0;
-    std::atomic<size_t> next_part{0};
-    // Which parts of the task are done.
+    // The task number in the high half, the next part not begun in the low
+    // half: a helper that comes late for a task can never take a part of
+    // the next one.
+    std::atomic<uint64_t> next_part{0};
     std::unique_ptr<std::atomic<bool>[]> part_done;
     size_t part_room = 0;
+    bool running = false;
+    std::atomic<bool> caller_waiting{false};
 };
 
-// The helper threads a long pass uses on this machine: a few, and none on a
-// single processor.
+// The helper threads a long pass uses: TARVENO_HELPERS when it is set (0 to
+// 64), else one fewer than the machine's processors, at most 6.
 unsigned pass_helpers();
-// The long passes' one team of pass_helpers() threads, made the first time a
-// pass needs it and kept, idle, until the program ends: no pass pays for
-// making threads, and their memory is made once.
+// The long passes' one team of pass_helpers() threads, made the first time
+// a pass needs it and kept, asleep, until the program ends.
 WorkTeam& pass_team();
-

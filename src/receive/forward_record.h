@@ -11,8 +11,8 @@
 
 #include "job/job.h"
 #include "job/ncoa_output_record.h"
-#include "receive/ncoa_reader.h"
-#include "receive/receive_state.h"
+#include "job/layout_reader.h"
+#include "receive/reading_rules.h"
 
 // What the Bad Address Flag field of a bad record holds.
 constexpr const char* BAD_ADDRESS_MARK = "X";

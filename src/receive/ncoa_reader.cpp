@@ -13,11 +13,12 @@
 #include "job/byte_counts.h"
 #include "job/job.h"
 #include "job/job_files.h"
+#include "job/pass_pipeline.h"
 #include "job/record_walk.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "receive/forward_batch.h"
 #include "receive/forward_record.h"
+#include "receive/reading_rules.h"
 #include "receive/reading_summary.h"
 #include "receive/receive_state.h"
 #include "screen/reports.h"
@@ -185,174 +186,183 @@ void finish_summary() {
     }
 }
 
-// Records read and built at a time. The main thread takes a batch of lines
-// as they lie in the files' buffers, the team builds them, and the main
-// thread then handles their records in order. A line that is not all in
-// its buffer yet ends the batch (it begins the next one); a volume's end,
-// the SOURCE file's end or a line too long ends it too, and is dealt with
-// once the records before it are handled.
-constexpr size_t BATCH_RECORDS = 1024;
-// How far ahead of the record being handled the next are fetched.
-constexpr size_t PREFETCH_AHEAD = 8;
+// Why the reading took no more records (the pipeline's reasons).
+constexpr int VOLUME_ENDED = 1;
+constexpr int SOURCE_ENDED = 2;
+constexpr int SOURCE_TOO_LONG = 3;
+// Records one member of the team builds at a time: enough to make a
+// hand-over rare.
+constexpr size_t PART_RECORDS = 16;
 
-// Why a batch was not filled.
-enum class FillEnd { full, volume_ended, source_ended, source_too_long };
-
-// An NCOA OUTPUT line taken for a record whose SOURCE line was not yet in
-// its buffer: the next batch begins with it. Its buffer stays in place
-// until the next read of that file.
-std::string_view waiting_ncoa_line;
-
-// Adds records to batch until it is full or holds wanted, at most up to
-// more of them. may_read: an empty batch's first lines may be read anew (the
-// buffers may move); all other lines are taken only when they are already
-// in the buffers, so that the views before stay valid. taken_all: false
-// when a line not yet in its buffer stopped it.
-FillEnd add_to_batch(ForwardBatch& batch, int64_t wanted, bool may_read, size_t more, bool& taken_all) {
-    taken_all = true;
-    for (size_t added = 0; added < more && !batch.full() && static_cast<int64_t>(batch.size()) < wanted; ++added) {
-        const bool first = may_read && batch.size() == 0;
-        std::string_view ncoa_line = waiting_ncoa_line;
-        waiting_ncoa_line = std::string_view();
-        if (ncoa_line.empty()) {
-            if (first) {
-                ncoa_line = read_text_line_view(ncoa_output_file, NCOA_LINE_LIMIT);
-                if (ncoa_line.empty()) return FillEnd::volume_ended;
-            } else if (!read_text_line_in_buffer(ncoa_output_file, NCOA_LINE_LIMIT, ncoa_line)) {
-                taken_all = false;
-                return FillEnd::full;
-            }
-        }
-        std::string_view source_line;
-        if (first) {
-            const SourceRead read = read_source_line_view(source_file, source_line);
-            if (read == SourceRead::end) return FillEnd::source_ended;
-            if (read == SourceRead::too_long) return FillEnd::source_too_long;
-        } else if (!read_source_line_in_buffer(source_file, source_line)) {
-            waiting_ncoa_line = ncoa_line;
-            taken_all = false;
-            return FillEnd::full;
-        }
-        batch.add(source_line, ncoa_line);
-    }
-    return FillEnd::full;
+// The next NCOA OUTPUT line and the SOURCE line it answers; the end of the
+// volume is met first.
+int take_reading_record(std::string_view* lines) {
+    lines[0] = read_text_line_view(ncoa_output_file, NCOA_LINE_LIMIT);
+    if (lines[0].empty()) return VOLUME_ENDED;
+    const SourceRead read = read_source_line_view(source_file, lines[1]);
+    if (read == SourceRead::end) return SOURCE_ENDED;
+    if (read == SourceRead::too_long) return SOURCE_TOO_LONG;
+    return TAKE_OK;
 }
 
-// The next batch, taken from the lines already in the buffers while the
-// main thread waits for the team to build the current one.
-struct NextBatch {
-    ForwardBatch* batch;
-    int64_t wanted;
-    bool open;  // more lines may be taken for it
-
-    // A few more lines; false when no more can be taken now.
-    bool take_some() {
-        if (!open) return false;
-        bool taken_all = true;
-        add_to_batch(*batch, wanted, false, 16, taken_all);
-        open = taken_all && !batch->full() && static_cast<int64_t>(batch->size()) < wanted;
-        return open;
-    }
+enum class Outcome : uint8_t {
+    line,                // a FORWARD line to write
+    passed_over,         // a bad address, and good ones only were asked for
+    last_name_mismatch,  // the reading ends here
 };
 
-// The batch's records in order, as one reading handles each record.
-Next handle_batch(ForwardBuilder& builder, const ForwardBatch& batch, const BatchSettings& settings,
-                  NextBatch& next_batch) {
-    const std::function<bool()> meanwhile = [&next_batch] { return next_batch.take_some(); };
-    for (size_t i = 0; i < batch.size(); ++i) {
-        builder.wait_for(i, meanwhile);
-        // What the team built for the records after it is brought over from
-        // its caches while this one is handled.
-        if (i + PREFETCH_AHEAD < batch.size()) builder.prefetch(batch, i + PREFETCH_AHEAD);
-        const BatchRecord& record = batch.record(i);
-        if (record.outcome == BatchOutcome::last_name_mismatch) {
-            compared = builder.mismatch_texts(batch, i, settings);
+// The reading's records: the team builds their FORWARD lines, the main
+// thread writes them, counts them and looks at the keyboard in order.
+struct Reading {
+    int16_t record_choice;
+    int16_t case_choice;
+    // What one member of the team builds with.
+    struct Room {
+        std::array<char, SOURCE_LINE_MAX> kept;
+        std::array<char, SOURCE_LINE_MAX> cleaned;
+        NcoaOutputRecord ncoa;
+        ForwardLine line;
+        LastNameTexts compared;
+    };
+    struct Built {
+        Outcome outcome;
+        uint8_t answer;        // reading_answer_of the record
+        uint32_t line_at;      // in the lines of its part
+        uint32_t line_length;  // line feed included
+    };
+    std::vector<Room> rooms = std::vector<Room>(pass_members());
+    // For each of the two batches in the pipeline: what was built for each
+    // record, and the lines of each part, one after another, whoever built
+    // them (their room stays from batch to batch).
+    std::array<std::vector<Built>, 2> built{std::vector<Built>(PASS_BATCH_RECORDS),
+                                            std::vector<Built>(PASS_BATCH_RECORDS)};
+    std::array<std::vector<std::string>, 2> part_lines{std::vector<std::string>(PASS_BATCH_RECORDS / PART_RECORDS + 1),
+                                                       std::vector<std::string>(PASS_BATCH_RECORDS / PART_RECORDS + 1)};
+    bool write_failed = false;
+
+    void build_record(const PassBatch& batch, size_t i, Room& room, Built& record, std::string& lines) const {
+        const std::string_view source = batch.line(i, 1);
+        const size_t length = keep_and_clean_source_line(source, room.kept.data(), room.cleaned.data());
+        load_ncoa_output_line(room.ncoa, batch.line(i, 0));
+        record.answer = reading_answer_of(room.ncoa);
+        const bool bad = is_bad_address(room.ncoa);
+        if (record_choice == RECORDS_GOOD_ONLY && bad) {
+            record.outcome = Outcome::passed_over;
+            return;
+        }
+        const SourceLinePair pair{room.cleaned.data(), room.kept.data(), length};
+        if (build_forward_line(pair, room.ncoa, bad, receive_job, job, case_choice, room.line, room.compared) ==
+            ForwardBuild::last_name_mismatch) {
+            record.outcome = Outcome::last_name_mismatch;
+            return;
+        }
+        record.outcome = Outcome::line;
+        const std::string_view text = room.line.text();
+        record.line_at = static_cast<uint32_t>(lines.size());
+        record.line_length = static_cast<uint32_t>(text.size());
+        lines.append(text);
+    }
+
+    void build(const PassBatch& batch, size_t part, size_t first, size_t last, unsigned member) {
+        std::string& lines = part_lines[batch.slot()][part];
+        lines.clear();
+        for (size_t i = first; i < last; ++i) build_record(batch, i, rooms[member], built[batch.slot()][i], lines);
+    }
+
+    // False when the reading ends at record i.
+    bool handle(const PassBatch& batch, size_t i) {
+        const Built& record = built[batch.slot()][i];
+        if (record.outcome == Outcome::last_name_mismatch) {
+            // Built once more, here, for the texts the check compared.
+            Built again{};
+            std::string unused;
+            build_record(batch, i, rooms[0], again, unused);
+            compared = rooms[0].compared;
             report_mismatch(compared);
             summary.end = ReadingEnd::last_name_mismatch;
             std::snprintf(summary.source_text, sizeof summary.source_text, "%s", compared.source.data());
             std::snprintf(summary.ncoa_text, sizeof summary.ncoa_text, "%s", compared.ncoa.data());
-            return Next::stop;
+            return false;
         }
-        if (record.outcome == BatchOutcome::line) {
+        if (record.outcome == Outcome::line) {
+            const std::string_view line(part_lines[batch.slot()][i / PART_RECORDS].data() + record.line_at,
+                                        record.line_length);
             // Its values are cleaned of control bytes: the only line feed ends it.
-            const std::string_view built = builder.line(batch, i);
-            if (!write_line(forward_file, built.substr(0, built.size() - 1))) return Next::write_failed;
-            note_written_line(built.size());
+            if (!write_line(forward_file, line.substr(0, line.size() - 1))) {
+                write_failed = true;
+                return false;
+            }
+            note_written_line(line.size());
         }
         note_handled_record(record.answer);
         show_progress_message("Records processed = ", records_processed);
-        if (key_ready()) {
-            read_key();
-            summary.end = ReadingEnd::key_pressed;
-            return Next::stop;
-        }
+        if (!key_ready()) return true;
+        read_key();
+        summary.end = ReadingEnd::key_pressed;
+        return false;
     }
-    return Next::go_on;
-}
+};
 
-// After the records before it: why the batch stopped short. go_on when the
-// next volume is open.
-Next after_fill_end(FillEnd end) {
+// After the records before it: why the records stopped. True when the
+// next volume is open and the reading goes on.
+bool reading_goes_on(int end) {
     switch (end) {
-        case FillEnd::full:
-            return Next::go_on;
-        case FillEnd::volume_ended:
+        case VOLUME_ENDED:
             if (text_file_error(ncoa_output_file)) {
                 report_ncoa_read_error();
                 summary.end = ReadingEnd::ncoa_read_failed;
-                return Next::stop;
+                return false;
             }
-            return open_next_volume() ? Next::go_on : Next::stop;
-        case FillEnd::source_ended:
+            return open_next_volume();
+        case SOURCE_ENDED:
             summary.end = ReadingEnd::source_ended;
             if (text_file_error(source_file)) {
                 report_source_read_error();
                 summary.end = ReadingEnd::source_read_failed;
             }
-            return Next::stop;
-        case FillEnd::source_too_long:
+            return false;
+        case SOURCE_TOO_LONG:
             // Cut, its fields would be lost or misplaced in the FORWARD file.
             report_long_source_record(static_cast<long>(records_processed) + 1);
             summary.end = ReadingEnd::source_too_long;
-            return Next::stop;
+            return false;
+        default:
+            return false;
     }
-    return Next::stop;
+}
+
+// The reading's files closed, the FORWARD file's last lines handed to the
+// operating system (its close can fail too); the records it holds.
+void close_reading_files(bool write_failed) {
+    close_text_file(source_file);
+    source_file = nullptr;
+    close_text_file(ncoa_output_file);
+    ncoa_output_file = nullptr;
+    const bool closed = close_text_file(forward_file);
+    forward_file = nullptr;
+    if (write_failed || !closed) {
+        report_write_error();
+        summary.end = ReadingEnd::write_failed;
+        records_processed = records_in_forward_file();
+    }
+    unconfirmed_lines.clear();
+    pending_answers.clear();
+}
+
+void start_reading(int16_t record_choice, int16_t case_choice) {
+    volume_number = 1;
+    current_disk_box.value = volume_number;
+    if (is_diskette_drive(drive_letter)) draw_number_box(current_disk_box);
+    records_processed = 0;
+    forward_bytes = 0;
+    unconfirmed_lines.clear();
+    lines_written = 0;
+    pending_answers.clear();
+    confirmed_records = 0;
+    start_summary(record_choice, case_choice);
 }
 
 }  // namespace
-
-bool is_bad_address(const NcoaOutputRecord& record) {
-    const char code = ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_DELIVERABILITY_CODE].position);
-    if (code == 'M') return false;
-    if (code != BLANK) return true;
-    return ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_ZIP_CODE_FLAG].position) == BLANK ||
-           ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_APARTMENT_INDICATOR].position) == '1' ||
-           ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_RRHC_INDICATOR].position) == '1';
-}
-
-bool last_name_matches(const char* value, size_t length, bool holds_first, const NcoaOutputRecord& record,
-                       int32_t position, int32_t width, LastNameTexts& compared) {
-    compared.source[0] = '\0';
-    compared.ncoa[0] = '\0';
-    if (position < 1 || position > NCOA_INPUT_ECHO_WIDTH) return true;
-    // The value as Send Data sent it: the First cut, then a slot's characters.
-    length = sent_value_length(value, length, holds_first);
-    const char* sent = value;
-    // Only as much of it as the echo holds, padded to its width with blanks.
-    const auto visible =
-        static_cast<size_t>(std::clamp<int32_t>(NCOA_INPUT_ECHO_WIDTH - (position - 1), 0, std::max(width, 0)));
-    size_t source_length = std::min(length, visible);
-    while (source_length > 0 && sent[source_length - 1] == BLANK) --source_length;
-    const char* echo = record.text.data() + (position - 1);
-    size_t echo_length = visible;
-    while (echo_length > 0 && echo[echo_length - 1] == BLANK) --echo_length;
-
-    std::memcpy(compared.source.data(), sent, source_length);
-    compared.source[source_length] = '\0';
-    std::memcpy(compared.ncoa.data(), echo, echo_length);
-    compared.ncoa[echo_length] = '\0';
-    return source_length == echo_length && std::memcmp(sent, echo, source_length) == 0;
-}
 
 bool open_next_volume() {
     close_text_file(ncoa_output_file);
@@ -389,81 +399,27 @@ bool open_next_volume() {
 }
 
 int32_t receive_records(int16_t record_choice, int16_t case_choice) {
-    volume_number = 1;
-    current_disk_box.value = volume_number;
-    if (is_diskette_drive(drive_letter)) draw_number_box(current_disk_box);
-    records_processed = 0;
-    forward_bytes = 0;
-    unconfirmed_lines.clear();
-    lines_written = 0;
-    pending_answers.clear();
-    confirmed_records = 0;
-    start_summary(record_choice, case_choice);
-    // The reading builds its lines while the ones before go to the disk.
-    write_behind(forward_file);
-
+    start_reading(record_choice, case_choice);
     bool write_failed = false;
-    const ProgressScope progress;
-    const BatchSettings settings{record_choice, case_choice, &receive_job, &job};
     {
-        // The batch outlives the builder, which lets the team finish with it
-        // on any way out of here (a shut-down too).
-        ForwardBatch batches[2] = {ForwardBatch(BATCH_RECORDS), ForwardBatch(BATCH_RECORDS)};
-        const auto builder = std::make_unique<ForwardBuilder>(pass_team());
-        size_t current = 0;
-        bool taken = false;  // the current batch was taken while the one before was built
-        FillEnd end = FillEnd::full;
-        waiting_ncoa_line = std::string_view();
-        while (records_processed < receive_job.record_count) {
-            ForwardBatch& batch = batches[current];
-            if (!taken) {
-                batch.clear();
-                bool taken_all = true;
-                end = add_to_batch(batch, receive_job.record_count - records_processed, true, BATCH_RECORDS,
-                                   taken_all);
-            }
-            builder->start(batch, settings);
-            // The next batch is begun only when nothing stopped this one.
-            ForwardBatch& following = batches[1 - current];
-            following.clear();
-            const int64_t after = static_cast<int64_t>(receive_job.record_count) - records_processed -
-                                  static_cast<int64_t>(batch.size());
-            NextBatch next_batch{&following, after, end == FillEnd::full && after > 0 && batch.full()};
-            Next next = handle_batch(*builder, batch, settings, next_batch);
-            // The team is done with the batch before the files are read again.
-            builder->finish();
-            if (next == Next::go_on) next = after_fill_end(end);
-            if (next != Next::go_on) {
-                write_failed = next == Next::write_failed;
-                break;
-            }
-            // What is left in the buffers joins the next batch before they move.
-            while (next_batch.take_some()) {
-            }
-            // A batch of lines that were in the buffers ends with no event.
-            taken = following.size() > 0;
-            if (taken) {
-                current = 1 - current;
-                end = FillEnd::full;
-            }
+        const ProgressScope progress;
+        Reading reading{record_choice, case_choice};
+        PassSteps steps;
+        steps.lines_per_record = 2;
+        steps.records_per_part = PART_RECORDS;
+        steps.take = take_reading_record;
+        steps.build = [&reading](const PassBatch& batch, size_t part, size_t first, size_t last, unsigned member) {
+            reading.build(batch, part, first, last, member);
+        };
+        steps.handle = [&reading](const PassBatch& batch, size_t i) { return reading.handle(batch, i); };
+        // A volume's end is met once the records before it are handled; the
+        // reading goes on from the next volume.
+        while (records_processed < receive_job.record_count &&
+               reading_goes_on(run_pass_pipeline(steps, receive_job.record_count - records_processed))) {
         }
+        write_failed = reading.write_failed;
     }
-    waiting_ncoa_line = std::string_view();
-
-    close_text_file(source_file);
-    source_file = nullptr;
-    close_text_file(ncoa_output_file);
-    ncoa_output_file = nullptr;
-    // The close hands the last lines to the operating system: it can fail too.
-    const bool closed = close_text_file(forward_file);
-    forward_file = nullptr;
-    if (write_failed || !closed) {
-        report_write_error();
-        summary.end = ReadingEnd::write_failed;
-        records_processed = records_in_forward_file();
-    }
-    unconfirmed_lines.clear();
-    pending_answers.clear();
+    close_reading_files(write_failed);
     // Before the final message, which waits for the user.
     summary.ended = std::time(nullptr);
 

@@ -7,7 +7,7 @@
 #include "job/job.h"
 #include "job/job_files.h"
 #include "platform/files.h"
-#include "receive/ncoa_reader.h"
+#include "receive/reading_rules.h"
 
 namespace {
 
@@ -77,22 +77,6 @@ void start_reading_summary(ReadingSummary& summary, std::time_t started) {
     summary = ReadingSummary{};
     summary.started = started;
     summary.ended = started;
-}
-
-uint8_t reading_answer_of(const NcoaOutputRecord& record) {
-    const char code = ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_DELIVERABILITY_CODE].position);
-    uint8_t answer = static_cast<uint8_t>(code);
-    if (code == ' ') {
-        const bool coded = ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_ZIP_CODE_FLAG].position) != ' ';
-        const bool indicator = ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_APARTMENT_INDICATOR].position) == '1' ||
-                               ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_RRHC_INDICATOR].position) == '1';
-        answer = !coded ? ANSWER_NOT_MOVED_UNCODED : indicator ? ANSWER_NOT_MOVED_INDICATOR : ANSWER_NOT_MOVED_CODED;
-    }
-    // Footnotes are read only where their second column holds "B".
-    if (ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_NIXIE_FOOTNOTES].position + 1) == 'B') {
-        answer |= ANSWER_NIXIE_FOOTNOTES;
-    }
-    return answer;
 }
 
 void count_reading_answer(ReadingSummary& summary, uint8_t answer, int delta) {

@@ -63,14 +63,6 @@ struct ReadingSummary {
 // A summary of nothing, for a reading that starts now.
 void start_reading_summary(ReadingSummary& summary, std::time_t started);
 
-// What the service answered for one record, in a byte: the deliverability
-// code (always printable), or for a blank code one of the three values
-// below; bit 0x80 when the answer carries Nixie footnotes.
-constexpr uint8_t ANSWER_NOT_MOVED_CODED = 1;
-constexpr uint8_t ANSWER_NOT_MOVED_UNCODED = 2;
-constexpr uint8_t ANSWER_NOT_MOVED_INDICATOR = 3;
-constexpr uint8_t ANSWER_NIXIE_FOOTNOTES = 0x80;
-uint8_t reading_answer_of(const NcoaOutputRecord& record);
 // Counts one handled record by its answer (delta 1), or takes it back (-1).
 void count_reading_answer(ReadingSummary& summary, uint8_t answer, int delta = 1);
 

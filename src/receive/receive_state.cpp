@@ -1,7 +1,5 @@
 #include "receive/receive_state.h"
 
-#include "receive/ncoa_reader.h"
-#include "receive/receive_screen.h"
 
 ReceiveJob receive_job{};
 
@@ -46,6 +44,4 @@ void reset_receive_state() {
     volume_number = 0;
     records_box = RECORDS_BOX;
     current_disk_box = CURRENT_DISK_BOX;
-    reset_receive_screen();
-    reset_receive_reading();
 }

@@ -8,16 +8,9 @@
 #include <cstdint>
 
 #include "job/job.h"
+#include "job/layout_reader.h"
 #include "platform/files.h"
 #include "screen/widgets.h"
-
-// What Receive Data takes from the layout file for its own use, apart from
-// the field map that Send Data's Choose Fields screens edit.
-struct ReceiveJob {
-    int32_t record_count;                             // NRECORDS: records to receive
-    std::array<int16_t, ROLE_COUNT + 1> field_map;    // FIELDS: SOURCE field of role 1..25; 0 = not used
-    int16_t zip5_only;                                // ZIP5DIGIT: not 0 = five-digit ZIP only
-};
 
 extern ReceiveJob receive_job;
 
@@ -54,7 +47,6 @@ extern int32_t volume_number;
 extern NumberBox records_box;
 extern NumberBox current_disk_box;
 
-// Everything of Receive Data as at program start, the screen's widgets
-// included. Files still held are closed (one already shut at shut-down is
-// only given back).
+// The state above as at program start. Files still held are closed (one
+// already shut at shut-down is only given back).
 void reset_receive_state();

@@ -1,15 +1,11 @@
 // Reading work of Send Data before anything is written: opening the SOURCE
-// file, the field-map file beside it, the analysis pass that measures the
-// file and lays out the NCOA INPUT record, and the diskette count.
+// file, the analysis pass that measures the file and lays out the NCOA
+// INPUT record, and the diskette count.
 #pragma once
 
 // Opens the accepted SOURCE path and counts the fields of its first record.
 // On failure it has shown its message (the file may stay open).
 bool open_source_file();
-// Pre-sets roles 1 to 11 and the ZIP choice from the field-map file, if any.
-void read_field_map();
-// Saves the current assignment in the field-map file; failures are passed over.
-void write_field_map();
 
 enum class AnalysisOutcome { completed, interrupted, not_rewound };
 AnalysisOutcome analyze_source();

@@ -1,4 +1,4 @@
-#include "send/writer_internal.h"
+#include "send/diskettes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,16 +65,6 @@ void compose_output_path(int32_t diskette) {
     numbered_path(output_path, sizeof output_path, input_file_path, diskette);
 }
 
-// An output must never replace the SOURCE file or another file of the job.
-bool output_is_job_file() {
-    char sample_path[PATH_SIZE];
-    char layout_path[PATH_SIZE];
-    send_job_file_path(sample_path, sizeof sample_path, SAMPLE_EXTENSION);
-    send_job_file_path(layout_path, sizeof layout_path, LAYOUT_EXTENSION);
-    return same_file_or_name(output_path, send_source_path) || same_file_or_name(output_path, sample_path) ||
-           same_file_or_name(output_path, layout_path);
-}
-
 // The diskette number under which the file now at output_path was written by
 // this pass, or 0 when it is no file of this pass.
 int32_t diskette_still_in_drive() {
@@ -129,7 +119,12 @@ DisketteOutcome begin_diskette() {
             continue;
         }
         compose_output_path(diskettes_written);
-        if (output_is_job_file()) return DisketteOutcome::cannot_create;
+        char job_file[PATH_SIZE];
+        // An output never replaces the SOURCE file or another file of the job.
+        if (same_file_or_name(output_path, send_source_path) ||
+            job_output_file_at(output_path, job_file, sizeof job_file)) {
+            return DisketteOutcome::cannot_create;
+        }
         const int32_t still_there = diskette_still_in_drive();
         if (still_there > 0) {
             char message[MESSAGE_SIZE];
@@ -157,8 +152,6 @@ DisketteOutcome begin_diskette() {
         }
         output_file = open_text_file(output_path, FileMode::write);
         if (output_file == nullptr) return DisketteOutcome::cannot_create;
-        // The pass builds its records while the ones before go to the disk.
-        write_behind(output_file);
         begin_pass_output(output_path);
         output_diskette = diskettes_written;
         free_bytes = room;

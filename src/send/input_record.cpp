@@ -1,4 +1,4 @@
-#include "send/writer_internal.h"
+#include "send/input_record.h"
 
 #include <algorithm>
 #include <array>

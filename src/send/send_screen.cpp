@@ -18,6 +18,7 @@
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/analysis.h"
+#include "send/field_map_file.h"
 #include "send/send_state.h"
 #include "send/simulate.h"
 #include "send/writer.h"

@@ -25,6 +25,15 @@ void send_job_file_path(char* out, size_t out_size, const char* ext) {
     job_file_path(out, out_size, source_parts, ext);
 }
 
+bool job_output_file_at(const char* path, char* which, size_t which_size) {
+    for (const char* ext : {SAMPLE_EXTENSION, LAYOUT_EXTENSION}) {
+        send_job_file_path(which, which_size, ext);
+        if (same_file_or_name(path, which)) return true;
+    }
+    which[0] = '\0';
+    return false;
+}
+
 void reset_send_state() {
     send_source_path[0] = '\0';
     source_parts = PathParts{};

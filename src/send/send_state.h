@@ -36,5 +36,9 @@ extern NumberBox diskettes_box;
 // ext (job/job_files.h).
 void send_job_file_path(char* out, size_t out_size, const char* ext);
 
+// Whether path leads to the job's record sample file or its layout file,
+// which only the write pass writes: then which holds that file's path.
+bool job_output_file_at(const char* path, char* which, size_t which_size);
+
 // Everything above as at program start.
 void reset_send_state();

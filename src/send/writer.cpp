@@ -1,27 +1,29 @@
 #include "send/writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string_view>
-#include <utility>
+#include <vector>
 
-#include "job/byte_counts.h"
 #include "job/job.h"
 #include "job/job_files.h"
+#include "job/pass_pipeline.h"
 #include "job/pass_progress.h"
-#include "job/work_team.h"
+#include "job/record_walk.h"
+#include "job/source_records.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "screen/reports.h"
 #include "screen/widgets.h"
+#include "send/diskettes.h"
+#include "send/input_record.h"
 #include "send/layout_file.h"
-#include "send/record_batch.h"
 #include "send/send_state.h"
 #include "send/simulate.h"
-#include "send/writer_internal.h"
-#include "text/text_ops.h"
+#include "text/source_line.h"
 
 namespace {
 
@@ -29,6 +31,10 @@ namespace {
 constexpr int32_t SAMPLE_RECORDS = 20;
 constexpr size_t PATH_SIZE = 82;
 constexpr size_t MESSAGE_SIZE = 128;
+// Records one member of the team builds at a time, and the bytes of built
+// records a batch holds at most.
+constexpr size_t PART_RECORDS = 32;
+constexpr size_t BUILT_BYTES = 256 * 1024;
 
 // ------------------------------------------------------------- pass state
 
@@ -36,8 +42,6 @@ TextFile* sample_file = nullptr;
 // Whether an output file of this pass was accepted: until then the older
 // record sample file stays as it was.
 bool output_begun = false;
-
-// ---------------------------------------------------------------- helpers
 
 // The files of an abandoned pass are closed; what they hold so far stays.
 PassOutcome end_pass(PassOutcome outcome) {
@@ -51,12 +55,6 @@ PassOutcome end_pass(PassOutcome outcome) {
     sample_file = nullptr;
     return outcome;
 }
-
-// Records read and built at a time: about a quarter of a megabyte of them.
-constexpr size_t BATCH_RECORDS = 1024;
-constexpr size_t BATCH_BYTES = 256 * 1024;
-// How far ahead of the record being written the next are fetched.
-constexpr size_t PREFETCH_AHEAD = 8;
 
 // Room on the diskette or drive for one more record, a new diskette begun
 // when there is none; the pass's outcome when it cannot go on.
@@ -76,130 +74,108 @@ std::optional<PassOutcome> make_room(uint64_t bytes_per_record) {
     return PassOutcome::abandoned;
 }
 
-PassOutcome run_pass() {
-    if (!rewind_text_file(source_file)) {
-        report_source_not_rewound();
-        return end_pass(PassOutcome::abandoned);
+// The record sample file, replaced only whole and only once an output file
+// was accepted. A SOURCE file named like one of the job's own files is never
+// written over: the layout file is checked now, before any record is written.
+bool open_sample_file() {
+    char refused[PATH_SIZE];
+    if (!job_output_file_at(send_source_path, refused, sizeof refused)) {
+        send_job_file_path(refused, sizeof refused, SAMPLE_EXTENSION);
+        sample_file = open_text_file(refused, FileMode::replace);
+        if (sample_file != nullptr) return true;
     }
-    // The pass takes its lines while the next ones are read.
-    read_ahead(source_file);
-    char sample_path[PATH_SIZE];
-    char layout_path[PATH_SIZE];
-    send_job_file_path(sample_path, sizeof sample_path, SAMPLE_EXTENSION);
-    send_job_file_path(layout_path, sizeof layout_path, LAYOUT_EXTENSION);
-    // A SOURCE file named like one of the job's own files is never written
-    // over; the layout file is checked now, before any record is written.
-    const char* refused = nullptr;
-    if (same_file_or_name(sample_path, send_source_path)) {
-        refused = sample_path;
-    } else if (same_file_or_name(layout_path, send_source_path)) {
-        refused = layout_path;
-    } else {
-        // Replaced only whole, and only once an output file was accepted.
-        sample_file = open_text_file(sample_path, FileMode::replace);
-        if (sample_file == nullptr) refused = sample_path;
-    }
-    if (refused != nullptr) {
-        report_cannot_open(refused);
-        return end_pass(PassOutcome::abandoned);
-    }
+    report_cannot_open(refused);
+    return false;
+}
 
-    free_bytes = 0;
-    diskettes_written = 0;
-    plan_input_record();
+// The pass's records: the team cleans, splits and builds them, the main
+// thread writes them one by one in order, with the diskettes, the sample
+// file and the keyboard as it would alone.
+struct WritePass {
+    struct Room {
+        std::array<char, SOURCE_LINE_MAX> line;
+        FieldValues values;
+    };
+    // The same for every record of the pass.
+    uint64_t bytes_per_record = record_bytes();
+    size_t record_length = planned_record_length();
+    size_t batch_records = std::clamp<size_t>(BUILT_BYTES / (record_length + 1), 16, PASS_BATCH_RECORDS);
     // The record needs the fields up to the last one a role takes, no more.
     int last_field = 0;
-    for (int role = 1; role <= INPUT_ROLE_COUNT; ++role) {
-        last_field = std::max<int>(last_field, job.field_number[static_cast<size_t>(role)]);
-    }
-    last_field = std::min<int>({last_field, job.source_field_count, MAX_SOURCE_FIELDS});
-    const ProgressScope progress;
-    // The same for every record of the pass.
-    const uint64_t bytes_per_record = record_bytes();
-    const size_t record_length = planned_record_length();
-    // The batches outlive the builder, which lets the team finish with them
-    // on any way out of here (a shut-down too). While one is built and
-    // written, the next one's lines are taken.
-    const size_t capacity = std::clamp<size_t>(BATCH_BYTES / (record_length + 1), 16, BATCH_RECORDS);
-    InputBatch first_batch(capacity, record_length);
-    InputBatch second_batch(capacity, record_length);
-    InputBatch* batch = &first_batch;
-    InputBatch* next = &second_batch;
-    InputBuilder builder(pass_team(), last_field, job.field_number[ROLE_FIRST]);
-    int32_t k = 1;
+    int first_field = job.field_number[ROLE_FIRST];
+    std::vector<Room> rooms{pass_members()};
+    // For each of the two batches in the pipeline.
+    std::vector<char> records = std::vector<char>(2 * batch_records * (record_length + 1));
+    std::vector<int16_t> field_counts = std::vector<int16_t>(2 * batch_records);
+    // Written by the main thread for every record: apart from what the team reads.
+    alignas(64) int32_t k = 1;  // the number of the next record written
     bool stopped = false;
-    LinesEnd end = LinesEnd::full;
-    bool taken = false;
-    while (k <= job.record_count && !stopped) {
-        if (!taken) end = batch->take(static_cast<int64_t>(job.record_count) - k + 1);
-        builder.start(*batch);
-        const int64_t after = static_cast<int64_t>(job.record_count) - k + 1 - static_cast<int64_t>(batch->size());
-        LinesEnd next_end = LinesEnd::full;
-        if (end == LinesEnd::full && after > 0) next_end = next->take_buffered(after);
-        // No line in the buffer: they are read once this batch is done with.
-        taken = end == LinesEnd::full && after > 0 && (next->size() > 0 || next_end != LinesEnd::full);
-        size_t last_written = batch->size();
-        for (size_t i = 0; i < batch->size(); ++i) {
-            const std::optional<PassOutcome> refused = make_room(bytes_per_record);
-            if (refused) return end_pass(*refused);
-            builder.wait_for(i);
-            // The records after it are brought over from the team's caches
-            // while this one is written.
-            if (i + PREFETCH_AHEAD < batch->size()) batch->prefetch(i + PREFETCH_AHEAD);
-            std::string_view record = batch->record(i);
-            if (k <= SAMPLE_RECORDS && !write_line(sample_file, record)) {
-                report_write_error();
-                return end_pass(PassOutcome::abandoned);
-            }
-            if (simulate_output) {
-                std::memcpy(record_buffer.data(), record.data(), record.size());
-                record_buffer[record.size()] = '\0';
-                record = std::string_view(record_buffer.data(), fill_simulated_record(record_buffer.data(), record.size()));
-            }
-            if (record.size() != static_cast<size_t>(pass_record_length)) {
-                show_message_wait("Error in record length | Hit any key");
-                return end_pass(PassOutcome::abandoned);
-            }
-            // The record is cleaned text: it holds no line feed.
-            if (!write_line(output_file, record)) {
-                report_write_error();
-                return end_pass(PassOutcome::abandoned);
-            }
-            count_pass_record();
-            free_bytes -= bytes_per_record;
-            show_progress_message("Records written = ", k);
-            last_written = i;
-            ++k;
-            if (key_ready()) {
-                // The key stops the pass early but completes it.
-                read_key();
-                stopped = true;
-                break;
-            }
+    std::optional<PassOutcome> failed;
+
+    WritePass() {
+        for (int role = 1; role <= INPUT_ROLE_COUNT; ++role) {
+            last_field = std::max<int>(last_field, job.field_number[static_cast<size_t>(role)]);
         }
-        builder.finish();
-        // Only the last record's count stays: nothing reads it during the pass.
-        if (last_written < batch->size()) job.record_field_count = batch->field_count(last_written);
-        if (!stopped && end != LinesEnd::full) {
-            // What ended the batch stands where record k would: the room for
-            // it is made first, as for any record.
-            const std::optional<PassOutcome> refused = make_room(bytes_per_record);
-            if (refused) return end_pass(*refused);
-            if (end == LinesEnd::too_long) {
-                report_long_source_record(k);
-                return end_pass(PassOutcome::abandoned);
-            }
-            break;
-        }
-        std::swap(batch, next);
-        end = next_end;
-    }
-    // A read error must not pass for the end of the data.
-    if (text_file_error(source_file)) {
-        report_source_read_error();
-        return end_pass(PassOutcome::abandoned);
+        last_field = std::min<int>({last_field, job.source_field_count, MAX_SOURCE_FIELDS});
     }
 
+    size_t at(const PassBatch& batch, size_t i) const { return batch.slot() * batch_records + i; }
+    char* record_at(const PassBatch& batch, size_t i) { return records.data() + at(batch, i) * (record_length + 1); }
+
+    void build(const PassBatch& batch, size_t first, size_t last, unsigned member) {
+        Room& room = rooms[member];
+        for (size_t i = first; i < last; ++i) {
+            const size_t length = clean_source_line_into(room.line.data(), batch.line(i));
+            field_counts[at(batch, i)] = walk_record_fields(room.line.data(), length, last_field, first_field,
+                                                 [&room](int field, const char* text, size_t field_length) {
+                                                     room.values[static_cast<size_t>(field)] = FieldValue{text, field_length};
+                                                 });
+            build_input_record(room.values, record_at(batch, i));
+        }
+    }
+
+    bool fail(PassOutcome outcome) {
+        failed = outcome;
+        return false;
+    }
+
+    // False when the pass ends at record i: it failed, or a key stopped it
+    // after the record (which completes the pass early).
+    bool write(const PassBatch& batch, size_t i) {
+        if (const std::optional<PassOutcome> refused = make_room(bytes_per_record)) return fail(*refused);
+        std::string_view record(record_at(batch, i), record_length);
+        if (k <= SAMPLE_RECORDS && !write_line(sample_file, record)) {
+            report_write_error();
+            return fail(PassOutcome::abandoned);
+        }
+        if (simulate_output) {
+            std::memcpy(record_buffer.data(), record.data(), record.size());
+            record_buffer[record.size()] = '\0';
+            record = std::string_view(record_buffer.data(), fill_simulated_record(record_buffer.data(), record.size()));
+        }
+        if (record.size() != static_cast<size_t>(pass_record_length)) {
+            show_message_wait("Error in record length | Hit any key");
+            return fail(PassOutcome::abandoned);
+        }
+        // The record is cleaned text: it holds no line feed.
+        if (!write_line(output_file, record)) {
+            report_write_error();
+            return fail(PassOutcome::abandoned);
+        }
+        count_pass_record();
+        free_bytes -= bytes_per_record;
+        show_progress_message("Records written = ", k);
+        job.record_field_count = field_counts[at(batch, i)];
+        ++k;
+        if (!key_ready()) return true;
+        read_key();
+        stopped = true;
+        return false;
+    }
+};
+
+// The files of a pass that reached its end closed, the layout file written.
+PassOutcome finish_pass(int32_t written) {
     const bool output_closed = close_output_file();
     const bool sample_closed = close_text_file(sample_file);
     sample_file = nullptr;
@@ -208,16 +184,54 @@ PassOutcome run_pass() {
         return end_pass(PassOutcome::abandoned);
     }
     const int32_t analysed_count = job.record_count;
-    job.record_count = k - 1;
+    job.record_count = written;
     if (!write_layout_file()) {
         // Without its layout file the pass counts as abandoned: the job keeps its count.
         job.record_count = analysed_count;
         return PassOutcome::abandoned;
     }
     char message[MESSAGE_SIZE];
-    std::snprintf(message, sizeof message, "Records written = %ld | Hit any key", static_cast<long>(k - 1));
+    std::snprintf(message, sizeof message, "Records written = %ld | Hit any key", static_cast<long>(written));
     show_message_wait(message);
     return PassOutcome::completed;
+}
+
+PassOutcome run_pass() {
+    if (!rewind_text_file(source_file)) {
+        report_source_not_rewound();
+        return end_pass(PassOutcome::abandoned);
+    }
+    if (!open_sample_file()) return end_pass(PassOutcome::abandoned);
+    free_bytes = 0;
+    diskettes_written = 0;
+    plan_input_record();
+    const ProgressScope progress;
+    WritePass pass;
+    PassSteps steps;
+    steps.records_per_part = PART_RECORDS;
+    steps.batch_records = pass.batch_records;
+    steps.take = take_source_record;
+    steps.build = [&pass](const PassBatch& batch, size_t, size_t first, size_t last, unsigned member) {
+        pass.build(batch, first, last, member);
+    };
+    steps.handle = [&pass](const PassBatch& batch, size_t i) { return pass.write(batch, i); };
+    const int end = run_pass_pipeline(steps, job.record_count);
+    if (pass.failed) return end_pass(*pass.failed);
+    if (!pass.stopped && (end == SOURCE_DATA_ENDED || end == SOURCE_LINE_TOO_LONG)) {
+        // What ended the data stands where record k would: the room for it
+        // is made first, as for any record.
+        if (const std::optional<PassOutcome> refused = make_room(pass.bytes_per_record)) return end_pass(*refused);
+        if (end == SOURCE_LINE_TOO_LONG) {
+            report_long_source_record(pass.k);
+            return end_pass(PassOutcome::abandoned);
+        }
+    }
+    // A read error must not pass for the end of the data.
+    if (text_file_error(source_file)) {
+        report_source_read_error();
+        return end_pass(PassOutcome::abandoned);
+    }
+    return finish_pass(pass.k - 1);
 }
 
 }  // namespace

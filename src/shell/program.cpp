@@ -2,14 +2,21 @@
 
 #include <array>
 
+#include "job/choose_fields.h"
 #include "job/job.h"
+#include "job/pass_progress.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "receive/ncoa_reader.h"
 #include "receive/receive_screen.h"
+#include "receive/receive_state.h"
 #include "screen/backdrop.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/send_screen.h"
+#include "send/send_state.h"
+#include "send/simulate.h"
+#include "send/writer.h"
 
 const char* const HELP_LINES[] = {
     "TARVENO converts a comma-delimited ASCII file (the SOURCE file, ex-",
@@ -122,6 +129,23 @@ void draw_main_screen() {
 void install_program_handlers() {
     install_critical_error_handler(critical_error_handler);
     install_main_screen_painter(draw_main_screen);
+}
+
+void reset_program_state() {
+    reset_console_state();
+    reset_video_state();
+    reset_widgets();
+    reset_job();
+    reset_pass_progress();
+    reset_choose_fields();
+    reset_send_state();
+    reset_send_screen();
+    reset_write_pass();
+    reset_simulation();
+    reset_receive_state();
+    reset_receive_screen();
+    reset_receive_reading();
+    install_program_handlers();
 }
 
 int run_program() {

@@ -10,6 +10,9 @@ extern const char* const HELP_LINES[];
 // The critical-error handler and the main screen's painter, as start-up
 // installs them.
 void install_program_handlers();
+// Every unit with state as at program start: the one list of them, so that
+// a test starts from a clean program whatever ran before it.
+void reset_program_state();
 // Runs the program to its end; the exit status.
 int run_program();
 void draw_main_screen();

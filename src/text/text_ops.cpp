@@ -77,3 +77,15 @@ size_t format_long(char* out, long value, int width) {
     out[length] = '\0';
     return length;
 }
+
+void upper_case_ascii(char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) text[i] = ascii_upper(text[i]);
+}
+
+void upper_case_ascii(char* text) {
+    for (; *text != '\0'; ++text) *text = ascii_upper(*text);
+}
+
+void lower_case_ascii(char* text) {
+    for (; *text != '\0'; ++text) *text = ascii_lower(*text);
+}

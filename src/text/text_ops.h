@@ -11,6 +11,14 @@
 // blanks appended to a shorter text, a longer one cut.
 void pad_field(char* text, size_t n);
 
+// ASCII letters only: every other byte stays as it is.
+inline char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+inline char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+// In place, on length characters or up to the terminator.
+void upper_case_ascii(char* text, size_t length);
+void upper_case_ascii(char* text);
+void lower_case_ascii(char* text);
+
 // In place: no leading or trailing blanks, no run of two or more blanks.
 void squeeze_blanks(char* text);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -30,17 +31,47 @@ TEST(WorkTeam, RunsEveryPartOnceWhateverItsSize) {
     }
 }
 
-TEST(WorkTeam, TheCallerHelpsOnlyWithPartsItWaitsFor) {
+TEST(WorkTeam, WithoutHelpersTheCallerDoesThePartsInOrderAsItWaits) {
     WorkTeam team(0);
     std::vector<size_t> done;
-    const std::function<void(size_t, unsigned)> task = [&](size_t part, unsigned) { done.push_back(part); };
-    team.start(3, task);
-    EXPECT_TRUE(team.help(0));
-    EXPECT_FALSE(team.help(0));  // part 1 is next, and the caller waits for part 0 only
-    EXPECT_TRUE(team.help(2));
+    const std::function<void(size_t, unsigned)> task = [&](size_t part, unsigned member) {
+        EXPECT_EQ(member, 0U);
+        done.push_back(part);
+    };
+    team.start(4, task);
+    EXPECT_TRUE(done.empty());  // nothing is done before it is waited for
+    team.wait_part(1);
+    EXPECT_EQ(done, (std::vector<size_t>{0, 1}));
+    team.wait_part(1);  // done already
+    EXPECT_EQ(done.size(), 2U);
     team.finish();
-    EXPECT_EQ(done, (std::vector<size_t>{0, 1, 2}));
-    EXPECT_FALSE(team.help(5));  // nothing running
+    EXPECT_EQ(done, (std::vector<size_t>{0, 1, 2, 3}));
+    team.wait_part(9);  // nothing running: returns at once
+    EXPECT_EQ(done.size(), 4U);
+}
+
+// A part waited for is done when the wait returns, whoever did it, and the
+// results of every part are there after finish: the caller may use them in
+// order while helpers still work on later parts.
+TEST(WorkTeam, AWaitedPartIsDoneWithWhatItWroteInView) {
+    for (const unsigned helpers : {1U, 3U, 6U}) {
+        WorkTeam team(helpers);
+        for (int round = 0; round < 50; ++round) {
+            constexpr size_t PARTS = 64;
+            std::vector<uint64_t> results(PARTS, 0);
+            const std::function<void(size_t, unsigned)> task = [&](size_t part, unsigned) {
+                uint64_t sum = 0;
+                for (uint64_t i = 0; i < 2000; ++i) sum += i * (part + 1);
+                results[part] = sum;
+            };
+            team.start(PARTS, task);
+            for (size_t part = 0; part < PARTS; ++part) {
+                team.wait_part(part);
+                ASSERT_EQ(results[part], 1999000 * (part + 1)) << helpers << " helpers, part " << part;
+            }
+            team.finish();
+        }
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "receive/reading_summary.h"
+#include "receive/reading_rules.h"
 
 #include <gtest/gtest.h>
 

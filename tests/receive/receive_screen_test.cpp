@@ -590,6 +590,7 @@ TEST(ReceiveScreen, ChoicesLastFromVisitToVisitAndTheSourceFieldIsRefilled) {
 
     // Everything as at program start again.
     reset_receive_state();
+    reset_receive_screen();
     h.console.then([&] {
         EXPECT_EQ(h.text_at(14, 24, 13), " (X) Drive A ");
         EXPECT_EQ(trimmed(h.text_at(18, 28, 8)), "");

@@ -1,4 +1,5 @@
 #include "send/analysis.h"
+#include "send/field_map_file.h"
 
 #include <gtest/gtest.h>
 

@@ -20,6 +20,7 @@
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/analysis.h"
+#include "send/input_record.h"
 #include "send/send_state.h"
 #include "support/headless.h"
 

@@ -4,18 +4,10 @@
 #include <random>
 #include <sstream>
 
-#include "job/choose_fields.h"
-#include "job/job.h"
-#include "job/pass_progress.h"
 #include "platform/files.h"
 #include "platform/host_calls.h"
-#include "receive/receive_state.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
-#include "send/send_screen.h"
-#include "send/send_state.h"
-#include "send/simulate.h"
-#include "send/writer.h"
 #include "shell/program.h"
 
 namespace fs = std::filesystem;
@@ -117,23 +109,6 @@ bool HeadlessShell::run() {
 }
 
 // ----------------------------------------------------------------- platform
-
-// Every unit with state as at program start, so that each test starts from
-// a clean program whatever ran before it in the same process.
-static void reset_program_state() {
-    reset_console_state();
-    reset_video_state();
-    reset_widgets();
-    reset_job();
-    reset_pass_progress();
-    reset_choose_fields();
-    reset_send_state();
-    reset_send_screen();
-    reset_write_pass();
-    reset_simulation();
-    reset_receive_state();
-    install_program_handlers();
-}
 
 Headless::Headless() : temp_root(make_temp_root()) {
     reset_program_state();

@@ -1,0 +1,30 @@
+// Reading the layout file that Send Data left beside the SOURCE file: what
+// Receive Data needs of the job (record count, field map, ZIP choice) and
+// how the NCOA INPUT record was laid out.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "job/job.h"
+#include "platform/files.h"
+
+// What Receive Data takes from the layout file for its own use, apart from
+// the field map that Send Data's Choose Fields screens edit.
+struct ReceiveJob {
+    int32_t record_count;                             // NRECORDS: records to receive
+    std::array<int16_t, ROLE_COUNT + 1> field_map;    // FIELDS: SOURCE field of role 1..25; 0 = not used
+    int16_t zip5_only;                                // ZIP5DIGIT: not 0 = five-digit ZIP only
+};
+
+enum class LayoutRead {
+    read,       // the values are in the job records
+    not_valid,  // a key without its number, or a number no Send job writes; nothing changed
+};
+
+// Reads an open layout file into receive (record count, field map, ZIP
+// choice) and record (source_field_count, position and length of roles 1
+// to 12). Words that are no key are passed over with their number; a key
+// that is missing leaves its values as they were. A file that holds a
+// value out of range is refused whole.
+LayoutRead read_layout_file(TextFile* file, ReceiveJob& receive, JobRecord& record);
