@@ -117,8 +117,7 @@ struct TextFile;
 
 // Bytes a text file holds in memory: large, so that a pass over a big file
 // makes few system calls; at most this much of a written file waits for
-// the operating system (a file written behind has it in two halves: see
-// write_behind).
+// the operating system.
 constexpr size_t TEXT_FILE_BUFFER_SIZE = 1024 * 1024;
 
 // read: an existing regular file. write: create, or empty an existing
@@ -160,9 +159,9 @@ std::string_view read_text_line_view(TextFile* file, size_t size);
 // line feed: then the same bytes read_text_line_view gives, and nothing is
 // asked of the operating system, so the buffer does not move and every
 // view handed out since the last read that was not in the buffer stays
-// valid. False, with nothing taken, otherwise (the line runs past what is
-// read so far or is longer than size - 1 bytes, the mark or the file's end
-// is next, an error): read_text_line_view then reads it.
+// valid. False, with nothing taken, otherwise (the line runs past the
+// bytes in the buffer or is longer than size - 1 bytes, the mark or the
+// file's end is next, an error): read_text_line_view then reads it.
 bool read_text_line_in_buffer(TextFile* file, size_t size, std::string_view& line);
 // Formatted reads of the layout file: a white-space separated word; a signed
 // decimal number, leaving the input untouched when the next word is not one.
@@ -171,23 +170,8 @@ bool read_text_number(TextFile* file, long& number);
 // Back to the start of a file open for reading (a byte-order mark is
 // dropped again, an earlier read error forgotten). False for a written file.
 bool rewind_text_file(TextFile* file);
-// True after a read or write error on this file (for a file written behind,
-// once the write that failed has been found: see write_behind).
+// True after a read or write error on this file.
 bool text_file_error(const TextFile* file);
-// A long pass's file (FileMode::write) is from now on written behind the
-// pass: a half of its buffer at a time goes to the operating system on the
-// file layer's thread while the pass fills the other half. A failed
-// write then shows at the next half's turn or at the close, where it fails
-// the file as it would have there; the file still keeps whole lines only.
-// False (the file written as before) when it cannot be, as without a thread
-// for it.
-bool write_behind(TextFile* file);
-// A long pass's input file (FileMode::read) is from now on read ahead of
-// the pass: the next bytes after those in the buffer are read on the file
-// layer's thread while the pass takes its lines, and join them without
-// moving them. Every read gives what it gave before. False (the file read
-// as before) when it cannot be.
-bool read_ahead(TextFile* file);
 
 // Text mode: every "\n" goes out as CR LF. The operating system is handed
 // whole lines only (the last, unterminated line at close); after a short

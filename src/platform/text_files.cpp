@@ -10,16 +10,11 @@
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <new>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "platform/files_internal.h"
 #include "platform/host_table.h"
@@ -68,19 +63,6 @@ private:
     char* bytes = nullptr;
 };
 
-// A write handed to the file thread, buffer[at, at + count) of its file, or
-// a read into it.
-struct Flight {
-    bool busy = false;  // handed over and not yet settled (main thread only)
-    size_t at = 0;
-    size_t count = 0;
-    // The file thread's answer (bytes written or read, or the error),
-    // under its lock.
-    bool done = false;
-    size_t written = 0;
-    int error = 0;
-};
-
 struct TextFile {
     int fd = -1;
     FileMode mode = FileMode::read;
@@ -99,8 +81,8 @@ struct TextFile {
     // buffer[begin, clear_to) is known to hold no Ctrl-Z: the buffer is
     // searched for one once, not once a line.
     size_t clear_to = 0;
-    // Writing: out[0, pending) not yet handed out, of which
-    // [0, pending_lines) are whole lines; out is buffer + out_at.
+    // Writing: buffer[0, pending) not yet handed out, of which
+    // [0, pending_lines) are whole lines.
     size_t pending = 0;
     size_t pending_lines = 0;
     uint64_t offset = 0;        // bytes handed to the OS
@@ -112,26 +94,7 @@ struct TextFile {
     // Where read_text_line_view copies a line that does not lie whole in
     // the buffer; grown only when that happens.
     std::string line_copy;
-    // A file written behind (a long pass's) fills one half of its buffer
-    // while the file thread hands the other to the operating system, so
-    // that the pass's own work and the system's copying of its bytes go on
-    // at the same time. out_at is where the half being filled begins.
-    bool behind = false;
-    size_t out_at = 0;
-    // A file read ahead (a long pass's input) has the next bytes after
-    // buffer[end] read on the file thread while the pass takes the lines
-    // before them; they join the buffer without moving it.
-    bool ahead = false;
-    // The last read got all it asked for: the file may hold more. (A short
-    // read of a regular file means its end is near, and no read is made
-    // ahead of the one that finds it.)
-    bool read_full = false;
-    Flight flight;
     FileBuffer buffer;
-
-    // The room out has.
-    size_t capacity() const { return behind ? TEXT_FILE_BUFFER_SIZE / 2 : TEXT_FILE_BUFFER_SIZE; }
-    char* out() { return buffer.data() + out_at; }
 };
 
 namespace {
@@ -153,144 +116,18 @@ void unregister_file(TextFile* file) {
     }
 }
 
-size_t write_all(char letter, int fd, const char* data, size_t count, int& error);
-
-// The one thread that writes the long passes' files behind them and reads
-// their input files ahead of them, made the first time one needs it;
-// without it (no thread to be had) they are read and written as every
-// other file is.
-class FileThread {
-public:
-    FileThread() {
-        try {
-            thread = std::thread([this] { serve(); });
-        } catch (const std::system_error&) {
-        }
-    }
-    ~FileThread() {
-        if (!thread.joinable()) return;
-        {
-            const std::lock_guard<std::mutex> hold(lock);
-            stopping = true;
-        }
-        work.notify_one();
-        thread.join();
-    }
-    FileThread(const FileThread&) = delete;
-    FileThread& operator=(const FileThread&) = delete;
-
-    bool running() const { return thread.joinable(); }
-
-    // Writes file.buffer[at, at + count) behind the caller, or for a file
-    // being read reads up to count bytes there.
-    void start(TextFile& file, size_t at, size_t count) {
-        {
-            const std::lock_guard<std::mutex> hold(lock);
-            file.flight = Flight{true, at, count, false, 0, 0};
-            queue.push_back(&file);
-        }
-        work.notify_one();
-    }
-
-    // Until the file's read or write is over.
-    void wait(TextFile& file) {
-        std::unique_lock<std::mutex> hold(lock);
-        finished.wait(hold, [&file] { return file.flight.done; });
-    }
-
-private:
-    void serve() {
-        std::unique_lock<std::mutex> hold(lock);
-        for (;;) {
-            work.wait(hold, [this] { return stopping || !queue.empty(); });
-            if (queue.empty()) return;
-            TextFile* file = queue.front();
-            queue.pop_front();
-            const Flight flight = file->flight;
-            hold.unlock();
-            int error = 0;
-            size_t written = 0;
-            if (file->mode == FileMode::read) {
-                const ssize_t got = host_read(file->fd, file->buffer.data() + flight.at, flight.count);
-                if (got < 0) {
-                    error = errno;
-                } else {
-                    written = static_cast<size_t>(got);
-                }
-            } else {
-                written = write_all(file->letter, file->fd, file->buffer.data() + flight.at, flight.count, error);
-            }
-            hold.lock();
-            file->flight.written = written;
-            file->flight.error = error;
-            file->flight.done = true;
-            finished.notify_all();
-        }
-    }
-
-    std::mutex lock;
-    std::condition_variable work;
-    std::condition_variable finished;
-    std::deque<TextFile*> queue;
-    bool stopping = false;
-    std::thread thread;
-};
-
-FileThread& file_thread() {
-    static FileThread thread;
-    return thread;
-}
-
 // ------------------------------------------------------------- reading
 
-// buffer[begin, end) searched for a Ctrl-Z from buffer[from] on: clear_to
-// is where the first lies, or end.
-void clear_from(TextFile& file, size_t from) {
-    const auto* stop = static_cast<const char*>(std::memchr(file.buffer.data() + from, CTRL_Z, file.end - from));
-    file.clear_to = stop != nullptr ? static_cast<size_t>(stop - file.buffer.data()) : file.end;
-}
-
-// The end of the bytes from begin on known to hold no Ctrl-Z, searched
-// for once when nothing from begin on is known yet.
+// The end of the bytes from begin on known to hold no Ctrl-Z (where the
+// first lies, or end), searched for once when nothing from begin on is
+// known yet.
 size_t clear_end(TextFile& file) {
-    if (file.clear_to <= file.begin) clear_from(file, file.begin);
+    if (file.clear_to <= file.begin) {
+        const char* from = file.buffer.data() + file.begin;
+        const auto* stop = static_cast<const char*>(std::memchr(from, CTRL_Z, file.end - file.begin));
+        file.clear_to = stop != nullptr ? static_cast<size_t>(stop - file.buffer.data()) : file.end;
+    }
     return file.clear_to;
-}
-
-// Bytes read ahead at a time: a small part of the buffer, so that the pass
-// has the lines before them to take while they are read.
-constexpr size_t READ_AHEAD_BYTES = 128 * 1024;
-
-// The read ahead of the file, if any, is over: its bytes join the buffer's
-// (searched for a Ctrl-Z as those before them were), or the file's end or
-// error is known.
-void settle_read(TextFile& file) {
-    if (!file.flight.busy) return;
-    file_thread().wait(file);
-    file.flight.busy = false;
-    const Flight& flight = file.flight;
-    if (flight.error != 0) {
-        file.failed = true;
-        report_if_device_error(flight.error);
-        return;
-    }
-    if (flight.written == 0) {
-        file.host_end = true;
-        return;
-    }
-    file.read_full = flight.written == flight.count;
-    const size_t old_end = file.end;
-    file.end += flight.written;
-    if (file.clear_to == old_end && file.clear_to > file.begin) clear_from(file, old_end);
-}
-
-// For a file read ahead: the next bytes are read on the file thread, when
-// the buffer has room after its bytes and none are being read.
-void read_on(TextFile& file) {
-    if (!file.ahead || !file.read_full || file.flight.busy || file.failed || file.host_end || file.text_end) return;
-    const size_t room = file.buffer.size() - file.end;
-    if (room == 0) return;
-    file_thread().start(file, file.end, std::min(room, READ_AHEAD_BYTES));
 }
 
 // Makes at least want bytes readable unless the file ends first, dropping a
@@ -298,15 +135,10 @@ void read_on(TextFile& file) {
 bool fill(TextFile& file, size_t want) {
     static constexpr char MARK[3] = {'\xEF', '\xBB', '\xBF'};
     for (;;) {
-        settle_read(file);
-        if (file.failed) return false;
         const size_t have = file.end - file.begin;
         const size_t need = file.mark_pending ? sizeof MARK : want;
         if (have >= need || file.host_end) {
-            if (!file.mark_pending) {
-                read_on(file);
-                return true;
-            }
+            if (!file.mark_pending) return true;
             file.mark_pending = false;
             if (have >= sizeof MARK && std::memcmp(file.buffer.data() + file.begin, MARK, sizeof MARK) == 0) {
                 file.begin += sizeof MARK;
@@ -319,11 +151,7 @@ bool fill(TextFile& file, size_t want) {
             file.begin = 0;
             file.end = have;
         }
-        // Read ahead, the rest of the room is read while these bytes are taken.
-        const size_t room = file.buffer.size() - file.end;
-        const size_t ask = file.ahead ? std::min(room, READ_AHEAD_BYTES) : room;
-        const ssize_t got = host_read(file.fd, file.buffer.data() + file.end, ask);
-        file.read_full = got > 0 && static_cast<size_t>(got) == ask;
+        const ssize_t got = host_read(file.fd, file.buffer.data() + file.end, file.buffer.size() - file.end);
         if (got < 0) {
             file.failed = true;
             report_if_device_error(errno);
@@ -398,13 +226,13 @@ void fail_writing(TextFile& file, int error) {
     report_if_device_error(error);
 }
 
-// Hands data[0, count) to the OS: the bytes written, and the error that
-// stopped it short.
-size_t write_all(char letter, int fd, const char* data, size_t count, int& error) {
+// Hands buffer[0, count) to the OS and keeps the rest. False (the file in
+// error) when a write fails.
+bool hand_out(TextFile& file, size_t count) {
     size_t done = 0;
-    error = 0;
+    int error = 0;
     while (done < count) {
-        const ssize_t written = host_write(letter, fd, data + done, count - done);
+        const ssize_t written = host_write(file.letter, file.fd, file.buffer.data() + done, count - done);
         if (written > 0) {
             done += static_cast<size_t>(written);
             continue;
@@ -412,79 +240,31 @@ size_t write_all(char letter, int fd, const char* data, size_t count, int& error
         error = written < 0 ? errno : ENOSPC;
         break;
     }
-    return done;
-}
-
-// done of the count bytes at data reached the OS. False (the file in error)
-// when that was not all of them.
-bool count_written(TextFile& file, const char* data, size_t count, size_t done, int error) {
-    const size_t line_end = past_last_line_end(data, done);
+    const size_t line_end = past_last_line_end(file.buffer.data(), done);
     if (line_end > 0) file.whole_offset = file.offset + line_end;
     file.offset += done;
     if (done < count) {
         fail_writing(file, error);
         return false;
     }
-    return true;
-}
-
-// The write behind the file (or the read ahead of it), if any, is over and
-// counted. False when the file is in error (that write may have just put it
-// there).
-bool settle(TextFile& file) {
-    if (file.mode == FileMode::read) {
-        settle_read(file);
-    } else if (file.flight.busy) {
-        file_thread().wait(file);
-        file.flight.busy = false;
-        const Flight& flight = file.flight;
-        if (!count_written(file, file.buffer.data() + flight.at, flight.count, flight.written, flight.error)) {
-            return false;
-        }
-    }
-    return !file.failed;
-}
-
-// Hands out[0, count) to the OS and keeps the rest. False (the file in
-// error) when a write fails.
-bool hand_out(TextFile& file, size_t count) {
-    if (!settle(file)) return false;
-    int error = 0;
-    const size_t done = write_all(file.letter, file.fd, file.out(), count, error);
-    if (!count_written(file, file.out(), count, done, error)) return false;
-    std::memmove(file.out(), file.out() + count, file.pending - count);
+    std::memmove(file.buffer.data(), file.buffer.data() + count, file.pending - count);
     file.pending -= count;
     file.pending_lines = file.pending_lines > count ? file.pending_lines - count : 0;
-    return true;
-}
-
-// Hands out[0, count) to the file thread and goes on in the other buffer,
-// with the rest. False (the file in error) when the write before failed.
-bool hand_out_behind(TextFile& file, size_t count) {
-    if (!settle(file)) return false;
-    const size_t other = file.out_at == 0 ? file.capacity() : 0;
-    const size_t rest = file.pending - count;
-    std::memcpy(file.buffer.data() + other, file.out() + count, rest);
-    file_thread().start(file, file.out_at, count);
-    file.out_at = other;
-    file.pending = rest;
-    file.pending_lines = 0;
     return true;
 }
 
 // Room for at least one more byte (two where need says so): the whole
 // lines go out, or the buffer as it is when a single line fills it.
 bool make_room(TextFile& file, size_t need) {
-    if (file.capacity() - file.pending >= need) return true;
-    const size_t count = file.pending_lines > 0 ? file.pending_lines : file.pending;
-    return file.behind ? hand_out_behind(file, count) : hand_out(file, count);
+    if (file.buffer.size() - file.pending >= need) return true;
+    return hand_out(file, file.pending_lines > 0 ? file.pending_lines : file.pending);
 }
 
 bool append(TextFile& file, const char* data, size_t count) {
     while (count > 0) {
         if (!make_room(file, 1)) return false;
-        const size_t part = std::min(count, file.capacity() - file.pending);
-        std::memcpy(file.out() + file.pending, data, part);
+        const size_t part = std::min(count, file.buffer.size() - file.pending);
+        std::memcpy(file.buffer.data() + file.pending, data, part);
         file.pending += part;
         data += part;
         count -= part;
@@ -494,8 +274,8 @@ bool append(TextFile& file, const char* data, size_t count) {
 
 bool append_line_end(TextFile& file) {
     if (!make_room(file, 2)) return false;
-    file.out()[file.pending++] = '\r';
-    file.out()[file.pending++] = '\n';
+    file.buffer[file.pending++] = '\r';
+    file.buffer[file.pending++] = '\n';
     file.pending_lines = file.pending;
     return true;
 }
@@ -504,10 +284,8 @@ bool is_written(const TextFile& file) { return file.mode == FileMode::write || f
 
 bool writable(const TextFile* file) { return file != nullptr && is_written(*file) && !file->failed && !file->shut; }
 
-// Closes the descriptor, once no write is behind it; false when close
-// failed.
+// Closes the descriptor; false when close failed.
 bool shut_file(TextFile& file) {
-    settle(file);
     bool closed = true;
     if (file.fd >= 0 && host_close(file.fd) != 0) {
         report_if_device_error(errno);
@@ -734,8 +512,7 @@ void close_all_text_files() {
             abandon_replacement(*file);
             continue;
         }
-        // A pass cut short keeps its whole lines only (hand_out lets the
-        // write behind it end first).
+        // A pass cut short keeps its whole lines only.
         if (file->mode == FileMode::write && !file->failed && hand_out(*file, file->pending_lines) &&
             file->offset > file->whole_offset) {
             fail_writing(*file, 0);
@@ -801,24 +578,11 @@ bool read_text_line_in_buffer(TextFile* file, size_t size, std::string_view& lin
     line = std::string_view();
     if (!readable(file) || size < 2) return false;
     TextFile& f = *file;
-    if (f.mark_pending) return false;
-    const char* feed = nullptr;
-    for (;;) {
-        if (f.text_end) return false;
-        if (f.begin < f.end) {
-            const size_t window = std::min(clear_end(f) - f.begin, size - 1);
-            feed = static_cast<const char*>(std::memchr(f.buffer.data() + f.begin, '\n', window));
-            // Not whole in the bytes read, but read ahead the rest may come
-            // after them, where the buffer does not move.
-            if (feed != nullptr || window == size - 1 || f.clear_to < f.end) break;
-        }
-        read_on(f);
-        if (!f.flight.busy) return false;
-        settle_read(f);
-        read_on(f);
-    }
-    if (feed == nullptr) return false;
+    if (f.mark_pending || f.text_end || f.begin >= f.end) return false;
     char* start = f.buffer.data() + f.begin;
+    const size_t window = std::min(clear_end(f) - f.begin, size - 1);
+    const auto* feed = static_cast<const char*>(std::memchr(start, '\n', window));
+    if (feed == nullptr) return false;
     size_t span = static_cast<size_t>(feed - start) + 1;
     f.begin += span;
     // CR LF reads as its LF: the LF moves onto the CR, in the buffer's bytes
@@ -891,15 +655,12 @@ bool read_text_number(TextFile* file, long& number) {
 
 bool rewind_text_file(TextFile* file) {
     if (file == nullptr || file->mode != FileMode::read || file->shut) return false;
-    // What is being read ahead lands before the file starts over.
-    settle_read(*file);
     if (host_lseek(file->fd, 0, SEEK_SET) != 0) {
         report_if_device_error(errno);
         file->failed = true;
         return false;
     }
     file->failed = false;
-    file->read_full = false;
     file->host_end = false;
     file->text_end = false;
     file->mark_pending = true;
@@ -910,26 +671,6 @@ bool rewind_text_file(TextFile* file) {
 }
 
 bool text_file_error(const TextFile* file) { return file != nullptr && file->failed; }
-
-bool read_ahead(TextFile* file) {
-    if (!readable(file)) return false;
-    if (!file->ahead && !file_thread().running()) return false;
-    file->ahead = true;
-    return true;
-}
-
-bool write_behind(TextFile* file) {
-    if (!writable(file) || file->mode != FileMode::write) return false;
-    if (file->behind) return true;
-    if (!file_thread().running()) return false;
-    // What is already written has to fit the first half.
-    TextFile& f = *file;
-    const size_t half = TEXT_FILE_BUFFER_SIZE / 2;
-    if (f.pending > half && !hand_out(f, f.pending_lines > 0 ? f.pending_lines : f.pending)) return false;
-    if (f.pending > half && !hand_out(f, f.pending)) return false;
-    f.behind = true;
-    return true;
-}
 
 bool write_text(TextFile* file, std::string_view text) {
     if (!writable(file)) return false;
@@ -947,12 +688,11 @@ bool write_text(TextFile* file, std::string_view text) {
 bool write_line(TextFile* file, std::string_view text) {
     if (!writable(file)) return false;
     TextFile& f = *file;
-    if (f.capacity() - f.pending >= text.size() + 2) {
-        char* out = f.out();
-        std::memcpy(out + f.pending, text.data(), text.size());
+    if (f.buffer.size() - f.pending >= text.size() + 2) {
+        std::memcpy(f.buffer.data() + f.pending, text.data(), text.size());
         f.pending += text.size();
-        out[f.pending++] = '\r';
-        out[f.pending++] = '\n';
+        f.buffer[f.pending++] = '\r';
+        f.buffer[f.pending++] = '\n';
         f.pending_lines = f.pending;
         return true;
     }

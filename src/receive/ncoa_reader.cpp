@@ -399,8 +399,6 @@ int32_t receive_records(int16_t record_choice, int16_t case_choice) {
     pending_answers.clear();
     confirmed_records = 0;
     start_summary(record_choice, case_choice);
-    // The reading builds its lines while the ones before go to the disk.
-    write_behind(forward_file);
 
     bool write_failed = false;
     const ProgressScope progress;

@@ -160,8 +160,6 @@ AnalysisOutcome analyze_source() {
         report_source_not_rewound();
         return AnalysisOutcome::not_rewound;
     }
-    // The pass takes its lines while the next ones are read.
-    read_ahead(source_file);
     show_message("Analyzing SOURCE file...");
     const ProgressScope progress;
     job.field_width.fill(0);

@@ -157,8 +157,6 @@ DisketteOutcome begin_diskette() {
         }
         output_file = open_text_file(output_path, FileMode::write);
         if (output_file == nullptr) return DisketteOutcome::cannot_create;
-        // The pass builds its records while the ones before go to the disk.
-        write_behind(output_file);
         begin_pass_output(output_path);
         output_diskette = diskettes_written;
         free_bytes = room;

@@ -81,8 +81,6 @@ PassOutcome run_pass() {
         report_source_not_rewound();
         return end_pass(PassOutcome::abandoned);
     }
-    // The pass takes its lines while the next ones are read.
-    read_ahead(source_file);
     char sample_path[PATH_SIZE];
     char layout_path[PATH_SIZE];
     send_job_file_path(sample_path, sizeof sample_path, SAMPLE_EXTENSION);
