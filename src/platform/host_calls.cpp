@@ -7,16 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 
 #include "platform/host_table.h"
 
 namespace {
-
-// A long pass's files are read and written by the file layer's thread while
-// the main thread makes its other calls: the counts, the plans and the drive
-// overrides are shared under this lock.
-std::mutex calls_lock;
 
 // ------------------------------------------------------------ real calls
 
@@ -39,8 +33,8 @@ struct FailurePlan {
 std::array<FailurePlan, HOST_CALL_KINDS> failure_plans{};
 std::array<long, HOST_CALL_KINDS> call_counts{};
 
-// Counts the call; true (errno set) when it is to fail. Under calls_lock.
-bool planned_failure_held(HostCall call) {
+// Counts the call; true (errno set) when it is to fail.
+bool planned_failure(HostCall call) {
     ++call_counts[static_cast<size_t>(call)];
     FailurePlan& plan = failure_plans[static_cast<size_t>(call)];
     if (!plan.active) return false;
@@ -51,11 +45,6 @@ bool planned_failure_held(HostCall call) {
     if (plan.times > 0 && --plan.times == 0) plan.active = false;
     errno = plan.error;
     return true;
-}
-
-bool planned_failure(HostCall call) {
-    const std::lock_guard<std::mutex> hold(calls_lock);
-    return planned_failure_held(call);
 }
 
 // ------------------------------------------------------- drive overrides
@@ -103,7 +92,6 @@ HostTable host_table = {
 // ------------------------------------------------------------ test API
 
 void fail_host_call(HostCall call, int nth, int error, int times) {
-    const std::lock_guard<std::mutex> hold(calls_lock);
     FailurePlan& plan = failure_plans[static_cast<size_t>(call)];
     plan.active = times != 0;
     plan.skip = nth > 1 ? nth - 1 : 0;
@@ -112,18 +100,15 @@ void fail_host_call(HostCall call, int nth, int error, int times) {
 }
 
 void clear_host_call_failures() {
-    const std::lock_guard<std::mutex> hold(calls_lock);
     failure_plans.fill(FailurePlan{});
     call_counts.fill(0);
 }
 
 long host_call_count(HostCall call) {
-    const std::lock_guard<std::mutex> hold(calls_lock);
     return call_counts[static_cast<size_t>(call)];
 }
 
 void set_drive_free_space(char letter, uint64_t bytes) {
-    const std::lock_guard<std::mutex> hold(calls_lock);
     if (DriveOverride* entry = override_of(letter)) {
         entry->free_fixed = true;
         entry->free_bytes = bytes;
@@ -131,12 +116,10 @@ void set_drive_free_space(char letter, uint64_t bytes) {
 }
 
 void set_drive_read_only(char letter, bool read_only) {
-    const std::lock_guard<std::mutex> hold(calls_lock);
     if (DriveOverride* entry = override_of(letter)) entry->read_only = read_only;
 }
 
 void clear_drive_overrides() {
-    const std::lock_guard<std::mutex> hold(calls_lock);
     drive_overrides.fill(DriveOverride{});
 }
 
@@ -159,31 +142,26 @@ ssize_t host_read(int fd, void* buffer, size_t size) {
 }
 
 ssize_t host_write(char letter, int fd, const void* data, size_t size) {
+    DriveOverride* entry = override_of(letter);
+    const bool charged = entry != nullptr && entry->free_fixed;
     for (;;) {
+        if (planned_failure(HostCall::write)) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
         size_t count = size;
-        DriveOverride* charged = nullptr;
-        {
-            const std::lock_guard<std::mutex> hold(calls_lock);
-            if (planned_failure_held(HostCall::write)) {
-                if (errno == EINTR) continue;
+        if (charged) {
+            if (entry->free_bytes == 0 && count > 0) {
+                errno = ENOSPC;
                 return -1;
             }
-            DriveOverride* entry = override_of(letter);
-            if (entry != nullptr && entry->free_fixed) {
-                if (entry->free_bytes == 0 && count > 0) {
-                    errno = ENOSPC;
-                    return -1;
-                }
-                if (count > entry->free_bytes) count = static_cast<size_t>(entry->free_bytes);
-                charged = entry;
-            }
+            if (count > entry->free_bytes) count = static_cast<size_t>(entry->free_bytes);
         }
         const ssize_t written = host_table.write(fd, data, count);
         if (written < 0 && errno == EINTR) continue;
-        if (charged != nullptr && written > 0) {
-            const std::lock_guard<std::mutex> hold(calls_lock);
+        if (charged && written > 0) {
             const auto bytes = static_cast<uint64_t>(written);
-            charged->free_bytes = bytes > charged->free_bytes ? 0 : charged->free_bytes - bytes;
+            entry->free_bytes = bytes > entry->free_bytes ? 0 : entry->free_bytes - bytes;
         }
         return written;
     }
@@ -300,7 +278,6 @@ int host_uname(struct utsname* names) {
 // ------------------------------------------------------- drive overrides
 
 bool drive_free_space_fixed(char letter, uint64_t& bytes) {
-    const std::lock_guard<std::mutex> hold(calls_lock);
     const DriveOverride* entry = override_of(letter);
     if (entry == nullptr || !entry->free_fixed) return false;
     bytes = entry->free_bytes;
@@ -308,13 +285,11 @@ bool drive_free_space_fixed(char letter, uint64_t& bytes) {
 }
 
 bool drive_read_only(char letter) {
-    const std::lock_guard<std::mutex> hold(calls_lock);
     const DriveOverride* entry = override_of(letter);
     return entry != nullptr && entry->read_only;
 }
 
 void return_drive_space(char letter, uint64_t bytes) {
-    const std::lock_guard<std::mutex> hold(calls_lock);
     DriveOverride* entry = override_of(letter);
     if (entry == nullptr || !entry->free_fixed) return;
     entry->free_bytes = bytes > UINT64_MAX - entry->free_bytes ? UINT64_MAX : entry->free_bytes + bytes;
