@@ -130,6 +130,19 @@ size_t clear_end(TextFile& file) {
     return file.clear_to;
 }
 
+// A carriage return and the line feed after it read as the line feed (a
+// carriage return anywhere else stays): true when at[0, available) starts
+// with the pair.
+bool is_crlf(const char* at, size_t available) { return available >= 2 && at[0] == '\r' && at[1] == '\n'; }
+
+// line[0, length) ends in its line feed: with a carriage return before it,
+// the two become the feed. The line's length then.
+size_t fold_line_end(char* line, size_t length) {
+    if (length < 2 || !is_crlf(line + length - 2, 2)) return length;
+    line[length - 2] = '\n';
+    return length - 1;
+}
+
 // Makes at least want bytes readable unless the file ends first, dropping a
 // byte-order mark at its start. False after a read error.
 bool fill(TextFile& file, size_t want) {
@@ -178,7 +191,7 @@ int peek_byte(TextFile& file, size_t& width) {
         return -1;
     }
     width = 1;
-    if (ch == '\r' && file.end - file.begin >= 2 && file.buffer[file.begin + 1] == '\n') {
+    if (is_crlf(file.buffer.data() + file.begin, file.end - file.begin)) {
         width = 2;
         return '\n';
     }
@@ -201,6 +214,21 @@ int skip_space(TextFile& file, size_t& width) {
 
 bool readable(const TextFile* file) {
     return file != nullptr && file->mode == FileMode::read && !file->failed && !file->shut;
+}
+
+// The next line when it lies whole in the buffer and ends in its line feed
+// within size - 1 (at least 1) bytes: taken where it lies, its CR LF read as
+// LF in the buffer's own bytes. False, with nothing taken, otherwise.
+bool take_line_in_buffer(TextFile& file, size_t size, std::string_view& line) {
+    if (file.mark_pending || file.text_end || file.begin >= file.end) return false;
+    char* start = file.buffer.data() + file.begin;
+    const size_t window = std::min(clear_end(file) - file.begin, size - 1);
+    const auto* feed = static_cast<const char*>(std::memchr(start, '\n', window));
+    if (feed == nullptr) return false;
+    const size_t span = static_cast<size_t>(feed - start) + 1;
+    file.begin += span;
+    line = std::string_view(start, fold_line_end(start, span));
+    return true;
 }
 
 // ------------------------------------------------------------- writing
@@ -548,12 +576,7 @@ size_t read_text_line(TextFile* file, char* buffer, size_t size) {
         stored += span;
         f.begin += span;
         if (line_end != nullptr) {
-            // A carriage return before the line feed is dropped (one met
-            // anywhere else stays).
-            if (stored >= 2 && buffer[stored - 2] == '\r') {
-                buffer[stored - 2] = '\n';
-                --stored;
-            }
+            stored = fold_line_end(buffer, stored);
             buffer[stored] = '\0';
             return stored;
         }
@@ -566,8 +589,10 @@ size_t read_text_line(TextFile* file, char* buffer, size_t size) {
             return 0;
         }
         if (f.begin < f.end && f.buffer[f.begin] == '\n') {
-            buffer[stored - 1] = '\n';
+            // In the terminator's place until the pair is folded.
+            buffer[stored++] = '\n';
             ++f.begin;
+            stored = fold_line_end(buffer, stored);
         }
     }
     buffer[stored] = '\0';
@@ -576,28 +601,12 @@ size_t read_text_line(TextFile* file, char* buffer, size_t size) {
 
 bool read_text_line_in_buffer(TextFile* file, size_t size, std::string_view& line) {
     line = std::string_view();
-    if (!readable(file) || size < 2) return false;
-    TextFile& f = *file;
-    if (f.mark_pending || f.text_end || f.begin >= f.end) return false;
-    char* start = f.buffer.data() + f.begin;
-    const size_t window = std::min(clear_end(f) - f.begin, size - 1);
-    const auto* feed = static_cast<const char*>(std::memchr(start, '\n', window));
-    if (feed == nullptr) return false;
-    size_t span = static_cast<size_t>(feed - start) + 1;
-    f.begin += span;
-    // CR LF reads as its LF: the LF moves onto the CR, in the buffer's bytes
-    // already read.
-    if (span >= 2 && start[span - 2] == '\r') {
-        start[span - 2] = '\n';
-        --span;
-    }
-    line = std::string_view(start, span);
-    return true;
+    return readable(file) && size >= 2 && take_line_in_buffer(*file, size, line);
 }
 
 std::string_view read_text_line_view(TextFile* file, size_t size) {
     std::string_view line;
-    if (read_text_line_in_buffer(file, size, line)) return line;
+    if (readable(file) && size >= 2 && take_line_in_buffer(*file, size, line)) return line;
     // Every other case (a line across the buffer's end or longer than size,
     // the file's first or last line, an error) as read_text_line has it.
     if (file == nullptr || size == 0) return {};
