@@ -1,115 +1,18 @@
 // Files and disks: DOS paths ("c:\lists\members.txt") on the host file
 // system through the drive table, text files as DOS text mode had them, free
 // space, current directories, full paths, and device errors reported to the
-// installed critical-error handler.
+// installed critical-error handler. The rest of the program includes this
+// header; the file layer's own units include the headers it gathers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-// ---------------------------------------------------------------- drives
-
-// Maps a drive letter (A to Z, either case) to a host folder. create_on_demand:
-// the folder is made the first time the drive is used (the default A: and B:).
-void set_drive_folder(char letter, const char* host_folder, bool create_on_demand);
-void clear_drive_table();
-// The host working directory; it decides the current drive and the current
-// directory of every drive whose folder holds it.
-void set_working_directory(const char* host_path);
-// The binary's table: C: the host root, H: $HOME (unless unset or "/"), A: and
-// B: under $XDG_DATA_HOME/tarveno (default ~/.local/share/tarveno), each
-// re-mapped by TARVENO_DRIVE_<LETTER>; the working directory from the process.
-void init_drives_from_environment();
-// The same table from a given environment (a getenv-like lookup) and working
-// directory. An empty TARVENO_DRIVE_<LETTER> takes the letter away; a folder
-// mapped through it is never created.
-using EnvironmentLookup = const char* (*)(const char* name);
-void init_drives(EnvironmentLookup environment, const char* host_working_directory);
-// The host folder a drive is mapped to; false when it is not mapped (or the
-// folder does not fit in out_size - 1 characters).
-bool drive_folder(char letter, char* out, size_t out_size);
-
-// The current drive as an upper-case letter, 0 when no drive holds the
-// working directory.
-char current_drive();
-
-// Current directory of a drive ("C:\LISTS", "D:\" at the root; letter 0 for
-// the current drive). A directory longer than out_size - 1 gives the drive's
-// root instead. False (after the critical-error handler, for a device error)
-// when the drive is unmapped or not ready.
-bool current_directory(char letter, char* out, size_t out_size);
-
-// Full DOS path of a path typed by the user, relative to the current drive and
-// its current directory; "x:name" is relative to drive x's. "/" counts as
-// "\", "." and ".." are resolved, the case is kept. False when the result
-// would be longer than out_size - 1 (at most 79) characters or names no drive.
-bool full_path(const char* path, char* out, size_t out_size);
-
-// Parts of a DOS path: drive "c:", directory "\lists\", base name "members",
-// extension ".txt" (with its point). Missing parts are empty.
-struct PathParts {
-    char drive[3];
-    char dir[80];
-    char name[80];
-    char ext[80];
-};
-void split_path(const char* path, PathParts& parts);
-// Joins parts into out (at most out_size - 1 characters, cut if longer).
-// ext may be given with or without its point.
-void join_path(char* out, size_t out_size, const char* drive, const char* dir, const char* name,
-               const char* ext);
-
-// ----------------------------------------------------------- device errors
-
-// DOS critical-error codes that callers tell apart.
-constexpr uint16_t DEVICE_WRITE_PROTECTED = 0;
-constexpr uint16_t DEVICE_UNKNOWN_UNIT = 1;
-constexpr uint16_t DEVICE_NOT_READY = 2;
-constexpr uint16_t DEVICE_GENERAL_FAILURE = 12;
-
-// Called inside the operation that met a device error; the operation then
-// fails. Only error_code carries meaning here.
-using CriticalErrorHandler = void (*)(uint16_t device_error, uint16_t error_code,
-                                      const void* device_header);
-void install_critical_error_handler(CriticalErrorHandler handler);
-// The handler's way back: the operation that met the error fails with it.
-void fail_critical_error(uint16_t error_code);
-
-// ----------------------------------------------------------- free space
-
-struct DiskFree {
-    uint64_t free_clusters;
-    uint64_t sectors_per_cluster;
-    uint64_t bytes_per_sector;
-};
-// False after a device error (reported to the handler): unknown unit, not
-// ready, a read-only file system (write-protected), an I/O error.
-bool disk_free_space(char letter, DiskFree& free);
-uint64_t free_bytes_of(const DiskFree& free);
-
-// --------------------------------------------------------- file identity
-
-// Size of an existing regular file; false when there is none.
-bool file_size(const char* path, uint64_t& size);
-// True when both paths lead to the same file, compared as files, not as
-// spellings: the same device and inode for an existing file (also through
-// another drive letter on the same folder, or a link); for a file not made
-// yet, the same folder (device and inode) and the same last name without
-// regard to letter case. Where a folder cannot be reached, only the same
-// full path (without regard to case) counts as the same file.
-bool same_file(const char* path_a, const char* path_b);
-
-// What tells one written file from another, also across a diskette swap.
-struct FileIdentity {
-    uint64_t device;
-    uint64_t inode;
-    uint64_t size;
-    int64_t modified_ns;
-    bool valid;
-};
-// The identity of the file at path now; valid false when there is none.
-FileIdentity identity_of_path(const char* path);
+#include "platform/device_errors.h"
+#include "platform/dos_paths.h"
+#include "platform/drives.h"
+#include "platform/file_identity.h"
 
 // ------------------------------------------------------------ text files
 

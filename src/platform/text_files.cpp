@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/files_internal.h"
+#include "platform/host_files.h"
 #include "platform/host_calls.h"
 #include "platform/host_table.h"
 
