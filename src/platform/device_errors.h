@@ -19,8 +19,11 @@ void install_critical_error_handler(CriticalErrorHandler handler);
 // The handler's way back: the operation that met the error fails with it.
 void fail_critical_error(uint16_t error_code);
 
+// ------------------------------------------- for the file layer's own units
+
 namespace files_internal {
 
+// To the installed handler, if any.
 void report_device_error(uint16_t code);
 // The device error that an errno stands for; false for an ordinary failure
 // (not found, access denied, disk full and the like).

@@ -26,6 +26,8 @@ void split_path(const char* path, PathParts& parts);
 void join_path(char* out, size_t out_size, const char* drive, const char* dir, const char* name,
                const char* ext);
 
+// ------------------------------------------- for the file layer's own units
+
 namespace files_internal {
 
 // "X:\DIR\NAME" for a DOS path, relative parts taken from the drive's
