@@ -1,11 +1,12 @@
 // DOS path strings: full paths against the current drives and directories,
 // and the parts of a path.
-#include "platform/files.h"
+#include "platform/dos_paths.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "platform/drives.h"
 #include "platform/files_internal.h"
 
 using namespace files_internal;
@@ -51,13 +52,6 @@ bool files_internal::dos_full_path(std::string_view path, std::string& out, char
     if (rest.empty() || !is_dos_separator(rest[0])) add_parts(current_place(index), true);
     add_parts(rest, false);
     if (out.size() == 2) out += '\\';
-    return true;
-}
-
-bool files_internal::copy_out(std::string_view text, char* out, size_t out_size) {
-    if (out == nullptr || out_size == 0 || text.size() > out_size - 1) return false;
-    std::memcpy(out, text.data(), text.size());
-    out[text.size()] = '\0';
     return true;
 }
 

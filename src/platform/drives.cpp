@@ -1,6 +1,7 @@
-// The drive table, path resolution on the host, device errors, free space
-// and file identity.
-#include "platform/files.h"
+// The drive table, the current drive and directories, free space.
+#include "platform/drives.h"
+
+#include <sys/statvfs.h>
 
 #include <array>
 #include <cerrno>
@@ -8,8 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
+#include "platform/device_errors.h"
 #include "platform/files_internal.h"
+#include "platform/host_calls.h"
 #include "platform/host_table.h"
 
 using namespace files_internal;
@@ -99,10 +103,6 @@ bool place_in_drive(const Drive& drive, std::string& rest, size_t& closeness) {
     return false;
 }
 
-// ------------------------------------------------------- using a drive
-
-CriticalErrorHandler installed_handler = nullptr;
-
 // Makes every missing folder along path.
 bool make_folders(const std::string& path) {
     size_t at = 1;
@@ -116,9 +116,33 @@ bool make_folders(const std::string& path) {
     return true;
 }
 
-// Whether the drive can be used now; a device error (unknown unit, not
-// ready, I/O error) goes to the handler first. Default diskette folders are
-// made here the first time.
+}  // namespace
+
+// ======================================================================
+// Shared with the other units of the file layer
+// ======================================================================
+
+namespace files_internal {
+
+int drive_index(char letter) {
+    if (letter >= 'a' && letter <= 'z') return letter - 'a';
+    if (letter >= 'A' && letter <= 'Z') return letter - 'A';
+    return -1;
+}
+
+char drive_letter(int index) { return static_cast<char>('A' + index); }
+
+bool drive_mapped(int index) { return index >= 0 && index < 26 && drive_table[static_cast<size_t>(index)].mapped; }
+
+const std::string& drive_host_folder(int index) { return drive_table[static_cast<size_t>(index)].folder; }
+
+std::string current_place(int index) {
+    std::string rest;
+    size_t closeness = 0;
+    if (!place_in_drive(drive_table[static_cast<size_t>(index)], rest, closeness)) rest.clear();
+    return rest;
+}
+
 bool use_drive(int index) {
     if (index < 0 || !drive_table[static_cast<size_t>(index)].mapped) {
         report_device_error(DEVICE_UNKNOWN_UNIT);
@@ -139,193 +163,6 @@ bool use_drive(int index) {
     report_device_error(error == EIO ? DEVICE_GENERAL_FAILURE : DEVICE_NOT_READY);
     errno = error;
     return false;
-}
-
-// ----------------------------------------------------------- host names
-
-std::string host_child(const std::string& folder, std::string_view name) {
-    std::string child = folder;
-    if (child != "/") child += '/';
-    child.append(name);
-    return child;
-}
-
-enum class Lookup { found, none, failed };
-
-// The entry of folder whose name equals name but for letter case (the first
-// in byte order when several do).
-Lookup find_folded_name(const std::string& folder, std::string_view name, std::string& found) {
-    DIR* dir = host_opendir(folder.c_str());
-    if (dir == nullptr) {
-        report_if_device_error(errno);
-        return Lookup::failed;
-    }
-    bool any = false;
-    for (;;) {
-        errno = 0;
-        const struct dirent* entry = host_readdir(dir);
-        if (entry == nullptr) break;
-        const std::string_view entry_name(entry->d_name);
-        if (!same_folded(entry_name, name)) continue;
-        if (!any || entry_name < std::string_view(found)) found.assign(entry_name);
-        any = true;
-    }
-    const int error = errno;
-    host_closedir(dir);
-    if (error != 0) {
-        report_if_device_error(error);
-        return Lookup::failed;
-    }
-    return any ? Lookup::found : Lookup::none;
-}
-
-}  // namespace
-
-// ======================================================================
-// Shared with the other units of the file layer
-// ======================================================================
-
-namespace files_internal {
-
-
-int drive_index(char letter) {
-    if (letter >= 'a' && letter <= 'z') return letter - 'a';
-    if (letter >= 'A' && letter <= 'Z') return letter - 'A';
-    return -1;
-}
-
-char drive_letter(int index) { return static_cast<char>('A' + index); }
-
-bool drive_mapped(int index) { return index >= 0 && index < 26 && drive_table[static_cast<size_t>(index)].mapped; }
-
-// The drive's current directory below its folder, host case, '/' between
-// names; empty at the root.
-std::string current_place(int index) {
-    std::string rest;
-    size_t closeness = 0;
-    if (!place_in_drive(drive_table[static_cast<size_t>(index)], rest, closeness)) rest.clear();
-    return rest;
-}
-
-void report_device_error(uint16_t code) {
-    if (installed_handler != nullptr) installed_handler(0, code, nullptr);
-}
-
-// The device error that an errno stands for; false for an ordinary failure
-// (not found, access denied, disk full and the like).
-bool device_error_of(int error, uint16_t& code) {
-    switch (error) {
-    case EIO:
-        code = DEVICE_GENERAL_FAILURE;
-        return true;
-    case EROFS:
-        code = DEVICE_WRITE_PROTECTED;
-        return true;
-#ifdef ENOMEDIUM
-    case ENOMEDIUM:
-#endif
-    case ESTALE:
-    case ENOTCONN:
-    case ETIMEDOUT:
-        code = DEVICE_NOT_READY;
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Reports error to the handler when it is a device error; errno is kept.
-void report_if_device_error(int error) {
-    uint16_t code = 0;
-    if (device_error_of(error, code)) report_device_error(code);
-    errno = error;
-}
-
-bool same_folded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i])) return false;
-    }
-    return true;
-}
-
-// The host file a DOS path names, each name found exactly or else without
-// regard to letter case. creating: the last name may be missing (the file
-// is then to be made under the name as given). False (errno set; the
-// handler called for a device error) when it cannot be reached.
-bool resolve_host_file(const char* dos_path, bool creating, HostFile& file) {
-    if (dos_path == nullptr) {
-        errno = ENOENT;
-        return false;
-    }
-    std::string full;
-    char named = 0;
-    if (!dos_full_path(dos_path, full, named)) {
-        if (named != 0) report_device_error(DEVICE_UNKNOWN_UNIT);
-        errno = ENOENT;
-        return false;
-    }
-    const int index = drive_index(full[0]);
-    if (!use_drive(index)) return false;
-    file.letter = full[0];
-    file.path = drive_table[static_cast<size_t>(index)].folder;
-    file.folder = file.path;
-    file.exists = false;
-
-    size_t at = 3;
-    if (at >= full.size()) {
-        if (host_stat(file.path.c_str(), &file.status) != 0) {
-            report_if_device_error(errno);
-            return false;
-        }
-        file.exists = true;
-        return true;
-    }
-    while (at < full.size()) {
-        size_t next = full.find('\\', at);
-        if (next == std::string::npos) next = full.size();
-        const std::string_view name(full.data() + at, next - at);
-        const bool last = next == full.size();
-        at = next + 1;
-        file.folder = file.path;
-
-        std::string candidate = host_child(file.path, name);
-        struct stat status {};
-        if (host_stat(candidate.c_str(), &status) != 0) {
-            const int error = errno;
-            if (error != ENOENT) {
-                report_if_device_error(error);
-                return false;
-            }
-            std::string found;
-            const Lookup lookup = find_folded_name(file.path, name, found);
-            if (lookup == Lookup::failed) return false;
-            if (lookup == Lookup::none) {
-                if (last && creating) {
-                    file.path = candidate;
-                    return true;
-                }
-                errno = ENOENT;
-                return false;
-            }
-            candidate = host_child(file.path, found);
-            if (host_stat(candidate.c_str(), &status) != 0) {
-                report_if_device_error(errno);
-                return false;
-            }
-        }
-        file.path = std::move(candidate);
-        if (last) {
-            file.exists = true;
-            file.status = status;
-        }
-    }
-    return true;
-}
-
-// An existing file at a DOS path.
-bool existing_host_file(const char* dos_path, HostFile& file) {
-    return resolve_host_file(dos_path, false, file) && file.exists;
 }
 
 }  // namespace files_internal
@@ -443,14 +280,6 @@ bool current_directory(char letter, char* out, size_t out_size) {
     return copy_out(dos.substr(0, 3), out, out_size);
 }
 
-// --------------------------------------------------------- device errors
-
-void install_critical_error_handler(CriticalErrorHandler handler) { installed_handler = handler; }
-
-// Nothing to undo: the operation that called the handler fails on its own
-// once the handler returns.
-void fail_critical_error(uint16_t error_code) { static_cast<void>(error_code); }
-
 // ------------------------------------------------------------ free space
 
 bool disk_free_space(char letter, DiskFree& free) {
@@ -493,61 +322,3 @@ uint64_t free_bytes_of(const DiskFree& free) {
     }
     return bytes;
 }
-
-// --------------------------------------------------------- file identity
-
-bool file_size(const char* path, uint64_t& size) {
-    HostFile file;
-    if (!existing_host_file(path, file) || !S_ISREG(file.status.st_mode)) return false;
-    size = static_cast<uint64_t>(file.status.st_size);
-    return true;
-}
-
-namespace {
-
-// Both paths spelled alike once made full, but for letter case.
-bool same_spelling(const char* path_a, const char* path_b) {
-    std::string full_a;
-    std::string full_b;
-    char named = 0;
-    return path_a != nullptr && path_b != nullptr && dos_full_path(path_a, full_a, named) &&
-           dos_full_path(path_b, full_b, named) && same_folded(full_a, full_b);
-}
-
-bool same_node(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-std::string_view last_name(const std::string& host_path) {
-    const size_t slash = host_path.rfind('/');
-    return slash == std::string::npos ? std::string_view(host_path) : std::string_view(host_path).substr(slash + 1);
-}
-
-}  // namespace
-
-bool same_file(const char* path_a, const char* path_b) {
-    HostFile a;
-    HostFile b;
-    // A device error on the first path is enough to report.
-    if (!resolve_host_file(path_a, true, a) || !resolve_host_file(path_b, true, b)) {
-        return same_spelling(path_a, path_b);
-    }
-    if (a.exists || b.exists) return a.exists && b.exists && same_node(a.status, b.status);
-    // Neither is made yet: one name in one folder, as the new file would be
-    // found again without regard to case.
-    struct stat folder_a {};
-    struct stat folder_b {};
-    if (host_stat(a.folder.c_str(), &folder_a) != 0 || host_stat(b.folder.c_str(), &folder_b) != 0) {
-        return same_spelling(path_a, path_b);
-    }
-    return same_node(folder_a, folder_b) && same_folded(last_name(a.path), last_name(b.path));
-}
-
-FileIdentity identity_of_path(const char* path) {
-    HostFile file;
-    if (!existing_host_file(path, file)) return FileIdentity{0, 0, 0, 0, false};
-    const struct stat& status = file.status;
-    const int64_t modified =
-        static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + static_cast<int64_t>(status.st_mtim.tv_nsec);
-    return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
-                        static_cast<uint64_t>(status.st_size), modified, true};
-}
-

@@ -1,31 +1,12 @@
+// The failures a test plans for the operating system calls, the counts of
+// those calls, and the drive overrides: kept here, read by the calls of the
+// system-call table.
 #include "platform/host_calls.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
-
-#include "platform/host_table.h"
 
 namespace {
-
-// A long pass's files are read and written by the file layer's thread while
-// the main thread makes its other calls: the counts, the plans and the drive
-// overrides are shared under this lock.
-std::mutex calls_lock;
-
-// ------------------------------------------------------------ real calls
-
-// open is variadic, and stat, statvfs and uname share their names with
-// structs; the table holds plain functions.
-int real_open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-int real_stat(const char* path, struct stat* status) { return ::stat(path, status); }
-int real_statvfs(const char* path, struct statvfs* status) { return ::statvfs(path, status); }
-int real_uname(struct utsname* names) { return ::uname(names); }
 
 // ------------------------------------------------------- planned failures
 
@@ -38,25 +19,6 @@ struct FailurePlan {
 
 std::array<FailurePlan, HOST_CALL_KINDS> failure_plans{};
 std::array<long, HOST_CALL_KINDS> call_counts{};
-
-// Counts the call; true (errno set) when it is to fail. Under calls_lock.
-bool planned_failure_held(HostCall call) {
-    ++call_counts[static_cast<size_t>(call)];
-    FailurePlan& plan = failure_plans[static_cast<size_t>(call)];
-    if (!plan.active) return false;
-    if (plan.skip > 0) {
-        --plan.skip;
-        return false;
-    }
-    if (plan.times > 0 && --plan.times == 0) plan.active = false;
-    errno = plan.error;
-    return true;
-}
-
-bool planned_failure(HostCall call) {
-    const std::lock_guard<std::mutex> hold(calls_lock);
-    return planned_failure_held(call);
-}
 
 // ------------------------------------------------------- drive overrides
 
@@ -76,34 +38,9 @@ DriveOverride* override_of(char letter) {
 
 }  // namespace
 
-HostTable host_table = {
-    .open = real_open,
-    .read = ::read,
-    .write = ::write,
-    .close = ::close,
-    .lseek = ::lseek,
-    .ftruncate = ::ftruncate,
-    .fsync = ::fsync,
-    .fchmod = ::fchmod,
-    .fstat = ::fstat,
-    .stat = real_stat,
-    .statvfs = real_statvfs,
-    .mkdir = ::mkdir,
-    .mkfifo = ::mkfifo,
-    .rename = ::rename,
-    .unlink = ::unlink,
-    .opendir = ::opendir,
-    .readdir = ::readdir,
-    .closedir = ::closedir,
-    .getcwd = ::getcwd,
-    .realpath = ::realpath,
-    .uname = real_uname,
-};
-
 // ------------------------------------------------------------ test API
 
 void fail_host_call(HostCall call, int nth, int error, int times) {
-    const std::lock_guard<std::mutex> hold(calls_lock);
     FailurePlan& plan = failure_plans[static_cast<size_t>(call)];
     plan.active = times != 0;
     plan.skip = nth > 1 ? nth - 1 : 0;
@@ -112,18 +49,13 @@ void fail_host_call(HostCall call, int nth, int error, int times) {
 }
 
 void clear_host_call_failures() {
-    const std::lock_guard<std::mutex> hold(calls_lock);
     failure_plans.fill(FailurePlan{});
     call_counts.fill(0);
 }
 
-long host_call_count(HostCall call) {
-    const std::lock_guard<std::mutex> hold(calls_lock);
-    return call_counts[static_cast<size_t>(call)];
-}
+long host_call_count(HostCall call) { return call_counts[static_cast<size_t>(call)]; }
 
 void set_drive_free_space(char letter, uint64_t bytes) {
-    const std::lock_guard<std::mutex> hold(calls_lock);
     if (DriveOverride* entry = override_of(letter)) {
         entry->free_fixed = true;
         entry->free_bytes = bytes;
@@ -131,176 +63,27 @@ void set_drive_free_space(char letter, uint64_t bytes) {
 }
 
 void set_drive_read_only(char letter, bool read_only) {
-    const std::lock_guard<std::mutex> hold(calls_lock);
     if (DriveOverride* entry = override_of(letter)) entry->read_only = read_only;
 }
 
-void clear_drive_overrides() {
-    const std::lock_guard<std::mutex> hold(calls_lock);
-    drive_overrides.fill(DriveOverride{});
-}
+void clear_drive_overrides() { drive_overrides.fill(DriveOverride{}); }
 
-bool create_fifo(const char* host_path) { return host_path != nullptr && host_mkfifo(host_path, 0600) == 0; }
+// ------------------------------------------------- as the platform sees them
 
-// ------------------------------------------------------- the calls as made
-
-int host_open(const char* path, int flags, mode_t mode) {
-    for (;;) {
-        const int fd = planned_failure(HostCall::open) ? -1 : host_table.open(path, flags, mode);
-        if (fd >= 0 || errno != EINTR) return fd;
+bool host_call_fails(HostCall call) {
+    ++call_counts[static_cast<size_t>(call)];
+    FailurePlan& plan = failure_plans[static_cast<size_t>(call)];
+    if (!plan.active) return false;
+    if (plan.skip > 0) {
+        --plan.skip;
+        return false;
     }
+    if (plan.times > 0 && --plan.times == 0) plan.active = false;
+    errno = plan.error;
+    return true;
 }
-
-ssize_t host_read(int fd, void* buffer, size_t size) {
-    for (;;) {
-        const ssize_t got = planned_failure(HostCall::read) ? -1 : host_table.read(fd, buffer, size);
-        if (got >= 0 || errno != EINTR) return got;
-    }
-}
-
-ssize_t host_write(char letter, int fd, const void* data, size_t size) {
-    for (;;) {
-        size_t count = size;
-        DriveOverride* charged = nullptr;
-        {
-            const std::lock_guard<std::mutex> hold(calls_lock);
-            if (planned_failure_held(HostCall::write)) {
-                if (errno == EINTR) continue;
-                return -1;
-            }
-            DriveOverride* entry = override_of(letter);
-            if (entry != nullptr && entry->free_fixed) {
-                if (entry->free_bytes == 0 && count > 0) {
-                    errno = ENOSPC;
-                    return -1;
-                }
-                if (count > entry->free_bytes) count = static_cast<size_t>(entry->free_bytes);
-                charged = entry;
-            }
-        }
-        const ssize_t written = host_table.write(fd, data, count);
-        if (written < 0 && errno == EINTR) continue;
-        if (charged != nullptr && written > 0) {
-            const std::lock_guard<std::mutex> hold(calls_lock);
-            const auto bytes = static_cast<uint64_t>(written);
-            charged->free_bytes = bytes > charged->free_bytes ? 0 : charged->free_bytes - bytes;
-        }
-        return written;
-    }
-}
-
-int host_close(int fd) {
-    int result = 0;
-    if (planned_failure(HostCall::close)) {
-        // The descriptor is gone whatever close reports.
-        const int error = errno;
-        host_table.close(fd);
-        errno = error;
-        result = -1;
-    } else {
-        result = host_table.close(fd);
-    }
-    return result != 0 && errno == EINTR ? 0 : result;
-}
-
-off_t host_lseek(int fd, off_t offset, int whence) {
-    if (planned_failure(HostCall::lseek)) return -1;
-    return host_table.lseek(fd, offset, whence);
-}
-
-int host_ftruncate(int fd, off_t length) {
-    for (;;) {
-        const int result = planned_failure(HostCall::ftruncate) ? -1 : host_table.ftruncate(fd, length);
-        if (result == 0 || errno != EINTR) return result;
-    }
-}
-
-int host_fsync(int fd) {
-    for (;;) {
-        const int result = planned_failure(HostCall::fsync) ? -1 : host_table.fsync(fd);
-        if (result == 0 || errno != EINTR) return result;
-    }
-}
-
-int host_fstat(int fd, struct stat* status) {
-    if (planned_failure(HostCall::fstat)) return -1;
-    return host_table.fstat(fd, status);
-}
-
-int host_stat(const char* path, struct stat* status) {
-    if (planned_failure(HostCall::stat)) return -1;
-    return host_table.stat(path, status);
-}
-
-int host_statvfs(const char* path, struct statvfs* status) {
-    if (planned_failure(HostCall::statvfs)) return -1;
-    return host_table.statvfs(path, status);
-}
-
-int host_fchmod(int fd, mode_t mode) {
-    if (planned_failure(HostCall::fchmod)) return -1;
-    return host_table.fchmod(fd, mode);
-}
-
-int host_mkdir(const char* path, mode_t mode) {
-    if (planned_failure(HostCall::mkdir)) return -1;
-    return host_table.mkdir(path, mode);
-}
-
-int host_mkfifo(const char* path, mode_t mode) {
-    if (planned_failure(HostCall::mkfifo)) return -1;
-    return host_table.mkfifo(path, mode);
-}
-
-int host_rename(const char* from, const char* to) {
-    if (planned_failure(HostCall::rename)) return -1;
-    return host_table.rename(from, to);
-}
-
-int host_unlink(const char* path) {
-    if (planned_failure(HostCall::unlink)) return -1;
-    return host_table.unlink(path);
-}
-
-DIR* host_opendir(const char* path) {
-    if (planned_failure(HostCall::opendir)) return nullptr;
-    return host_table.opendir(path);
-}
-
-struct dirent* host_readdir(DIR* dir) {
-    if (planned_failure(HostCall::readdir)) return nullptr;
-    return host_table.readdir(dir);
-}
-
-int host_closedir(DIR* dir) {
-    if (planned_failure(HostCall::closedir)) {
-        const int error = errno;
-        host_table.closedir(dir);
-        errno = error;
-        return -1;
-    }
-    return host_table.closedir(dir);
-}
-
-char* host_getcwd(char* buffer, size_t size) {
-    if (planned_failure(HostCall::getcwd)) return nullptr;
-    return host_table.getcwd(buffer, size);
-}
-
-char* host_realpath(const char* path, char* resolved) {
-    if (planned_failure(HostCall::realpath)) return nullptr;
-    return host_table.realpath(path, resolved);
-}
-
-int host_uname(struct utsname* names) {
-    if (planned_failure(HostCall::uname)) return -1;
-    return host_table.uname(names);
-}
-
-// ------------------------------------------------------- drive overrides
 
 bool drive_free_space_fixed(char letter, uint64_t& bytes) {
-    const std::lock_guard<std::mutex> hold(calls_lock);
     const DriveOverride* entry = override_of(letter);
     if (entry == nullptr || !entry->free_fixed) return false;
     bytes = entry->free_bytes;
@@ -308,13 +91,17 @@ bool drive_free_space_fixed(char letter, uint64_t& bytes) {
 }
 
 bool drive_read_only(char letter) {
-    const std::lock_guard<std::mutex> hold(calls_lock);
     const DriveOverride* entry = override_of(letter);
     return entry != nullptr && entry->read_only;
 }
 
+void take_drive_space(char letter, uint64_t bytes) {
+    DriveOverride* entry = override_of(letter);
+    if (entry == nullptr || !entry->free_fixed) return;
+    entry->free_bytes = bytes > entry->free_bytes ? 0 : entry->free_bytes - bytes;
+}
+
 void return_drive_space(char letter, uint64_t bytes) {
-    const std::lock_guard<std::mutex> hold(calls_lock);
     DriveOverride* entry = override_of(letter);
     if (entry == nullptr || !entry->free_fixed) return;
     entry->free_bytes = bytes > UINT64_MAX - entry->free_bytes ? UINT64_MAX : entry->free_bytes + bytes;

@@ -1,12 +1,12 @@
 // What a test may do to the operating system calls of the platform:
 // make a chosen call fail with a chosen errno, fix a drive's free space, make
-// a drive read-only. Plain C++ types only, so that test support code may
-// include it; the table itself is in platform/host_table.h.
+// a drive read-only; and what the platform's calls read of that. Plain C++
+// types only, so that test support code may include it; the table itself is
+// in platform/host_table.h.
 #pragma once
 
-#include <cstdint>
-
 #include <cstddef>
+#include <cstdint>
 
 // The kinds of call the platform makes, each counted on its own; one row of
 // the system-call table each, in the same order.
@@ -58,6 +58,15 @@ void set_drive_free_space(char letter, uint64_t bytes);
 void set_drive_read_only(char letter, bool read_only);
 void clear_drive_overrides();
 
-// Makes a FIFO at a host path (for tests that show it is refused); false when
-// it cannot be made.
-bool create_fifo(const char* host_path);
+// ------------------------------------------------- as the platform sees them
+
+// Asked by each call of the system-call table before it is made: counts the
+// call; true (errno set) when a planned failure is its answer.
+bool host_call_fails(HostCall call);
+// The drive's fixed free space, when a test set one.
+bool drive_free_space_fixed(char letter, uint64_t& bytes);
+bool drive_read_only(char letter);
+// Bytes written to a file on the drive, and bytes that emptying or cutting
+// back a file gave back (nothing without a fixed free space).
+void take_drive_space(char letter, uint64_t bytes);
+void return_drive_space(char letter, uint64_t bytes);

@@ -79,9 +79,3 @@ int host_closedir(DIR* dir);
 char* host_getcwd(char* buffer, size_t size);
 char* host_realpath(const char* path, char* resolved);
 int host_uname(struct utsname* names);
-
-// The drive overrides a test set (platform/host_calls.h).
-bool drive_free_space_fixed(char letter, uint64_t& bytes);
-bool drive_read_only(char letter);
-// Bytes that emptying or cutting back a file on the drive gave back.
-void return_drive_space(char letter, uint64_t bytes);

@@ -196,11 +196,10 @@ TEST_F(DiskErrors, AFailureAtCloseStillLeavesWholeLines) {
     EXPECT_TRUE(whole_lines(bytes));
 }
 
-// A file written behind finds a failed write at the next half's turn or at
-// its close, and then fails and keeps whole lines as a file written in place.
-TEST_F(DiskErrors, AFileWrittenBehindFailsAtTheNextHalfOrTheClose) {
-    constexpr size_t HALF = TEXT_FILE_BUFFER_SIZE / 2;
-    const int lines_per_half = static_cast<int>(HALF / 101);
+// A failed write fails the file where it comes, during the pass or at the
+// close, and the file keeps whole lines only.
+TEST_F(DiskErrors, AFailedWriteIsFoundAtOnceOrAtTheClose) {
+    const int lines_per_buffer = static_cast<int>(TEXT_FILE_BUFFER_SIZE / 101);
     struct Case {
         const char* name;
         std::function<void()> arrange;
@@ -210,22 +209,21 @@ TEST_F(DiskErrors, AFileWrittenBehindFailsAtTheNextHalfOrTheClose) {
         Codes codes;
     };
     const Case cases[] = {
-        {"disk full on the second half: found at the third", [] { fail_host_call(HostCall::write, 2, ENOSPC); },
-         3 * lines_per_half + 100, false, static_cast<size_t>(lines_per_half) * 101, {}},
-        {"I/O error on the first half: found at the close", [] { fail_host_call(HostCall::write, 1, EIO); },
-         lines_per_half + 100, true, 0, {DEVICE_GENERAL_FAILURE}},
-        {"a short write", [] { set_drive_free_space('C', 150000); }, 3 * lines_per_half, false, 149985, {}},
+        {"disk full on the second write: found at once", [] { fail_host_call(HostCall::write, 2, ENOSPC); },
+         3 * lines_per_buffer, false, static_cast<size_t>(lines_per_buffer) * 101, {}},
+        {"I/O error on the first write: found at the close", [] { fail_host_call(HostCall::write, 1, EIO); },
+         lines_per_buffer / 2, true, 0, {DEVICE_GENERAL_FAILURE}},
+        {"a short write", [] { set_drive_free_space('C', 150000); }, 3 * lines_per_buffer / 2, false, 149985, {}},
     };
     for (const Case& c : cases) {
         TextFile* file = open_text_file("c:\\out.txt", FileMode::write);
         ASSERT_NE(file, nullptr) << c.name;
-        ASSERT_TRUE(write_behind(file)) << c.name;
         device_errors().clear();
         c.arrange();
         const int written = write_lines(file, c.lines);
         EXPECT_EQ(written == c.lines, c.all_written) << c.name;
         EXPECT_EQ(text_file_error(file), !c.all_written) << c.name;
-        // Until the failure is found, the file takes more.
+        // Until the failure comes, the file takes more.
         EXPECT_EQ(write_text(file, "more\n"), c.all_written) << c.name;
         EXPECT_FALSE(close_text_file(file)) << c.name;
         const std::string bytes = read_bytes(this->c / "out.txt");
@@ -238,23 +236,23 @@ TEST_F(DiskErrors, AFileWrittenBehindFailsAtTheNextHalfOrTheClose) {
     // The cut-off part of the short write's line is free again.
     set_drive_free_space('C', 150000);
     TextFile* file = open_text_file("c:\\short.txt", FileMode::write);
-    ASSERT_TRUE(write_behind(file));
-    write_lines(file, 3 * lines_per_half);
+    ASSERT_NE(file, nullptr);
+    write_lines(file, 3 * lines_per_buffer / 2);
     EXPECT_FALSE(close_text_file(file));
     DiskFree free{};
     ASSERT_TRUE(disk_free_space('C', free));
     EXPECT_EQ(free_bytes_of(free), 15u);
 }
 
-TEST_F(DiskErrors, AReadErrorWhileReadingAheadFailsTheReadsUntilARewind) {
+// The lines a pass takes as views, from its buffer or read anew.
+TEST_F(DiskErrors, AReadErrorFailsTheViewsUntilARewind) {
     std::string bytes;
     for (int i = 0; i < 100000; ++i) bytes += std::to_string(i) + ",name\r\n";
     write_bytes(c / "in.txt", bytes);
     TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
     ASSERT_NE(file, nullptr);
-    ASSERT_TRUE(read_ahead(file));
     device_errors().clear();
-    // The first read fills the start of the buffer, the second is read ahead.
+    // The first read fills the buffer; the second, for the rest, fails.
     fail_host_call(HostCall::read, 2, EIO);
     int lines = 0;
     std::string_view line;

@@ -10,6 +10,7 @@
 #include "platform/command_shell.h"
 #include "platform/files.h"
 #include "platform/host_calls.h"
+#include "platform/host_fifo.h"
 #include "platform/temp_drives.h"
 
 namespace {

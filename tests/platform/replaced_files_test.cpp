@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/host_calls.h"
+#include "platform/host_fifo.h"
 #include "platform/temp_drives.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // host a dropped byte-order mark and writers that hand out whole lines only.
 #include <array>
 #include <cerrno>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/host_calls.h"
+#include "platform/host_fifo.h"
 #include "platform/temp_drives.h"
 
 namespace {
@@ -184,10 +184,9 @@ TEST_F(TextFiles, LinesInTheBufferStayInPlaceUntilTheNextRead) {
     EXPECT_TRUE(close_text_file(file));
 }
 
-// A file read ahead gives every line a file read as before gives, and takes
-// them from its buffer as often: the bytes read ahead join the buffer
-// without moving it.
-TEST_F(TextFiles, AFileReadAheadGivesTheSameLinesAsOften) {
+// A pass takes from the buffer the lines read_text_line gives, also where
+// the mark, a Ctrl-Z, a long line or a line end lies across the buffer.
+TEST_F(TextFiles, APassTakesTheLinesReadTextLineGives) {
     const auto numbered = [](int count, int from = 0) {
         std::string bytes;
         for (int i = from; i < from + count; ++i) bytes += std::to_string(i) + (i % 2 == 0 ? ",name\r\n" : "\n");
@@ -202,7 +201,7 @@ TEST_F(TextFiles, AFileReadAheadGivesTheSameLinesAsOften) {
          numbered(150000) + std::string(TEXT_FILE_BUFFER_SIZE + 10, 'y') + "\r\n" + numbered(150000, 150000) + "last"},
         {"a byte-order mark, and a Ctrl-Z past the first buffer",
          "\xEF\xBB\xBF" + numbered(200000) + "\x1A" + "after\r\n"},
-        {"a line longer than the bytes read ahead at a time",
+        {"a line of 300000 bytes between short ones",
          numbered(20000) + std::string(300000, 'z') + "\n" + numbered(20000)},
         {"a last line without its line feed, longer than the buffer", numbered(100) + std::string(1500000, 'w')},
         {"a carriage return on the last byte of the buffer",
@@ -210,29 +209,18 @@ TEST_F(TextFiles, AFileReadAheadGivesTheSameLinesAsOften) {
     };
     for (const Case& c : cases) {
         write_bytes(this->c / "in.txt", c.bytes);
-        Lines both[2];
-        size_t outside[2] = {0, 0};
-        for (int ahead = 0; ahead < 2; ++ahead) {
-            TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
-            ASSERT_NE(file, nullptr) << c.name;
-            if (ahead == 1) {
-                ASSERT_TRUE(read_ahead(file)) << c.name;
-            }
-            both[ahead] = pass_lines(file, outside[ahead]);
-            EXPECT_FALSE(text_file_error(file)) << c.name;
-            // Started over in the middle, with bytes being read ahead.
-            ASSERT_TRUE(rewind_text_file(file)) << c.name;
-            EXPECT_EQ(read_lines(file, 2 * TEXT_FILE_BUFFER_SIZE), both[ahead]) << c.name;
-            EXPECT_TRUE(close_text_file(file)) << c.name;
-        }
-        EXPECT_GT(both[0].size(), 2u) << c.name;
-        EXPECT_TRUE(both[1] == both[0]) << c.name << ": " << both[1].size() << " lines, not " << both[0].size();
-        EXPECT_EQ(outside[1], outside[0]) << c.name;
+        TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
+        ASSERT_NE(file, nullptr) << c.name;
+        size_t outside = 0;
+        const Lines taken = pass_lines(file, outside);
+        EXPECT_FALSE(text_file_error(file)) << c.name;
+        // Started over after the pass, the same file read with copies.
+        ASSERT_TRUE(rewind_text_file(file)) << c.name;
+        const Lines read = read_lines(file, 2 * TEXT_FILE_BUFFER_SIZE);
+        EXPECT_TRUE(close_text_file(file)) << c.name;
+        EXPECT_GT(read.size(), 2u) << c.name;
+        EXPECT_TRUE(taken == read) << c.name << ": " << taken.size() << " lines, not " << read.size();
     }
-    EXPECT_FALSE(read_ahead(nullptr));
-    TextFile* out = open_text_file("c:\\out.txt", FileMode::write);
-    EXPECT_FALSE(read_ahead(out));
-    EXPECT_TRUE(close_text_file(out));
 }
 
 TEST_F(TextFiles, RewindStartsOverWithoutTheMark) {
@@ -369,63 +357,70 @@ TEST_F(TextFiles, TheOperatingSystemSeesWholeLinesOnly) {
     EXPECT_EQ(read_bytes(c / "out.txt").size(), 98u * count + 4);
 }
 
-// Written behind or in place, a file gets the same bytes, whatever the
-// lines and wherever write_behind comes.
-TEST_F(TextFiles, AFileWrittenBehindGetsTheSameBytes) {
-    constexpr size_t HALF = TEXT_FILE_BUFFER_SIZE / 2;
+// Whatever the lengths of the lines and however they are written, the
+// file gets the bytes written, each line end as CR LF, across every turn of
+// its buffer.
+TEST_F(TextFiles, LinesOfEveryLengthGoOutAsWritten) {
+    constexpr size_t BUFFER = TEXT_FILE_BUFFER_SIZE;
+    enum class Way { text, line, format };
+    struct Piece {
+        Way way;
+        std::string text;
+    };
+    using Pieces = std::vector<Piece>;
+    const auto short_lines = [](size_t count) {
+        Pieces pieces;
+        for (size_t i = 0; i < count; ++i) {
+            pieces.push_back({Way::text, std::string(40 + i % 17, 'a')});
+            pieces.push_back({Way::text, std::string(56, 'b') + "\n"});
+        }
+        return pieces;
+    };
+    const auto joined = [](Pieces first, const Pieces& then) {
+        first.insert(first.end(), then.begin(), then.end());
+        return first;
+    };
     struct Case {
         const char* name;
-        size_t before;  // lines written before write_behind
-        std::function<bool(TextFile*)> write;
-    };
-    const auto short_lines = [](size_t count) {
-        return [count](TextFile* file) {
-            for (size_t i = 0; i < count; ++i) {
-                if (!write_text(file, std::string(40 + i % 17, 'a')) || !write_text(file, std::string(56, 'b') + "\n")) {
-                    return false;
-                }
-            }
-            return true;
-        };
+        Pieces pieces;
     };
     const Case cases[] = {
-        {"short lines over many halves, written in pieces", 0, short_lines(5 * HALF / 100)},
-        {"lines longer than a half between short ones", 0,
-         [](TextFile* file) {
-             return write_text(file, "first\n") && write_line(file, std::string(HALF + 1000, 'L')) &&
-                    write_format(file, "%s\n", std::string(700, 'f').c_str()) &&
-                    write_text(file, std::string(3 * HALF, 'M') + "\nafter\n");
-         }},
-        {"half a line at the end", 0,
-         [short_lines](TextFile* file) { return short_lines(2 * HALF / 100)(file) && write_text(file, "half"); }},
-        {"more than a half before", 3 * HALF / 2 / 100, short_lines(HALF / 100)},
+        {"short lines over several buffers, written in pieces", short_lines(5 * BUFFER / 200)},
+        {"lines longer than the buffer between short ones",
+         {{Way::text, "first\n"},
+          {Way::line, std::string(BUFFER + 1000, 'L')},
+          {Way::format, std::string(700, 'f')},
+          {Way::text, std::string(3 * BUFFER / 2, 'M') + "\nafter\n"}}},
+        {"half a line at the end", joined(short_lines(BUFFER / 100), {{Way::text, "half"}})},
     };
     for (const Case& c : cases) {
-        std::string both[2];
-        for (int behind = 0; behind < 2; ++behind) {
-            TextFile* file = open_text_file("c:\\out.txt", FileMode::write);
-            ASSERT_NE(file, nullptr) << c.name;
-            ASSERT_TRUE(short_lines(c.before)(file)) << c.name;
-            if (behind == 1) {
-                ASSERT_TRUE(write_behind(file)) << c.name;
+        TextFile* file = open_text_file("c:\\out.txt", FileMode::write);
+        ASSERT_NE(file, nullptr) << c.name;
+        std::string expected;
+        for (const Piece& piece : c.pieces) {
+            bool written = false;
+            switch (piece.way) {
+            case Way::text:
+                written = write_text(file, piece.text);
+                for (const char ch : piece.text) expected += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+                break;
+            case Way::line:
+                written = write_line(file, piece.text);
+                expected += piece.text + "\r\n";
+                break;
+            case Way::format:
+                written = write_format(file, "%s\n", piece.text.c_str());
+                expected += piece.text + "\r\n";
+                break;
             }
-            EXPECT_TRUE(c.write(file)) << c.name;
-            EXPECT_FALSE(text_file_error(file)) << c.name;
-            ASSERT_TRUE(close_text_file(file)) << c.name;
-            both[behind] = read_bytes(this->c / "out.txt");
+            ASSERT_TRUE(written) << c.name;
         }
-        EXPECT_GT(both[0].size(), HALF) << c.name;
-        EXPECT_TRUE(both[1] == both[0]) << c.name << ": " << both[1].size() << " bytes, not " << both[0].size();
+        EXPECT_FALSE(text_file_error(file)) << c.name;
+        ASSERT_TRUE(close_text_file(file)) << c.name;
+        const std::string bytes = read_bytes(this->c / "out.txt");
+        EXPECT_GT(expected.size(), BUFFER) << c.name;
+        EXPECT_TRUE(bytes == expected) << c.name << ": " << bytes.size() << " bytes, not " << expected.size();
     }
-    // Only a long pass's file is written behind.
-    write_bytes(c / "in.txt", "in\n");
-    for (const FileMode mode : {FileMode::read, FileMode::replace}) {
-        TextFile* file = open_text_file(mode == FileMode::read ? "c:\\in.txt" : "c:\\new.txt", mode);
-        ASSERT_NE(file, nullptr);
-        EXPECT_FALSE(write_behind(file));
-        EXPECT_TRUE(close_text_file(file));
-    }
-    EXPECT_FALSE(write_behind(nullptr));
 }
 
 TEST_F(TextFiles, ALineLongerThanTheBufferStillEndsWhole) {
@@ -440,13 +435,12 @@ TEST_F(TextFiles, ALineLongerThanTheBufferStillEndsWhole) {
     EXPECT_EQ(read_bytes(c / "out.txt"), "first\r\n");
 }
 
-TEST_F(TextFiles, CloseAllKeepsWholeLinesOfAFileWrittenBehind) {
+TEST_F(TextFiles, CloseAllKeepsWholeLinesOfAFileLongerThanItsBuffer) {
     TextFile* out = open_text_file("c:\\out.txt", FileMode::write);
     ASSERT_NE(out, nullptr);
-    ASSERT_TRUE(write_behind(out));
-    // A half under way and part of the next, then part of a line.
+    // A buffer gone out and part of the next, then part of a line.
     const std::string line = std::string(98, 'w') + "\n";
-    const size_t count = TEXT_FILE_BUFFER_SIZE / 2 / 100 + 300;
+    const size_t count = TEXT_FILE_BUFFER_SIZE / 100 + 300;
     for (size_t i = 0; i < count; ++i) ASSERT_TRUE(write_text(out, line));
     ASSERT_TRUE(write_text(out, "thr"));
     close_all_text_files();

@@ -1,0 +1,31 @@
+// The host file a DOS path names: each name found on the host exactly or
+// else without regard to letter case. Only the file layer's own units
+// include this header.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace files_internal {
+
+struct HostFile {
+    std::string path;
+    // The host folder that holds the last name (the drive's folder for the
+    // drive's root itself).
+    std::string folder;
+    char letter = 0;
+    bool exists = false;
+    struct stat status {};
+};
+
+// The host file a DOS path names, each name found exactly or else without
+// regard to letter case. creating: the last name may be missing (the file
+// is then to be made under the name as given). False (errno set; the
+// handler called for a device error) when it cannot be reached.
+bool resolve_host_file(const char* dos_path, bool creating, HostFile& file);
+
+// An existing file at a DOS path.
+bool existing_host_file(const char* dos_path, HostFile& file);
+
+}  // namespace files_internal

@@ -1,0 +1,22 @@
+// A text file as its users hold it: an opaque handle, the size of the
+// buffer behind it, and the ways to open one. Opening and closing are in
+// platform/text_opening.h, reading and writing in platform/text_reading.h and
+// platform/text_writing.h.
+#pragma once
+
+#include <cstddef>
+
+struct TextFile;
+
+// Bytes a text file holds in memory: large, so that a pass over a big file
+// makes few system calls; at most this much of a written file waits for
+// the operating system.
+constexpr size_t TEXT_FILE_BUFFER_SIZE = 1024 * 1024;
+
+// read: an existing regular file. write: create, or empty an existing
+// regular file at once (long passes, which keep their whole lines when cut
+// short). replace: the file is written beside the target under a temporary
+// name and takes the target's place only at a close that found no failure;
+// until then, and for ever after a failure, an older file of that name stays
+// as it was (the job's small files).
+enum class FileMode { read, write, replace };
