@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -122,7 +123,7 @@ struct LayoutRole {
     int16_t width;
 };
 
-void assign(JobRecord& record, std::initializer_list<LayoutRole> roles) {
+void assign(JobRecord& record, const std::vector<LayoutRole>& roles) {
     for (const LayoutRole& r : roles) {
         record.field_number[static_cast<size_t>(r.role)] = r.field;
         if (r.field > 0 && r.field <= MAX_SOURCE_FIELDS) {
@@ -151,56 +152,77 @@ void expect_laid_out(const JobRecord& record) {
     EXPECT_EQ(record.record_length, sum);
 }
 
-TEST_F(Job, LayoutOfPrefixLastAndZip) {
-    assign(job, {{ROLE_PREFIX, 1, 3}, {ROLE_LAST, 2, 20}, {ROLE_ZIP, 3, 10}});
+// Where a role stands in the record and how much of it it takes.
+struct Placed {
+    int32_t role;
+    int32_t position;
+    int32_t length;
+};
+
+struct LayoutCase {
+    const char* name;
+    std::vector<LayoutRole> roles;
+    std::vector<Placed> placed;  // every role of the NCOA INPUT record the case gives a field
+    int32_t record_length;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
+class JobLayout : public Job, public testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(JobLayout, PlacesEveryRoleAfterTheOneBefore) {
+    const LayoutCase& c = GetParam();
+    assign(job, c.roles);
     lay_out_record(job);
-    EXPECT_EQ(job.position[ROLE_PREFIX], 1);
-    EXPECT_EQ(job.position[ROLE_LAST], 4);
-    EXPECT_EQ(job.position[ROLE_ZIP], 24);
-    EXPECT_EQ(job.length[ROLE_LAST], 20);
-    EXPECT_EQ(job.record_length, 33);
-    for (int32_t role : {ROLE_FIRST, ROLE_MIDDLE, ROLE_SUFFIX, ROLE_COMPANY, ROLE_DELIVERY,
-                         ROLE_SECONDARY, ROLE_CITY, ROLE_STATE, ROLE_RECORD_ID}) {
-        EXPECT_EQ(job.position[static_cast<size_t>(role)], 0) << role;
-        EXPECT_EQ(job.length[static_cast<size_t>(role)], 0) << role;
+    std::set<int32_t> given;
+    for (const Placed& p : c.placed) {
+        EXPECT_EQ(job.position[static_cast<size_t>(p.role)], p.position) << "role " << p.role;
+        EXPECT_EQ(job.length[static_cast<size_t>(p.role)], p.length) << "role " << p.role;
+        given.insert(p.role);
     }
+    // The roles the case gives no field stand nowhere.
+    for (int32_t role = 1; role <= INPUT_ROLE_COUNT; ++role) {
+        if (given.count(role) > 0) continue;
+        EXPECT_EQ(job.position[static_cast<size_t>(role)], 0) << "role " << role;
+        EXPECT_EQ(job.length[static_cast<size_t>(role)], 0) << "role " << role;
+    }
+    EXPECT_EQ(job.record_length, c.record_length);
     expect_laid_out(job);
 }
 
-TEST_F(Job, EmptyFieldGetsLengthZeroAndAPosition) {
-    // Field 4 is empty in every record: Delivery takes no room, City starts
-    // where Delivery does.
-    assign(job, {{ROLE_LAST, 1, 12}, {ROLE_DELIVERY, 4, 0}, {ROLE_CITY, 2, 15}, {ROLE_STATE, 3, 2}});
-    lay_out_record(job);
-    EXPECT_EQ(job.position[ROLE_DELIVERY], 13);
-    EXPECT_EQ(job.length[ROLE_DELIVERY], 0);
-    EXPECT_EQ(job.position[ROLE_CITY], 13);
-    EXPECT_EQ(job.position[ROLE_STATE], 28);
-    EXPECT_EQ(job.record_length, 29);
-    expect_laid_out(job);
-}
-
-TEST_F(Job, RoleOrderNotFieldOrderAndSharedFields) {
-    // City's field comes first in the SOURCE, but City follows Delivery in
-    // the record; a field held by two roles is laid out twice.
-    assign(job, {{ROLE_CITY, 1, 8}, {ROLE_DELIVERY, 5, 30}, {ROLE_FIRST, 2, 6}, {ROLE_LAST, 2, 6},
-                 {ROLE_RECORD_ID, 9, 7}});
-    lay_out_record(job);
-    EXPECT_EQ(job.position[ROLE_FIRST], 1);
-    EXPECT_EQ(job.position[ROLE_LAST], 7);
-    EXPECT_EQ(job.position[ROLE_DELIVERY], 13);
-    EXPECT_EQ(job.position[ROLE_CITY], 43);
-    EXPECT_EQ(job.position[ROLE_RECORD_ID], 51);
-    EXPECT_EQ(job.record_length, 57);
-    expect_laid_out(job);
-}
-
-TEST_F(Job, ReturnCodeRolesTakeNoRoom) {
-    assign(job, {{ROLE_LAST, 1, 10}, {ROLE_ZIP4, 2, 4}, {ROLE_NIXIE_FOOTNOTES, 3, 40}});
-    lay_out_record(job);
-    EXPECT_EQ(job.record_length, 10);
-    expect_laid_out(job);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Job, JobLayout,
+    testing::Values(
+        LayoutCase{"prefix_last_and_zip",
+                   {{ROLE_PREFIX, 1, 3}, {ROLE_LAST, 2, 20}, {ROLE_ZIP, 3, 10}},
+                   {{ROLE_PREFIX, 1, 3}, {ROLE_LAST, 4, 20}, {ROLE_ZIP, 24, 10}},
+                   33},
+        // Field 4 is empty in every record: Delivery takes no room, City
+        // starts where Delivery does.
+        LayoutCase{"empty_field_gets_length_zero_and_a_position",
+                   {{ROLE_LAST, 1, 12}, {ROLE_DELIVERY, 4, 0}, {ROLE_CITY, 2, 15}, {ROLE_STATE, 3, 2}},
+                   {{ROLE_LAST, 1, 12}, {ROLE_DELIVERY, 13, 0}, {ROLE_CITY, 13, 15}, {ROLE_STATE, 28, 2}},
+                   29},
+        // City's field comes first in the SOURCE, but City follows Delivery
+        // in the record; a field held by two roles is laid out twice.
+        LayoutCase{"role_order_not_field_order_and_shared_fields",
+                   {{ROLE_CITY, 1, 8}, {ROLE_DELIVERY, 5, 30}, {ROLE_FIRST, 2, 6}, {ROLE_LAST, 2, 6},
+                    {ROLE_RECORD_ID, 9, 7}},
+                   {{ROLE_FIRST, 1, 6}, {ROLE_LAST, 7, 6}, {ROLE_DELIVERY, 13, 30}, {ROLE_CITY, 43, 8},
+                    {ROLE_RECORD_ID, 51, 7}},
+                   57},
+        LayoutCase{"return_code_roles_take_no_room",
+                   {{ROLE_LAST, 1, 10}, {ROLE_ZIP4, 2, 4}, {ROLE_NIXIE_FOOTNOTES, 3, 40}},
+                   {{ROLE_LAST, 1, 10}},
+                   10},
+        // The last slot of the width table is used; a number past it (which
+        // the screens never set) reads no width instead of memory after the
+        // table.
+        LayoutCase{"field_numbers_at_and_beyond_the_table",
+                   {{ROLE_LAST, MAX_SOURCE_FIELDS, 9}, {ROLE_CITY, MAX_SOURCE_FIELDS + 1, 0}},
+                   {{ROLE_LAST, 1, 9}, {ROLE_CITY, 10, 0}},
+                   9}),
+    [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Job, LayoutReplacesAnEarlierOne) {
     assign(job, {{ROLE_PREFIX, 1, 3}, {ROLE_SECONDARY, 2, 25}, {ROLE_ZIP, 3, 10}});
@@ -215,17 +237,6 @@ TEST_F(Job, LayoutReplacesAnEarlierOne) {
     EXPECT_EQ(job.position[ROLE_ZIP], 5);
     EXPECT_EQ(job.record_length, 14);
     expect_laid_out(job);
-}
-
-TEST_F(Job, FieldNumbersAtAndBeyondTheTable) {
-    // The last slot of the width table is used; a number past it (which the
-    // screens never set) reads no width instead of memory after the table.
-    assign(job, {{ROLE_LAST, MAX_SOURCE_FIELDS, 9}, {ROLE_CITY, MAX_SOURCE_FIELDS + 1, 0}});
-    lay_out_record(job);
-    EXPECT_EQ(job.length[ROLE_LAST], 9);
-    EXPECT_EQ(job.position[ROLE_CITY], 10);
-    EXPECT_EQ(job.length[ROLE_CITY], 0);
-    EXPECT_EQ(job.record_length, 9);
 }
 
 TEST_F(Job, LaysOutAnyRecordNotOnlyTheShared) {

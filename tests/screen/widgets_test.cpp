@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "platform/console.h"
 #include "screen/video.h"
 #include "support/headless.h"
@@ -22,31 +25,50 @@ TEST(ReadKey, ExtendedKeysAreMinusTheirScanCode) {
     EXPECT_EQ(read_key(), 13);
 }
 
-TEST(DrawButton, NonZeroWidthCutsTheTextForGood) {
+struct ButtonCase {
+    const char* name;
+    int16_t row;
+    int16_t col;
+    uint16_t width;
+    const char* text;
+    bool focused;
+    std::string shown;  // from the button's column, a blank either side of the text
+    uint8_t attr;
+    const char* text_after;  // what the button's text is once drawn
+};
+
+void PrintTo(const ButtonCase& c, std::ostream* out) { *out << c.name; }
+
+class DrawButton : public ::testing::TestWithParam<ButtonCase> {};
+
+TEST_P(DrawButton, ShowsItsTextInItsColourAndNoFurther) {
+    const ButtonCase& c = GetParam();
     Headless h;
     init_video();
-    char text[] = "Seventh";
-    Button button{8, 10, 5, text};
-    draw_button(button);
-    EXPECT_EQ(h.text_at(8, 10, 8), " Seven  ");
-    EXPECT_EQ(h.cell(8, 10).attr, FIELD);
-    EXPECT_EQ(h.cell(8, 16).attr, FIELD);
-    EXPECT_EQ(h.cell(8, 17).attr, 0x07);
-    EXPECT_STREQ(button.text, "Seven");
+    std::string text = c.text;
+    Button button{c.row, c.col, c.width, text.data()};
+    if (c.focused) {
+        draw_button_focused(button);
+    } else {
+        draw_button(button);
+    }
+    const int length = static_cast<int>(c.shown.size());
+    EXPECT_EQ(h.text_at(c.row, c.col, length), c.shown);
+    for (int col = c.col; col < c.col + length; ++col) EXPECT_EQ(h.cell(c.row, col).attr, c.attr) << col;
+    // The cell after the button keeps the blank the screen was cleared to.
+    EXPECT_EQ(h.cell(c.row, c.col + length).ch, ' ');
+    EXPECT_EQ(h.cell(c.row, c.col + length).attr, 0x07);
+    EXPECT_STREQ(button.text, c.text_after);
 }
 
-TEST(DrawButton, ZeroWidthMeansTheTextsLength) {
-    Headless h;
-    init_video();
-    char text[] = "Receive Data";
-    Button button{3, 25, 0, text};
-    draw_button_focused(button);
-    EXPECT_EQ(h.text_at(3, 25, 14), " Receive Data ");
-    EXPECT_EQ(h.cell(3, 25).attr, FOCUS);
-    EXPECT_EQ(h.cell(3, 38).attr, FOCUS);
-    EXPECT_EQ(h.cell(3, 39).attr, 0x07);
-    EXPECT_STREQ(button.text, "Receive Data");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Widgets, DrawButton,
+    ::testing::Values(
+        // A width cuts the text for good: the button's text is shortened.
+        ButtonCase{"width_cuts_the_text_for_good", 8, 10, 5, "Seventh", false, " Seven ", FIELD, "Seven"},
+        ButtonCase{"zero_width_is_the_texts_length", 3, 25, 0, "Receive Data", true, " Receive Data ", FOCUS,
+                   "Receive Data"}),
+    [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
 
 TEST(RunButton, ReturnsOnlyOnTheFiveKeys) {
     const int16_t ignored[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, 'a', 'Z', '7', KEY_BACKSPACE, KEY_DEL};

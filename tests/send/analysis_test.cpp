@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <initializer_list>
+#include <ostream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -148,42 +152,44 @@ TEST(ReadFieldMap, PresetsRolesOneToElevenAndTheZipChoice) {
     }
 }
 
-TEST(WriteFieldMap, WritesOneQuotedEntryPerSourceField) {
+// The field map tests' one set-up: a SOURCE file on C: accepted and opened
+// as Send Data opens it, its roles given fields, and the field map written
+// beside it read back.
+class WriteFieldMap : public ::testing::Test {
+protected:
+    // c:\<name> holding bytes; false when it does not open.
+    bool open_source(const std::string& bytes, const std::string& name = "list.txt") {
+        use_source(h, name, bytes);
+        return open_source_file();
+    }
+    static void give(std::initializer_list<std::pair<int32_t, int32_t>> roles) {
+        for (const auto& [role, field] : roles) job.field_number[static_cast<size_t>(role)] = field;
+    }
+    std::filesystem::path field_map_path() const { return h.drive('C') / "list.fld"; }
+    std::string field_map() const { return Headless::read_file(field_map_path()); }
+
     Headless h;
-    use_source(h, "list.txt", "a,b,c,d,e,f\n");
-    ASSERT_TRUE(open_source_file());
-    job.field_number[ROLE_LAST] = 1;
-    job.field_number[ROLE_DELIVERY] = 2;
-    job.field_number[ROLE_CITY] = 3;
-    job.field_number[ROLE_STATE] = 4;
-    job.field_number[ROLE_ZIP] = 5;
+};
+
+TEST_F(WriteFieldMap, WritesOneQuotedEntryPerSourceField) {
+    ASSERT_TRUE(open_source("a,b,c,d,e,f\n"));
+    give({{ROLE_LAST, 1}, {ROLE_DELIVERY, 2}, {ROLE_CITY, 3}, {ROLE_STATE, 4}, {ROLE_ZIP, 5}});
     job.zip5_only = 0;
     write_field_map();
-    EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fld"),
-              "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"99999-4444\",\"\",");
+    EXPECT_EQ(field_map(), "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"99999-4444\",\"\",");
 
     // The ZIP test comes first; otherwise the lowest-numbered role names the field.
-    job.field_number[ROLE_FIRST] = 5;
-    job.field_number[ROLE_ZIP4] = 6;
-    job.field_number[ROLE_NIXIE_FOOTNOTES] = 6;
+    give({{ROLE_FIRST, 5}, {ROLE_ZIP4, 6}, {ROLE_NIXIE_FOOTNOTES, 6}});
     write_field_map();
-    EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fld"),
-              "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"99999-4444\",\"4444\",");
+    EXPECT_EQ(field_map(), "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"99999-4444\",\"4444\",");
     job.zip5_only = 1;
     write_field_map();
-    EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fld"),
-              "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"FIRST\",\"4444\",");
+    EXPECT_EQ(field_map(), "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"FIRST\",\"4444\",");
 }
 
-TEST(WriteFieldMap, RoundTripsThroughReadFieldMap) {
-    Headless h;
-    use_source(h, "list.txt", "a,b,c,d,e\n");
-    ASSERT_TRUE(open_source_file());
-    job.field_number[ROLE_COMPANY] = 1;
-    job.field_number[ROLE_DELIVERY] = 2;
-    job.field_number[ROLE_CITY] = 3;
-    job.field_number[ROLE_STATE] = 4;
-    job.field_number[ROLE_ZIP] = 5;
+TEST_F(WriteFieldMap, RoundTripsThroughReadFieldMap) {
+    ASSERT_TRUE(open_source("a,b,c,d,e\n"));
+    give({{ROLE_COMPANY, 1}, {ROLE_DELIVERY, 2}, {ROLE_CITY, 3}, {ROLE_STATE, 4}, {ROLE_ZIP, 5}});
     job.zip5_only = 1;
     write_field_map();
     const auto saved = job.field_number;
@@ -194,33 +200,40 @@ TEST(WriteFieldMap, RoundTripsThroughReadFieldMap) {
     EXPECT_EQ(job.zip5_only, 1);
 }
 
-TEST(WriteFieldMap, AFailedWriteLeavesTheOlderFieldMapWhole) {
-    struct Case {
-        HostCall call;
-        int error;
-    };
-    for (const Case c : {Case{HostCall::write, ENOSPC}, Case{HostCall::rename, EIO}, Case{HostCall::close, EIO}}) {
-        Headless h;
-        use_source(h, "list.txt", "a,b,c,d,e\n");
-        const std::string older = "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"99999\",";
-        Headless::write_file(h.drive('C') / "list.fld", older);
-        ASSERT_TRUE(open_source_file());
-        job.field_number[ROLE_COMPANY] = 1;
-        fail_host_call(c.call, 1, c.error);
-        write_field_map();
-        clear_host_call_failures();
-        EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fld"), older) << static_cast<int>(c.call);
-    }
+TEST_F(WriteFieldMap, NeverReplacesTheSourceFile) {
+    ASSERT_TRUE(open_source("Smith,1 Main St,Dover,NH,03820\n", "list.fld"));
+    give({{ROLE_LAST, 1}});
+    write_field_map();
+    EXPECT_EQ(field_map(), "Smith,1 Main St,Dover,NH,03820\n");
 }
 
-TEST(WriteFieldMap, NeverReplacesTheSourceFile) {
-    Headless h;
-    use_source(h, "list.fld", "Smith,1 Main St,Dover,NH,03820\n");
-    ASSERT_TRUE(open_source_file());
-    job.field_number[ROLE_LAST] = 1;
+struct FailedWrite {
+    const char* name;
+    HostCall call;
+    int error;
+};
+
+void PrintTo(const FailedWrite& c, std::ostream* out) { *out << c.name; }
+
+class WriteFieldMapFailing : public WriteFieldMap, public ::testing::WithParamInterface<FailedWrite> {};
+
+TEST_P(WriteFieldMapFailing, LeavesTheOlderFieldMapWhole) {
+    const FailedWrite& c = GetParam();
+    const std::string older = "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"99999\",";
+    Headless::write_file(field_map_path(), older);
+    ASSERT_TRUE(open_source("a,b,c,d,e\n"));
+    give({{ROLE_COMPANY, 1}});
+    fail_host_call(c.call, 1, c.error);
     write_field_map();
-    EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fld"), "Smith,1 Main St,Dover,NH,03820\n");
+    clear_host_call_failures();
+    EXPECT_EQ(field_map(), older);
 }
+
+INSTANTIATE_TEST_SUITE_P(WriteFieldMap, WriteFieldMapFailing,
+                         ::testing::Values(FailedWrite{"write_enospc", HostCall::write, ENOSPC},
+                                           FailedWrite{"rename_eio", HostCall::rename, EIO},
+                                           FailedWrite{"close_eio", HostCall::close, EIO}),
+                         [](const ::testing::TestParamInfo<FailedWrite>& info) { return std::string(info.param.name); });
 
 // Analysis of a SOURCE file with the roles given; the record count shown.
 struct Analysed {

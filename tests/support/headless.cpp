@@ -1,5 +1,7 @@
 #include "support/headless.h"
 
+#include <cstdio>
+#include <exception>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -29,6 +31,28 @@ fs::path make_temp_root() {
 }  // namespace
 
 // ------------------------------------------------------------------ console
+
+namespace {
+
+void report_to_stderr(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
+
+constinit LeftoverReporter leftover_reporter = report_to_stderr;
+
+}  // namespace
+
+LeftoverReporter set_leftover_reporter(LeftoverReporter reporter) {
+    const LeftoverReporter before = leftover_reporter;
+    leftover_reporter = reporter != nullptr ? reporter : report_to_stderr;
+    return before;
+}
+
+HeadlessConsole::HeadlessConsole() : exceptions_at_start(std::uncaught_exceptions()) {}
+
+HeadlessConsole::~HeadlessConsole() {
+    // A test that is already failing by an exception stopped its walk
+    // wherever it was: what is left of its script says nothing more.
+    if (!used_up() && std::uncaught_exceptions() <= exceptions_at_start) leftover_reporter(leftover());
+}
 
 DosKey HeadlessConsole::dos_key(int16_t code) {
     if (code < 0) return DosKey{0, static_cast<uint8_t>(-code)};
@@ -92,6 +116,62 @@ void HeadlessConsole::then(std::function<void()> action) {
 }
 
 void HeadlessConsole::key_at_poll(long nth, int16_t code) { poll_keys[polls + nth] = dos_key(code); }
+
+long HeadlessConsole::keys_left() const {
+    long count = 0;
+    for (const Step& step : script) count += step.is_action ? 0 : 1;
+    return count;
+}
+
+long HeadlessConsole::actions_left() const { return static_cast<long>(script.size()) - keys_left(); }
+
+namespace {
+
+// A key as the script gave it: its read_key code, and its name or its
+// character when it has one.
+std::string describe(const DosKey& key) {
+    const int16_t code = key.ch != 0 ? static_cast<int16_t>(key.ch) : static_cast<int16_t>(-key.scan);
+    static const std::map<int16_t, const char*> names{
+        {KEY_BACKSPACE, "BACKSPACE"}, {KEY_TAB, "TAB"},   {KEY_ENTER, "ENTER"}, {KEY_ESC, "ESC"},
+        {KEY_SPACE, "SPACE"},         {KEY_F1, "F1"},     {KEY_HOME, "HOME"},   {KEY_UP, "UP"},
+        {KEY_LEFT, "LEFT"},           {KEY_RIGHT, "RIGHT"}, {KEY_END, "END"},   {KEY_DOWN, "DOWN"},
+        {KEY_PGDN, "PGDN"},           {KEY_DEL, "DEL"}};
+    std::string text = std::to_string(code);
+    const auto name = names.find(code);
+    if (name != names.end()) return text + " " + name->second;
+    if (code > 0x20 && code < 0x7F) text += std::string(" '") + static_cast<char>(code) + "'";
+    return text;
+}
+
+std::string counted(long count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string HeadlessConsole::leftover() const {
+    if (used_up()) return "";
+    constexpr size_t shown = 8;
+    std::string text = "the key script was not used up: " + counted(keys_left(), "key", "keys") + ", " +
+                       counted(actions_left(), "then() action", "then() actions") + " and " +
+                       counted(poll_keys_left(), "key_at_poll key", "key_at_poll keys") +
+                       " left after " + counted(keys_read, "key", "keys") + " read";
+    if (!script.empty()) {
+        text += "; next in the script:";
+        for (size_t i = 0; i < script.size() && i < shown; ++i)
+            text += (i == 0 ? " " : ", ") + (script[i].is_action ? std::string("then()") : describe(script[i].key));
+        if (script.size() > shown) text += ", ... (" + std::to_string(script.size() - shown) + " more)";
+    }
+    if (!poll_keys.empty()) {
+        text += "; waiting for a key-ready test (" + counted(polls, "was", "were") + " made):";
+        bool first = true;
+        for (const auto& [poll, key] : poll_keys) {
+            text += (first ? " " : ", ") + describe(key) + " at poll " + std::to_string(poll);
+            first = false;
+        }
+    }
+    return text;
+}
 
 // -------------------------------------------------------------------- shell
 

@@ -28,8 +28,23 @@ struct Cell {
     uint8_t attr;
 };
 
+// Told by a HeadlessConsole at its end that its key script was not used up
+// (the test gave keys or actions its walk never reached). The test binary
+// installs one that fails the running test; without one the message goes to
+// standard error. Gives back the one it replaces.
+using LeftoverReporter = void (*)(const std::string& message);
+LeftoverReporter set_leftover_reporter(LeftoverReporter reporter);
+
+// At its end (with the Headless that holds it, or a test's own console when
+// that goes) it reports a script not used up, unless an exception is already
+// on its way out of the test.
 class HeadlessConsole : public ConsoleBackend {
 public:
+    HeadlessConsole();
+    ~HeadlessConsole() override;
+    HeadlessConsole(const HeadlessConsole&) = delete;
+    HeadlessConsole& operator=(const HeadlessConsole&) = delete;
+
     bool set_mode(int16_t mode) override;
     void present(const uint8_t* cells, const CursorState& cursor) override;
     bool wait_key(DosKey& key) override;
@@ -45,6 +60,16 @@ public:
     void then(std::function<void()> action);
     // The nth "key ready" test from now (1 = the next) finds this key.
     void key_at_poll(long nth, int16_t code);
+
+    // What of the script the program has not taken yet: keys, then()
+    // actions, and keys waiting for a "key ready" test that has not come.
+    long keys_left() const;
+    long actions_left() const;
+    long poll_keys_left() const { return static_cast<long>(poll_keys.size()); }
+    bool used_up() const { return script.empty() && poll_keys.empty(); }
+    // One line naming what is left, the first steps in script order; empty
+    // when the script is used up.
+    std::string leftover() const;
 
     bool colour_terminal = true;
     bool restored = false;
@@ -65,6 +90,7 @@ private:
     static DosKey dos_key(int16_t code);
     std::deque<Step> script;
     std::map<long, DosKey> poll_keys;
+    int exceptions_at_start;
 };
 
 class HeadlessShell : public CommandShellBackend {
