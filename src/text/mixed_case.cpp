@@ -1,7 +1,9 @@
 #include "text/mixed_case.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "text/text_ops.h"
 
@@ -131,6 +133,23 @@ size_t name_word(Text& text, size_t w) {
     return w + 1;
 }
 
+// The rules above run on a copy with one byte for each character: a letter
+// above ASCII stands there as a lower-case letter that no rule names, any
+// other character above ASCII as a byte that no rule looks at.
+constexpr char IMAGE_LETTER = 'z';
+constexpr char IMAGE_OTHER = 0x7F;
+// Room for a SOURCE line's characters without the heap.
+constexpr size_t IMAGE_ON_STACK = 1500;
+
+bool has_byte_above_ascii(const char* chars, size_t length) {
+    // No early exit, so that the compiler looks at many bytes at a time.
+    unsigned char seen = 0;
+    for (size_t i = 0; i < length; ++i) {
+        seen |= static_cast<unsigned char>(chars[i]);
+    }
+    return seen >= 0x80;
+}
+
 }  // namespace
 
 void to_mixed_case(char* chars) {
@@ -171,5 +190,48 @@ void to_mixed_case(char* chars, size_t length) {
             return;
         }
         w = blank + 1;
+    }
+}
+
+void to_mixed_case(char* chars, size_t length, LineEncoding encoding) {
+    if (chars == nullptr) {
+        return;
+    }
+    if (encoding == LineEncoding::ascii || !has_byte_above_ascii(chars, length)) {
+        to_mixed_case(chars, length);
+        return;
+    }
+    std::array<char, IMAGE_ON_STACK + 1> on_stack;
+    std::unique_ptr<char[]> on_heap;
+    char* image = on_stack.data();
+    if (length > IMAGE_ON_STACK) {
+        on_heap = std::make_unique<char[]>(length + 1);
+        image = on_heap.get();
+    }
+    size_t count = 0;
+    for (size_t i = 0; i < length;) {
+        if (static_cast<unsigned char>(chars[i]) < 0x80) {
+            image[count++] = chars[i++];
+            continue;
+        }
+        image[count++] = is_cased_letter(next_character(chars, length, i, encoding)) ? IMAGE_LETTER : IMAGE_OTHER;
+    }
+    image[count] = '\0';
+    to_mixed_case(image, count);
+    // Back in the text's own bytes: each character takes the case its
+    // stand-in ended in, where its case can change in place.
+    size_t k = 0;
+    for (size_t i = 0; i < length; ++k) {
+        if (static_cast<unsigned char>(chars[i]) < 0x80) {
+            chars[i++] = image[k];
+            continue;
+        }
+        const size_t at = i;
+        next_character(chars, length, i, encoding);
+        if (image[k] == IMAGE_LETTER - ('a' - 'A')) {
+            upper_case_text(chars + at, i - at, encoding);
+        } else {
+            lower_case_text(chars + at, i - at, encoding);
+        }
     }
 }
