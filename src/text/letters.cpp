@@ -20,8 +20,9 @@ uint8_t byte_at(const char* text, size_t i) { return static_cast<uint8_t>(text[i
 
 // The first byte at or after i that is 0x80 or above; end when there is
 // none. Most texts are all ASCII: eight bytes at a time.
+constexpr uint64_t HIGHS = 0x8080808080808080ULL;  // the top bit of eight bytes
+
 size_t ascii_end(const char* text, size_t i, size_t end) {
-    constexpr uint64_t HIGHS = 0x8080808080808080ULL;
     while (end - i >= 8) {
         uint64_t word = 0;
         std::memcpy(&word, text + i, sizeof word);
@@ -105,10 +106,26 @@ size_t convert(const char* text, size_t length, LineEncoding encoding, char* out
     size_t i = 0;
     size_t o = 0;
     while (i < length && o < out_size) {
-        const size_t run = ascii_end(text, i, i + std::min(length - i, out_size - o)) - i;
-        copy_printable(out + o, text + i, run);
-        i += run;
-        o += run;
+        // One walk over the bytes of an ASCII run, the scan for its end and
+        // the copy together: eight bytes at a time while they are all ASCII.
+        const size_t end = i + std::min(length - i, out_size - o);
+        while (end - i >= 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, text + i, sizeof word);
+            if ((word & HIGHS) != 0) break;
+            for (size_t k = 0; k < 8; ++k) {
+                const uint8_t byte = byte_at(text, i + k);
+                out[o + k] = static_cast<uint8_t>(byte - 0x20U) < 0x5FU ? static_cast<char>(byte) : ' ';
+            }
+            i += 8;
+            o += 8;
+        }
+        while (i < end) {
+            const uint8_t byte = byte_at(text, i);
+            if (byte >= 0x80) break;
+            out[o++] = static_cast<uint8_t>(byte - 0x20U) < 0x5FU ? static_cast<char>(byte) : ' ';
+            ++i;
+        }
         if (i < length && o < out_size) {
             o = above_ascii(next_character(text, length, i, encoding), o);
         }
@@ -197,6 +214,8 @@ LineEncoding line_encoding(const char* bytes, size_t length) {
     }
     return LineEncoding::utf8;
 }
+
+size_t ascii_length(const char* text, size_t length) { return text == nullptr ? 0 : ascii_end(text, 0, length); }
 
 char32_t next_character(const char* text, size_t length, size_t& i, LineEncoding encoding) {
     if (text == nullptr || i >= length) return REPLACEMENT;

@@ -16,6 +16,10 @@ enum class LineEncoding : uint8_t { ascii, utf8, cp1252 };
 // else: cp1252.
 LineEncoding line_encoding(const char* bytes, size_t length);
 
+// How many bytes at text come before the first byte above ASCII: length
+// when there is none. Eight bytes at a time.
+size_t ascii_length(const char* text, size_t length);
+
 // The character at text[i] in that encoding; i moves past it. Bytes below
 // 0x80 are themselves; Windows-1252's five unassigned bytes (0x81 0x8D 0x8F
 // 0x90 0x9D), a byte above 127 in an ascii text and any invalid UTF-8

@@ -141,15 +141,6 @@ constexpr char IMAGE_OTHER = 0x7F;
 // Room for a SOURCE line's characters without the heap.
 constexpr size_t IMAGE_ON_STACK = 1500;
 
-bool has_byte_above_ascii(const char* chars, size_t length) {
-    // No early exit, so that the compiler looks at many bytes at a time.
-    unsigned char seen = 0;
-    for (size_t i = 0; i < length; ++i) {
-        seen |= static_cast<unsigned char>(chars[i]);
-    }
-    return seen >= 0x80;
-}
-
 }  // namespace
 
 void to_mixed_case(char* chars) {
@@ -197,7 +188,8 @@ void to_mixed_case(char* chars, size_t length, LineEncoding encoding) {
     if (chars == nullptr) {
         return;
     }
-    if (encoding == LineEncoding::ascii || !has_byte_above_ascii(chars, length)) {
+    // An all-ASCII text is the same on either path: the byte path is faster.
+    if (encoding == LineEncoding::ascii || ascii_length(chars, length) == length) {
         to_mixed_case(chars, length);
         return;
     }
@@ -208,30 +200,37 @@ void to_mixed_case(char* chars, size_t length, LineEncoding encoding) {
         on_heap = std::make_unique<char[]>(length + 1);
         image = on_heap.get();
     }
+    // ASCII runs as they are, each character above ASCII as its stand-in.
     size_t count = 0;
     for (size_t i = 0; i < length;) {
-        if (static_cast<unsigned char>(chars[i]) < 0x80) {
-            image[count++] = chars[i++];
-            continue;
+        const size_t run = ascii_length(chars + i, length - i);
+        std::memcpy(image + count, chars + i, run);
+        count += run;
+        i += run;
+        if (i < length) {
+            image[count++] = is_cased_letter(next_character(chars, length, i, encoding)) ? IMAGE_LETTER : IMAGE_OTHER;
         }
-        image[count++] = is_cased_letter(next_character(chars, length, i, encoding)) ? IMAGE_LETTER : IMAGE_OTHER;
     }
     image[count] = '\0';
     to_mixed_case(image, count);
-    // Back in the text's own bytes: each character takes the case its
-    // stand-in ended in, where its case can change in place.
+    // Back in the text's own bytes: each letter takes the case its stand-in
+    // ended in, where its case can change in place.
     size_t k = 0;
-    for (size_t i = 0; i < length; ++k) {
-        if (static_cast<unsigned char>(chars[i]) < 0x80) {
-            chars[i++] = image[k];
-            continue;
+    for (size_t i = 0; i < length;) {
+        const size_t run = ascii_length(chars + i, length - i);
+        std::memcpy(chars + i, image + k, run);
+        k += run;
+        i += run;
+        if (i >= length) {
+            break;
         }
         const size_t at = i;
         next_character(chars, length, i, encoding);
-        if (image[k] == IMAGE_LETTER - ('a' - 'A')) {
-            upper_case_text(chars + at, i - at, encoding);
-        } else {
+        if (image[k] == IMAGE_LETTER) {
             lower_case_text(chars + at, i - at, encoding);
+        } else if (image[k] != IMAGE_OTHER) {
+            upper_case_text(chars + at, i - at, encoding);
         }
+        ++k;
     }
 }
