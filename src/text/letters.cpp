@@ -6,7 +6,6 @@
 
 #include "platform/cp437.h"
 #include "text/letters_table.h"
-#include "text/text_ops.h"
 
 namespace {
 
@@ -96,9 +95,14 @@ size_t put_form(const AsciiForm& form, char* out, size_t o, size_t out_size) {
     return o;
 }
 
-// The runs of ASCII bytes are copied whole; each character above ASCII
-// goes through above_ascii(ch, o), which writes it at out[o] and returns
-// the new o.
+// Printable ASCII as it is, a control byte as a blank: one compare.
+char printable_or_blank(uint8_t byte) {
+    return static_cast<uint8_t>(byte - 0x20U) < 0x5FU ? static_cast<char>(byte) : ' ';
+}
+
+// ASCII bytes go to out as they are (control bytes as blanks); each
+// character above ASCII goes through above_ascii(ch, o), which writes it at
+// out[o] and returns the new o.
 template <typename AboveAscii>
 size_t convert(const char* text, size_t length, LineEncoding encoding, char* out, size_t out_size,
                AboveAscii above_ascii) {
@@ -114,8 +118,7 @@ size_t convert(const char* text, size_t length, LineEncoding encoding, char* out
             std::memcpy(&word, text + i, sizeof word);
             if ((word & HIGHS) != 0) break;
             for (size_t k = 0; k < 8; ++k) {
-                const uint8_t byte = byte_at(text, i + k);
-                out[o + k] = static_cast<uint8_t>(byte - 0x20U) < 0x5FU ? static_cast<char>(byte) : ' ';
+                out[o + k] = printable_or_blank(byte_at(text, i + k));
             }
             i += 8;
             o += 8;
@@ -123,7 +126,7 @@ size_t convert(const char* text, size_t length, LineEncoding encoding, char* out
         while (i < end) {
             const uint8_t byte = byte_at(text, i);
             if (byte >= 0x80) break;
-            out[o++] = static_cast<uint8_t>(byte - 0x20U) < 0x5FU ? static_cast<char>(byte) : ' ';
+            out[o++] = printable_or_blank(byte);
             ++i;
         }
         if (i < length && o < out_size) {

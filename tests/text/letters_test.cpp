@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -219,7 +220,7 @@ TEST_F(LettersUnicodeData, CaseChangesExactlyWhereThePairKeepsTheLength) {
 
 // Every byte 0x80-0xFF of a Windows-1252 line and its ASCII form, by hand.
 // The soft hyphen (0xAD) shows nothing and has no form at all.
-const char* const CP1252_FORMS[128] = {
+const std::array<const char*, 128> CP1252_FORMS = {
     " ",   " ",  "'", "f",  "\"", "...", " ",  " ",   // 80 € (81) ‚ ƒ „ … † ‡
     " ",   " ",  "S", " ",  "OE", " ",   "Z",  " ",   // 88 ˆ ‰ Š ‹ Œ (8D) Ž (8F)
     " ",   "'",  "'", "\"", "\"", " ",   "-",  "-",   // 90 (90) ‘ ’ “ ” • – —
@@ -310,6 +311,20 @@ TEST(Letters, AnInvalidUtf8LineReadsAsWindows1252) {
     EXPECT_EQ(ascii_form("\xC0\x80", encoding_of("\xC0\x80")), "A ");
     EXPECT_EQ(ascii_form("O\xE2\x80", encoding_of("O\xE2\x80")), "Oa ");
     EXPECT_EQ(ascii_form("\xED\xA0\x80", encoding_of("\xED\xA0\x80")), "i  ");
+}
+
+TEST(Letters, AsciiLengthStopsAtTheFirstByteAboveAscii) {
+    // Around the eight-byte steps: the byte above ASCII at every place.
+    for (size_t length = 0; length <= 20; ++length) {
+        const std::string ascii(length, 'a');
+        EXPECT_EQ(ascii_length(block_of(ascii).get(), length), length);
+        for (size_t at = 0; at < length; ++at) {
+            std::string text = ascii;
+            text[at] = '\x80';
+            EXPECT_EQ(ascii_length(block_of(text).get(), length), at) << "length " << length;
+        }
+    }
+    EXPECT_EQ(ascii_length(nullptr, 0), 0u);
 }
 
 // ---------------------------------------------------------------------------
