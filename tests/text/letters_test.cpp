@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -17,26 +16,13 @@ namespace {
 
 const char* const UNICODE_DATA = "/usr/share/unicode/UnicodeData.txt";
 
-// UTF-8 of a code point, written here rather than taken from the program.
+// UTF-8 of a code point (below U+10000), written here rather than taken
+// from the program.
 std::string utf8(char32_t ch) {
-    std::string out;
-    auto put = [&](uint32_t value) { out.push_back(static_cast<char>(static_cast<uint8_t>(value))); };
-    if (ch < 0x80) {
-        put(ch);
-    } else if (ch < 0x800) {
-        put(0xC0 | (ch >> 6));
-        put(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        put(0xE0 | (ch >> 12));
-        put(0x80 | ((ch >> 6) & 0x3F));
-        put(0x80 | (ch & 0x3F));
-    } else {
-        put(0xF0 | (ch >> 18));
-        put(0x80 | ((ch >> 12) & 0x3F));
-        put(0x80 | ((ch >> 6) & 0x3F));
-        put(0x80 | (ch & 0x3F));
-    }
-    return out;
+    auto byte = [](uint32_t value) { return static_cast<char>(static_cast<uint8_t>(value)); };
+    if (ch < 0x80) return std::string(1, byte(ch));
+    if (ch < 0x800) return {byte(0xC0 | (ch >> 6)), byte(0x80 | (ch & 0x3F))};
+    return {byte(0xE0 | (ch >> 12)), byte(0x80 | ((ch >> 6) & 0x3F)), byte(0x80 | (ch & 0x3F))};
 }
 
 // Each conversion gets its text and its output in heap blocks of exactly
@@ -63,16 +49,18 @@ std::string screen_form(const std::string& bytes, LineEncoding encoding, size_t 
     return std::string(out.get(), written);
 }
 
-std::string upper_cased(const std::string& bytes, LineEncoding encoding) {
+std::string changed(void (*change)(char*, size_t, LineEncoding), const std::string& bytes, LineEncoding encoding) {
     auto text = block_of(bytes);
-    upper_case_text(text.get(), bytes.size(), encoding);
+    change(text.get(), bytes.size(), encoding);
     return std::string(text.get(), bytes.size());
 }
 
+std::string upper_cased(const std::string& bytes, LineEncoding encoding) {
+    return changed(upper_case_text, bytes, encoding);
+}
+
 std::string lower_cased(const std::string& bytes, LineEncoding encoding) {
-    auto text = block_of(bytes);
-    lower_case_text(text.get(), bytes.size(), encoding);
-    return std::string(text.get(), bytes.size());
+    return changed(lower_case_text, bytes, encoding);
 }
 
 LineEncoding encoding_of(const std::string& bytes) {
@@ -81,28 +69,19 @@ LineEncoding encoding_of(const std::string& bytes) {
 }
 
 const char* name_of(LineEncoding encoding) {
-    switch (encoding) {
-        case LineEncoding::ascii:
-            return "ascii";
-        case LineEncoding::utf8:
-            return "utf8";
-        case LineEncoding::cp1252:
-            return "cp1252";
-    }
-    return "?";
+    const std::array<const char*, 3> names = {"ascii", "utf8", "cp1252"};
+    return names[static_cast<size_t>(encoding)];
 }
 
 std::string hex(const std::string& bytes) {
     std::string out;
-    char two[4];
     for (const char c : bytes) {
-        std::snprintf(two, sizeof two, "%02X ", static_cast<unsigned>(static_cast<uint8_t>(c)));
-        out += two;
+        const auto byte = static_cast<uint8_t>(c);
+        out += {"0123456789ABCDEF"[byte >> 4], "0123456789ABCDEF"[byte & 15], ' '};
     }
     return out;
 }
 
-// ---------------------------------------------------------------------------
 // Unicode's own data, read from the file the unicode-data package installs.
 
 struct UnicodeEntry {
@@ -113,28 +92,22 @@ struct UnicodeEntry {
     char32_t lower = 0;
 };
 
-std::vector<std::string> split_fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, ';')) fields.push_back(field);
-    return fields;
-}
-
 std::map<char32_t, UnicodeEntry> read_unicode_data() {
     std::map<char32_t, UnicodeEntry> entries;
     std::ifstream in(UNICODE_DATA);
     std::string line;
     while (std::getline(in, line)) {
-        const std::vector<std::string> f = split_fields(line);
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, ';');) f.push_back(field);
         if (f.size() < 14) continue;
         UnicodeEntry entry;
         entry.category = f[2];
         entry.combining_class = std::stoi(f[3]);
         if (!f[5].empty() && f[5][0] != '<') {
-            std::istringstream parts(f[5]);
-            std::string part;
-            while (parts >> part) entry.canonical.push_back(static_cast<char32_t>(std::stoul(part, nullptr, 16)));
+            std::istringstream codes(f[5]);
+            std::string code;
+            while (codes >> code) entry.canonical.push_back(static_cast<char32_t>(std::stoul(code, nullptr, 16)));
         }
         if (!f[12].empty()) entry.upper = static_cast<char32_t>(std::stoul(f[12], nullptr, 16));
         if (!f[13].empty()) entry.lower = static_cast<char32_t>(std::stoul(f[13], nullptr, 16));
@@ -147,7 +120,7 @@ std::map<char32_t, UnicodeEntry> read_unicode_data() {
 void decompose(const std::map<char32_t, UnicodeEntry>& data, char32_t ch, std::vector<char32_t>& out) {
     const auto found = data.find(ch);
     if (found != data.end() && !found->second.canonical.empty()) {
-        for (const char32_t part : found->second.canonical) decompose(data, part, out);
+        for (const char32_t code : found->second.canonical) decompose(data, code, out);
         return;
     }
     if (found == data.end() || found->second.combining_class == 0) out.push_back(ch);
@@ -215,7 +188,6 @@ TEST_F(LettersUnicodeData, CaseChangesExactlyWhereThePairKeepsTheLength) {
     EXPECT_GT(changed, 1000);
 }
 
-// ---------------------------------------------------------------------------
 // Windows-1252.
 
 // Every byte 0x80-0xFF of a Windows-1252 line and its ASCII form, by hand.
@@ -255,13 +227,10 @@ TEST(Letters, TheFiveUnassignedWindows1252BytesAreReplacementCharacters) {
         const bool unassigned = byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
         EXPECT_EQ(ch == 0xFFFD, unassigned) << "byte " << std::hex << byte;
         // Latin-1's half of the code page is Latin-1 itself.
-        if (byte >= 0xA0) {
-            EXPECT_EQ(static_cast<uint32_t>(ch), static_cast<uint32_t>(byte));
-        }
+        EXPECT_TRUE(byte < 0xA0 || ch == static_cast<char32_t>(byte)) << "byte " << std::hex << byte;
     }
 }
 
-// ---------------------------------------------------------------------------
 // Which encoding a line is in.
 
 struct EncodingCase {
@@ -327,7 +296,6 @@ TEST(Letters, AsciiLengthStopsAtTheFirstByteAboveAscii) {
     EXPECT_EQ(ascii_length(nullptr, 0), 0u);
 }
 
-// ---------------------------------------------------------------------------
 // One character at a time.
 
 struct CharacterCase {
@@ -367,14 +335,6 @@ TEST(Letters, NextCharacterReadsOneCharacterOfItsEncoding) {
     }
 }
 
-TEST(Letters, NextCharacterAtTheEndStays) {
-    const char text[2] = {'a', 'b'};
-    size_t i = 2;
-    EXPECT_EQ(static_cast<uint32_t>(next_character(text, 2, i, LineEncoding::utf8)), 0xFFFDu);
-    EXPECT_EQ(i, 2u);
-}
-
-// ---------------------------------------------------------------------------
 // ASCII forms.
 
 struct FormCase {
@@ -446,7 +406,6 @@ TEST(Letters, ThePrintableAsciiBytesAreTheirOwnFormInEveryEncoding) {
     }
 }
 
-// ---------------------------------------------------------------------------
 // The screen's forms.
 
 const FormCase SCREEN_FORMS[] = {
@@ -472,7 +431,6 @@ TEST(Letters, TheScreenShowsTheCodePagesLettersElseTheAsciiForm) {
     }
 }
 
-// ---------------------------------------------------------------------------
 // Upper and lower case in the text's own bytes.
 
 struct CaseChange {
@@ -560,7 +518,6 @@ TEST(Letters, AsciiCaseIsAsItAlwaysWasInEveryEncoding) {
     }
 }
 
-// ---------------------------------------------------------------------------
 // Any bytes at all.
 
 // Mostly pieces that the rules look at: ASCII, letters of both encodings,
@@ -626,8 +583,11 @@ TEST(Letters, CaseChangesKeepTheEncodingAndRepeatNothing) {
     }
 }
 
-TEST(Letters, NullTextsAreLeftAlone) {
+TEST(Letters, NothingPastTheEndOrInANullTextIsRead) {
     char out[4] = {'x', 'x', 'x', 'x'};
+    size_t i = 2;
+    EXPECT_EQ(static_cast<uint32_t>(next_character(out, 2, i, LineEncoding::utf8)), 0xFFFDu);
+    EXPECT_EQ(i, 2u);
     EXPECT_EQ(line_encoding(nullptr, 0), LineEncoding::ascii);
     EXPECT_EQ(to_ascii_form(nullptr, 0, LineEncoding::utf8, out, sizeof out), 0u);
     EXPECT_EQ(to_screen_form(nullptr, 0, LineEncoding::utf8, out, sizeof out), 0u);
