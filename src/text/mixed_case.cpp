@@ -1,7 +1,9 @@
 #include "text/mixed_case.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "text/text_ops.h"
 
@@ -131,6 +133,14 @@ size_t name_word(Text& text, size_t w) {
     return w + 1;
 }
 
+// The rules above run on a copy with one byte for each character: a letter
+// above ASCII stands there as a lower-case letter that no rule names, any
+// other character above ASCII as a byte that no rule looks at.
+constexpr char IMAGE_LETTER = 'z';
+constexpr char IMAGE_OTHER = 0x7F;
+// Room for a SOURCE line's characters without the heap.
+constexpr size_t IMAGE_ON_STACK = 1500;
+
 }  // namespace
 
 void to_mixed_case(char* chars) {
@@ -171,5 +181,56 @@ void to_mixed_case(char* chars, size_t length) {
             return;
         }
         w = blank + 1;
+    }
+}
+
+void to_mixed_case(char* chars, size_t length, LineEncoding encoding) {
+    if (chars == nullptr) {
+        return;
+    }
+    // An all-ASCII text is the same on either path: the byte path is faster.
+    if (encoding == LineEncoding::ascii || ascii_length(chars, length) == length) {
+        to_mixed_case(chars, length);
+        return;
+    }
+    std::array<char, IMAGE_ON_STACK + 1> on_stack;
+    std::unique_ptr<char[]> on_heap;
+    char* image = on_stack.data();
+    if (length > IMAGE_ON_STACK) {
+        on_heap = std::make_unique<char[]>(length + 1);
+        image = on_heap.get();
+    }
+    // ASCII runs as they are, each character above ASCII as its stand-in.
+    size_t count = 0;
+    for (size_t i = 0; i < length;) {
+        const size_t run = ascii_length(chars + i, length - i);
+        std::memcpy(image + count, chars + i, run);
+        count += run;
+        i += run;
+        if (i < length) {
+            image[count++] = is_cased_letter(next_character(chars, length, i, encoding)) ? IMAGE_LETTER : IMAGE_OTHER;
+        }
+    }
+    image[count] = '\0';
+    to_mixed_case(image, count);
+    // Back in the text's own bytes: each letter takes the case its stand-in
+    // ended in, where its case can change in place.
+    size_t k = 0;
+    for (size_t i = 0; i < length;) {
+        const size_t run = ascii_length(chars + i, length - i);
+        std::memcpy(chars + i, image + k, run);
+        k += run;
+        i += run;
+        if (i >= length) {
+            break;
+        }
+        const size_t at = i;
+        next_character(chars, length, i, encoding);
+        if (image[k] == IMAGE_LETTER) {
+            lower_case_text(chars + at, i - at, encoding);
+        } else if (image[k] != IMAGE_OTHER) {
+            upper_case_text(chars + at, i - at, encoding);
+        }
+        ++k;
     }
 }
