@@ -4,12 +4,15 @@
 #include <utility>
 
 #include "job/work_team.h"
+#include "platform/files.h"
 
 namespace {
 
-// A batch holds about half a megabyte of lines at most: few hand-overs to
-// the team, and the lines stay in the processors' caches.
-constexpr size_t BATCH_BYTES = 512 * 1024;
+// What one batch may take of each file: two batches' lines are held at a
+// time, each line counted one byte longer, as the file layer counts them.
+constexpr size_t BATCH_BYTES = TEXT_VIEW_BYTES / 2;
+// Two batches' parts are given to the team at a time.
+constexpr size_t MAX_BATCH_PARTS = 256;
 
 // The team is done with the batch on every way out of a run, a shut-down
 // that unwinds through a handle included.
@@ -22,29 +25,25 @@ struct TeamFinish {
 
 // Fills a batch with the records a pass takes.
 struct PassBatchFiller {
-    static void clear(PassBatch& batch, size_t lines_per_record, size_t slot) {
-        batch.lines_per_record = lines_per_record;
-        batch.batch_slot = slot;
-        batch.records = 0;
-        batch.bytes.clear();
-        // A whole batch's lines, and the longest line after them, without moving.
-        batch.bytes.reserve(BATCH_BYTES + 4096);
-        batch.starts.assign(1, 0);
-    }
-
     // Up to the batch's size or `room` records; TAKE_OK when nothing
     // stopped the taking.
     static int fill(PassBatch& batch, const PassSteps& steps, int64_t room) {
-        clear(batch, steps.lines_per_record, batch.batch_slot);
+        batch.lines_per_record = std::clamp<size_t>(steps.lines_per_record, 1, 2);
+        batch.records = 0;
+        batch.lines.clear();
         std::string_view lines[2];
+        size_t bytes[2] = {0, 0};
         const size_t most = std::clamp<size_t>(steps.batch_records, 1, PASS_BATCH_RECORDS);
-        while (batch.records < most && batch.bytes.size() < BATCH_BYTES &&
-               static_cast<int64_t>(batch.records) < room) {
+        // Room for the longest line after the last one taken.
+        const auto full = [&] {
+            return bytes[0] + TEXT_VIEW_LINE_MAX > BATCH_BYTES || bytes[1] + TEXT_VIEW_LINE_MAX > BATCH_BYTES;
+        };
+        while (batch.records < most && !full() && static_cast<int64_t>(batch.records) < room) {
             const int taken = steps.take(lines);
             if (taken != TAKE_OK) return taken;
             for (size_t k = 0; k < batch.lines_per_record; ++k) {
-                batch.bytes.insert(batch.bytes.end(), lines[k].begin(), lines[k].end());
-                batch.starts.push_back(batch.bytes.size());
+                batch.lines.push_back(lines[k]);
+                bytes[k] += lines[k].size() + 1;
             }
             ++batch.records;
         }
@@ -59,36 +58,45 @@ int run_pass_pipeline(const PassSteps& steps, int64_t wanted) { return run_pass_
 int run_pass_pipeline(const PassSteps& steps, int64_t wanted, WorkTeam& team) {
     PassBatch batches[2];
     PassBatchFiller::set_slot(batches[1], 1);
-    PassBatch* batch = &batches[0];
-    PassBatch* next = &batches[1];
-    const size_t per_part = std::max<size_t>(steps.records_per_part, 1);
-    // The team builds one batch at a time: the one it was started on.
-    const PassBatch* building = nullptr;
-    const std::function<void(size_t, unsigned)> task = [&](size_t part, unsigned member) {
-        const size_t first = part * per_part;
-        steps.build(*building, part, first, std::min(building->size(), first + per_part), member);
+    // Parts of a few records each, no more of a batch than the team keeps
+    // in view at a time.
+    const size_t per_part = std::max({steps.records_per_part, size_t{1}, PASS_BATCH_RECORDS / MAX_BATCH_PARTS});
+    const std::function<void(size_t, unsigned)> tasks[2] = {
+        [&](size_t part, unsigned member) {
+            const size_t first = part * per_part;
+            steps.build(batches[0], part, first, std::min(batches[0].size(), first + per_part), member);
+        },
+        [&](size_t part, unsigned member) {
+            const size_t first = part * per_part;
+            steps.build(batches[1], part, first, std::min(batches[1].size(), first + per_part), member);
+        },
     };
-    const auto start_building = [&](const PassBatch& which) {
-        building = &which;
-        team.start((which.size() + per_part - 1) / per_part, task);
+    // The first part of each batch's work, once it is given to the team.
+    uint64_t first_part[2] = {0, 0};
+    const auto build = [&](const PassBatch& which) {
+        if (steps.prepare) steps.prepare(which);
+        first_part[which.slot()] = team.add((which.size() + per_part - 1) / per_part, tasks[which.slot()]);
     };
     const TeamFinish finishing{team};
+    PassBatch* batch = &batches[0];
+    PassBatch* next = &batches[1];
     int64_t taken = 0;
     int end = PassBatchFiller::fill(*batch, steps, wanted);
     taken += static_cast<int64_t>(batch->size());
-    start_building(*batch);
+    build(*batch);
     for (;;) {
         // The next batch is taken while the team builds this one, and built
-        // while this one is handled: the team seldom waits to be woken.
+        // as soon as it is taken, while this one is handled: the team goes
+        // from one batch to the next without waiting to be woken.
         const bool more = end == TAKE_OK && taken < wanted;
         int next_end = TAKE_OK;
         if (more) {
             next_end = PassBatchFiller::fill(*next, steps, wanted - taken);
             taken += static_cast<int64_t>(next->size());
+            build(*next);
         }
-        team.finish();
-        if (more) start_building(*next);
         for (size_t i = 0; i < batch->size(); ++i) {
+            team.wait(first_part[batch->slot()] + i / per_part);
             if (!steps.handle(*batch, i)) return PASS_STOPPED;
         }
         if (end != TAKE_OK) return end;

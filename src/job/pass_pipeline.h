@@ -14,9 +14,10 @@
 #include <string_view>
 #include <vector>
 
-// The records of one batch. Each record's lines are copied into the batch's
-// own bytes as they are taken, so that they stay as they were whatever is
-// read after them, until the batch is taken again.
+// The records of one batch: each record's lines as they lie in the files'
+// buffers. A batch takes no more of a file than the file layer keeps in
+// place for two batches (TEXT_VIEW_BYTES), so that a batch's lines stay as
+// they were while the next one is taken, until the batch is handled.
 class alignas(64) PassBatch {
 public:
     size_t size() const { return records; }
@@ -25,18 +26,14 @@ public:
     // batch's results stay while the next is built.
     size_t slot() const { return batch_slot; }
     // Line k (0 or 1) of record i, as it was read.
-    std::string_view line(size_t i, size_t k = 0) const {
-        const size_t at = i * lines_per_record + k;
-        return {bytes.data() + starts[at], starts[at + 1] - starts[at]};
-    }
+    std::string_view line(size_t i, size_t k = 0) const { return lines[i * lines_per_record + k]; }
 
 private:
     friend struct PassBatchFiller;
     size_t lines_per_record = 1;
     size_t batch_slot = 0;
     size_t records = 0;
-    std::vector<char> bytes;
-    std::vector<size_t> starts;
+    std::vector<std::string_view> lines;
 };
 
 // What a take gives: TAKE_OK, or the pass's own reason (above 0) why no
@@ -54,9 +51,13 @@ struct PassSteps {
     // Records one member of the team works on at a time.
     size_t records_per_part = 32;
     // Main thread: the lines of the next record into lines[0 ...
-    // lines_per_record), valid until the next take; TAKE_OK, or the reason
-    // no record was taken.
+    // lines_per_record), as read_text_line_view gives them (each of a file of
+    // its own, asked for with a size of at most TEXT_VIEW_LINE_MAX); TAKE_OK,
+    // or the reason no record was taken.
     std::function<int(std::string_view* lines)> take;
+    // Main thread, before the team builds a batch (may be empty): room made
+    // for what the team will build, so that it seldom asks for memory.
+    std::function<void(const PassBatch& batch)> prepare;
     // Any thread, any order: the pure work on records [first, last) of
     // part `part` of the batch, by `member` (0 is the main thread, 1 to the
     // team's helpers the others; each has its own room).

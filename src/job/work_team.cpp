@@ -18,104 +18,88 @@ WorkTeam::WorkTeam(unsigned helpers) {
 }
 
 WorkTeam::~WorkTeam() {
+    finish();
     {
         const std::lock_guard<std::mutex> hold(lock);
         stopping = true;
     }
-    task_started.notify_all();
+    parts_added.notify_all();
     for (std::thread& thread : threads) thread.join();
 }
 
-namespace {
-
-uint64_t first_part_of(uint32_t task_number) { return static_cast<uint64_t>(task_number) << 32; }
-
-}  // namespace
-
-bool WorkTeam::do_next_part(const TaskView& view, unsigned member) {
-    // A helper knows the task as it was when it woke; the counter tells
-    // whether that start still runs.
-    uint64_t seen = next_part.load(std::memory_order_acquire);
+bool WorkTeam::do_part(uint64_t number, unsigned member) {
+    uint64_t taken = next.load(std::memory_order_acquire);
     for (;;) {
-        if (static_cast<uint32_t>(seen >> 32) != view.number) return false;
-        const auto part = static_cast<size_t>(static_cast<uint32_t>(seen));
-        if (part >= view.parts) return false;
-        if (next_part.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
-            (*view.task)(part, member);
-            part_done[part].store(true);
-            // Both sequentially consistent: either the caller sees the part
-            // done, or this sees it waiting and wakes it under the lock.
-            if (caller_waiting.load()) {
-                const std::lock_guard<std::mutex> hold(lock);
-                part_finished.notify_one();
-            }
-            return true;
-        }
+        // Parts are begun in order: the caller takes the next one only when
+        // the part it waits for is not begun yet, helpers any.
+        if (taken > number || taken >= added.load(std::memory_order_acquire)) return false;
+        if (next.compare_exchange_weak(taken, taken + 1, std::memory_order_acq_rel, std::memory_order_acquire)) break;
     }
+    const Part part = parts[taken % RING];
+    (*part.task)(part.index, member);
+    done[taken % RING].store(taken + 1);
+    // Both sequentially consistent: either the caller sees the part done,
+    // or this sees it waiting and wakes it under the lock.
+    if (caller_waiting.load()) {
+        const std::lock_guard<std::mutex> hold(lock);
+        part_finished.notify_one();
+    }
+    return true;
 }
 
-size_t WorkTeam::parts_left(const TaskView& view) const {
-    const uint64_t next = next_part.load(std::memory_order_relaxed);
-    if (static_cast<uint32_t>(next >> 32) != view.number) return 0;
-    const auto part = static_cast<size_t>(static_cast<uint32_t>(next));
-    return part < view.parts ? view.parts - part : 0;
-}
+bool WorkTeam::do_next_part(unsigned member) { return do_part(UINT64_MAX, member); }
 
 void WorkTeam::serve(unsigned member) {
-    uint32_t seen = 0;
-    std::unique_lock<std::mutex> hold(lock);
     for (;;) {
-        task_started.wait(hold, [&] { return stopping || task_number != seen; });
-        if (stopping) return;
-        seen = task_number;
-        const TaskView view{task_number, part_count, task};
-        hold.unlock();
-        // Helpers wake one another, so that the caller pays for one wake-up
-        // only: the next is woken while parts are left for it.
-        if (parts_left(view) > 1) task_started.notify_one();
-        while (do_next_part(view, member)) {
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            parts_added.wait(hold, [this] {
+                return stopping || next.load(std::memory_order_acquire) < added.load(std::memory_order_acquire);
+            });
+            if (stopping) return;
         }
-        hold.lock();
+        // Helpers wake one another, so that the caller pays for one
+        // wake-up: the next is woken while parts are left for it.
+        if (added.load(std::memory_order_acquire) - next.load(std::memory_order_acquire) > 1) {
+            parts_added.notify_one();
+        }
+        while (do_next_part(member)) {
+        }
     }
 }
 
-void WorkTeam::start(size_t parts, const std::function<void(size_t, unsigned)>& fn) {
-    if (parts > part_room) {
-        part_done = std::make_unique<std::atomic<bool>[]>(parts);
-        part_room = parts;
-    }
-    for (size_t part = 0; part < parts; ++part) part_done[part].store(false, std::memory_order_relaxed);
+uint64_t WorkTeam::add(size_t count, const std::function<void(size_t, unsigned)>& task) {
+    const uint64_t first = added.load(std::memory_order_relaxed);
+    // A part's slot is used again only once the part there before is done.
+    for (; finished_to + RING < first + count; ++finished_to) wait(finished_to);
+    for (size_t index = 0; index < count; ++index) parts[(first + index) % RING] = Part{&task, index};
     {
-        // A helper reads the task under the lock when it wakes, and the
-        // counter after; the task before is over (finish), so no helper is
-        // in it.
+        // Under the lock, so that a helper about to sleep sees the parts or
+        // is woken for them.
         const std::lock_guard<std::mutex> hold(lock);
-        ++task_number;
-        task = &fn;
-        part_count = parts;
-        next_part.store(first_part_of(task_number), std::memory_order_release);
+        added.store(first + count, std::memory_order_release);
     }
-    running = true;
-    // The caller does a part too: no helper is woken for a single one.
-    if (parts > 1 && !threads.empty()) task_started.notify_one();
+    if (count > 0 && !threads.empty()) parts_added.notify_one();
+    return first;
 }
 
-void WorkTeam::wait_part(size_t part) {
-    if (!running || part >= part_count) return;
-    while (!part_done[part].load()) {
-        if (do_next_part(TaskView{task_number, part_count, task}, 0)) continue;
-        // Every part left is a helper's: sleep until one is done.
+void WorkTeam::wait(uint64_t number) {
+    if (number >= added.load(std::memory_order_relaxed)) return;
+    std::atomic<uint64_t>& slot = done[number % RING];
+    while (slot.load() != number + 1) {
+        if (do_part(number, 0)) continue;
+        // Begun by a helper: sleep until it is done.
         std::unique_lock<std::mutex> hold(lock);
         caller_waiting.store(true);
-        part_finished.wait(hold, [&] { return part_done[part].load(); });
+        part_finished.wait(hold, [&] { return slot.load() == number + 1; });
         caller_waiting.store(false);
     }
 }
 
 void WorkTeam::finish() {
-    if (!running) return;
-    for (size_t part = 0; part < part_count; ++part) wait_part(part);
-    running = false;
+    const uint64_t end = added.load(std::memory_order_relaxed);
+    for (uint64_t number = finished_to; number < end; ++number) wait(number);
+    finished_to = end;
 }
 
 unsigned pass_helpers() {
@@ -125,8 +109,11 @@ unsigned pass_helpers() {
         const long number = std::strtol(given, &end, 10);
         if (*end == '\0' && number >= 0 && number <= 64) return static_cast<unsigned>(number);
     }
+    // Two helpers give most of what a team can: the main thread's reading and
+    // writing set the pace, and every helper more costs wake-ups and the
+    // moving of lines between processors for little.
     const unsigned processors = std::thread::hardware_concurrency();
-    return processors <= 1 ? 0 : std::min(processors - 1, 6U);
+    return processors <= 1 ? 0 : std::min(processors - 1, 2U);
 }
 
 WorkTeam& pass_team() {

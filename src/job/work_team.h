@@ -1,15 +1,16 @@
-// A small team of threads for the long passes: the pure work on a batch of
-// records is cut into parts, which the helpers and the thread that asked do
-// in any order; what the parts give is then used in order, so that nothing
-// the user sees or the files get depends on how the work was shared out.
+// A small team of threads for the long passes: the pure work on the records
+// is cut into parts, numbered in the order they are added, which the
+// helpers do as they come; the thread that adds them uses what each part
+// gives in order, so that nothing the user sees or the files get depends on
+// how the work was shared out.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,59 +18,55 @@
 class WorkTeam {
 public:
     // helpers: threads besides the caller (0: the caller does it all, in
-    // order). Fewer when the system gives fewer.
+    // order, as it waits). Fewer when the system gives fewer.
     explicit WorkTeam(unsigned helpers);
     ~WorkTeam();
     WorkTeam(const WorkTeam&) = delete;
     WorkTeam& operator=(const WorkTeam&) = delete;
 
-    // task(part, member) for every part in [0, parts), begun by the helpers
-    // (members 1 to helpers()) at once; the caller (member 0) joins in
-    // wait_part and finish. The task must stay alive until finish().
-    void start(size_t parts, const std::function<void(size_t part, unsigned member)>& task);
-    // Returns once part is done. Meanwhile the caller does parts no one has
-    // begun, that one first, and sleeps only when every part left is being
-    // done by a helper.
-    void wait_part(size_t part);
-    // Every part done (the caller doing those not begun); the task is then
-    // the caller's again.
+    // Adds count parts: task(index, member) for index 0 to count - 1, by a
+    // helper (members 1 to helpers()) or by the caller (member 0) as it
+    // waits. The task must stay alive until its parts are done. Returns the
+    // number of the first part added; parts are numbered from 0 on, in the
+    // order they are added, for the life of the team.
+    uint64_t add(size_t count, const std::function<void(size_t index, unsigned member)>& task);
+    // Returns once part number is done. Meanwhile the caller does it itself
+    // when no one has begun it, else it sleeps until it is done.
+    void wait(uint64_t number);
+    // Every part added so far done.
     void finish();
     unsigned helpers() const { return static_cast<unsigned>(threads.size()); }
 
 private:
-    struct TaskView {
-        uint32_t number;
-        size_t parts;
+    // The parts added and not yet known to the caller as done, at most this many.
+    static constexpr size_t RING = 1024;
+    struct Part {
         const std::function<void(size_t, unsigned)>* task;
+        size_t index;
     };
-    // Takes and does the next part of the task of the given start, if that
-    // task is still the one running and has a part left.
-    bool do_next_part(const TaskView& view, unsigned member);
-    // Parts of that task not yet begun.
-    size_t parts_left(const TaskView& view) const;
+    // Takes and does part number if it is the next one not begun.
+    bool do_part(uint64_t number, unsigned member);
+    // The next part not begun, if any has been added; false when none.
+    bool do_next_part(unsigned member);
     void serve(unsigned member);
 
     std::vector<std::thread> threads;
     std::mutex lock;
-    std::condition_variable task_started;  // helpers sleep on it between tasks
+    std::condition_variable parts_added;    // helpers sleep on it when there is nothing to do
     std::condition_variable part_finished;  // the caller sleeps on it for a part
-    // Under the lock: which start the helpers are to serve, and with what.
-    uint32_t task_number = 0;
     bool stopping = false;
-    const std::function<void(size_t, unsigned)>* task = nullptr;
-    size_t part_count = 0;
-    // The task number in the high half, the next part not begun in the low
-    // half: a helper that comes late for a task can never take a part of
-    // the next one.
-    std::atomic<uint64_t> next_part{0};
-    std::unique_ptr<std::atomic<bool>[]> part_done;
-    size_t part_room = 0;
-    bool running = false;
+    std::array<Part, RING> parts{};
+    // Each part's slot holds its number plus one once it is done.
+    std::array<std::atomic<uint64_t>, RING> done{};
+    std::atomic<uint64_t> added{0};  // parts numbered below this are there to take
+    std::atomic<uint64_t> next{0};   // the next part not begun
     std::atomic<bool> caller_waiting{false};
+    // The caller's own: every part below it is known to be done.
+    uint64_t finished_to = 0;
 };
 
 // The helper threads a long pass uses: TARVENO_HELPERS when it is set (0 to
-// 64), else one fewer than the machine's processors, at most 6.
+// 64), else one fewer than the machine's processors, at most 2.
 unsigned pass_helpers();
 // The long passes' one team of pass_helpers() threads, made the first time
 // a pass needs it and kept, asleep, until the program ends.

@@ -43,14 +43,15 @@ struct TextFile {
     // close_text_file, so that a handle still held is never left dangling.
     bool shut = false;
     TextFile* next_open = nullptr;
-    // Reading: buffer[begin, end) not yet read.
+    // Reading: buffer[begin, end) not yet read, within one half of the
+    // buffer (see platform/text_reading.cpp).
     bool host_end = false;      // read() found the end
     bool text_end = false;      // a Ctrl-Z was met
     bool mark_pending = false;  // a byte-order mark may still start the data
     size_t begin = 0;
     size_t end = 0;
-    // buffer[begin, clear_to) is known to hold no Ctrl-Z: the buffer is
-    // searched for one once, not once a line.
+    // The first Ctrl-Z at or after begin, or end: found as the bytes are
+    // read, so that no line is searched for one.
     size_t clear_to = 0;
     // Writing: buffer[0, pending) not yet handed out, of which
     // [0, pending_lines) are whole lines.
@@ -62,8 +63,8 @@ struct TextFile {
     // target_path (host paths) only when the whole file was written.
     std::string temp_path;
     std::string target_path;
-    // Where read_text_line_view copies a line that does not lie whole in
-    // the buffer; grown only when that happens.
+    // Where read_text_line_view copies the lines asked for with a size too
+    // large to be taken where they lie; grown only when that happens.
     std::string line_copy;
     FileBuffer buffer;
 };

@@ -20,17 +20,10 @@ namespace {
 
 constexpr char CTRL_Z = 0x1A;
 
-// The end of the bytes from begin on known to hold no Ctrl-Z (where the
-// first lies, or end), searched for once when nothing from begin on is
-// known yet.
-size_t clear_end(TextFile& file) {
-    if (file.clear_to <= file.begin) {
-        const char* from = file.buffer.data() + file.begin;
-        const auto* stop = static_cast<const char*>(std::memchr(from, CTRL_Z, file.end - file.begin));
-        file.clear_to = stop != nullptr ? static_cast<size_t>(stop - file.buffer.data()) : file.end;
-    }
-    return file.clear_to;
-}
+// Where the text ends within the bytes read: the first Ctrl-Z at or after
+// begin, or end. Kept as the bytes are read, so that the buffer is searched
+// for one once, not once a line.
+size_t clear_end(const TextFile& file) { return file.clear_to; }
 
 // A carriage return and the line feed after it read as the line feed (a
 // carriage return anywhere else stays): true when at[0, available) starts
@@ -43,6 +36,46 @@ size_t fold_line_end(char* line, size_t length) {
     if (length < 2 || !is_crlf(line + length - 2, 2)) return length;
     line[length - 2] = '\n';
     return length - 1;
+}
+
+// A file being read fills one half of its buffer at a time: when one half
+// is full and its bytes are used up, what is left of them (part of a line)
+// moves to the start of the other half and the rest of that half is read.
+// The bytes of a half stay where they are until the other half is full and
+// used up too, so that a line taken where it lies stays valid for a while.
+constexpr size_t HALF = TEXT_FILE_BUFFER_SIZE / 2;
+
+// Reads more bytes after those not yet read: into the room left in their
+// half, or, when it is full, into the other half after them. False after a
+// read error.
+bool read_more(TextFile& file) {
+    size_t half = file.begin < HALF ? 0 : HALF;
+    const bool ctrl_z_read = file.clear_to < file.end;
+    if (file.end == half + HALF) {
+        half = HALF - half;
+        const size_t have = file.end - file.begin;
+        std::memcpy(file.buffer.data() + half, file.buffer.data() + file.begin, have);
+        file.clear_to = half + (file.clear_to - file.begin);
+        file.begin = half;
+        file.end = half + have;
+    }
+    const size_t from = file.end;
+    // A half full of one unread line has no room: nothing more comes.
+    if (from == half + HALF) return true;
+    const ssize_t got = host_read(file.fd, file.buffer.data() + from, half + HALF - from);
+    if (got < 0) {
+        file.failed = true;
+        report_if_device_error(errno);
+        return false;
+    }
+    if (got == 0) file.host_end = true;
+    file.end += static_cast<size_t>(std::max<ssize_t>(got, 0));
+    if (!ctrl_z_read) {
+        const char* searched = file.buffer.data() + from;
+        const auto* stop = static_cast<const char*>(std::memchr(searched, CTRL_Z, file.end - from));
+        file.clear_to = stop != nullptr ? static_cast<size_t>(stop - file.buffer.data()) : file.end;
+    }
+    return true;
 }
 
 // Makes at least want bytes readable unless the file ends first, dropping a
@@ -60,23 +93,7 @@ bool fill(TextFile& file, size_t want) {
             }
             continue;
         }
-        if (file.begin > 0) {
-            std::memmove(file.buffer.data(), file.buffer.data() + file.begin, have);
-            file.clear_to = file.clear_to > file.begin ? file.clear_to - file.begin : 0;
-            file.begin = 0;
-            file.end = have;
-        }
-        const ssize_t got = host_read(file.fd, file.buffer.data() + file.end, file.buffer.size() - file.end);
-        if (got < 0) {
-            file.failed = true;
-            report_if_device_error(errno);
-            return false;
-        }
-        if (got == 0) {
-            file.host_end = true;
-            continue;
-        }
-        file.end += static_cast<size_t>(got);
+        if (!read_more(file)) return false;
     }
 }
 
@@ -116,21 +133,6 @@ int skip_space(TextFile& file, size_t& width) {
 
 bool readable(const TextFile* file) {
     return file != nullptr && file->mode == FileMode::read && !file->failed && !file->shut;
-}
-
-// The next line when it lies whole in the buffer and ends in its line feed
-// within size - 1 (at least 1) bytes: taken where it lies, its CR LF read as
-// LF in the buffer's own bytes. False, with nothing taken, otherwise.
-bool take_line_in_buffer(TextFile& file, size_t size, std::string_view& line) {
-    if (file.mark_pending || file.text_end || file.begin >= file.end) return false;
-    char* start = file.buffer.data() + file.begin;
-    const size_t window = std::min(clear_end(file) - file.begin, size - 1);
-    const auto* feed = static_cast<const char*>(std::memchr(start, '\n', window));
-    if (feed == nullptr) return false;
-    const size_t span = static_cast<size_t>(feed - start) + 1;
-    file.begin += span;
-    line = std::string_view(start, fold_line_end(start, span));
-    return true;
 }
 
 }  // namespace
@@ -185,19 +187,42 @@ size_t read_text_line(TextFile* file, char* buffer, size_t size) {
     return stored;
 }
 
-bool read_text_line_in_buffer(TextFile* file, size_t size, std::string_view& line) {
-    line = std::string_view();
-    return readable(file) && size >= 2 && take_line_in_buffer(*file, size, line);
-}
-
 std::string_view read_text_line_view(TextFile* file, size_t size) {
-    std::string_view line;
-    if (readable(file) && size >= 2 && take_line_in_buffer(*file, size, line)) return line;
-    // Every other case (a line across the buffer's end or longer than size,
-    // the file's first or last line, an error) as read_text_line has it.
-    if (file == nullptr || size == 0) return {};
-    if (file->line_copy.size() < size) file->line_copy.resize(size);
-    return {file->line_copy.data(), read_text_line(file, file->line_copy.data(), size)};
+    if (!readable(file) || size < 2) return {};
+    TextFile& f = *file;
+    // A longer line than a half of the buffer may hold is copied out.
+    if (size > TEXT_VIEW_LINE_MAX) {
+        if (f.line_copy.size() < size) f.line_copy.resize(size);
+        return {f.line_copy.data(), read_text_line(file, f.line_copy.data(), size)};
+    }
+    const size_t limit = size - 1;
+    for (;;) {
+        if ((f.begin == f.end || f.mark_pending) && (!fill(f, 1) || f.begin == f.end)) return {};
+        if (f.text_end || clear_end(f) == f.begin) {
+            f.text_end = true;
+            return {};
+        }
+        char* start = f.buffer.data() + f.begin;
+        const size_t window = std::min(f.clear_to - f.begin, limit);
+        const auto* feed = static_cast<const char*>(std::memchr(start, '\n', window));
+        size_t span = feed != nullptr ? static_cast<size_t>(feed - start) + 1 : window;
+        // A line ends at its line feed, at the limit, at a Ctrl-Z or at the
+        // file's end; one that runs on past the bytes read is read on first.
+        // At the limit, a carriage return's line feed still belongs to it.
+        const bool whole = feed != nullptr || f.clear_to < f.end ||
+                           (window == limit && (f.begin + limit < f.end || f.host_end)) || f.host_end;
+        if (!whole) {
+            if (!read_more(f)) return {};
+            continue;
+        }
+        if (feed == nullptr && span == limit && start[span - 1] == '\r' && f.begin + span < f.clear_to &&
+            start[span] == '\n') {
+            ++span;
+        }
+        f.begin += span;
+        const size_t length = feed != nullptr || span > limit ? fold_line_end(start, span) : span;
+        return {start, length};
+    }
 }
 
 bool read_text_word(TextFile* file, char* word, size_t size) {

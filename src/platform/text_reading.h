@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/text_files.h"
+
 struct TextFile;
 
 // At most size - 1 bytes up to and including the next line feed, terminated;
@@ -13,17 +15,15 @@ struct TextFile;
 // UTF-8 byte-order mark at the start of the file.
 size_t read_text_line(TextFile* file, char* buffer, size_t size);
 // The same bytes read_text_line would store, without the copy: a view of
-// the file's own buffer, valid until the next read, rewind or close of the
-// file. Empty at the end of the file or on a read error.
+// the file's own buffer. It stays valid while the lines read from the file
+// after it, each counted one byte longer (for the carriage return it may have
+// lost), come to fewer than TEXT_VIEW_BYTES, if they were asked for with a
+// size of at most TEXT_VIEW_LINE_MAX, and until the file is rewound or
+// closed: a long pass holds the lines of a batch while it reads on. Empty at
+// the end of the file or on a read error.
 std::string_view read_text_line_view(TextFile* file, size_t size);
-// The next line only when it lies whole in the file's buffer, ending in its
-// line feed: then the same bytes read_text_line_view gives, and nothing is
-// asked of the operating system, so the buffer does not move and every
-// view handed out since the last read that was not in the buffer stays
-// valid. False, with nothing taken, otherwise (the line runs past the
-// bytes in the buffer or is longer than size - 1 bytes, the mark or the
-// file's end is next, an error): read_text_line_view then reads it.
-bool read_text_line_in_buffer(TextFile* file, size_t size, std::string_view& line);
+constexpr size_t TEXT_VIEW_LINE_MAX = 4096;
+constexpr size_t TEXT_VIEW_BYTES = TEXT_FILE_BUFFER_SIZE / 2 - 2 * TEXT_VIEW_LINE_MAX;
 // Formatted reads of the layout file: a white-space separated word; a signed
 // decimal number, leaving the input untouched when the next word is not one.
 bool read_text_word(TextFile* file, char* word, size_t size);

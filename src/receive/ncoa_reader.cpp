@@ -141,10 +141,6 @@ TextFile* open_output_volume() {
     return open_or_report(output_path, FileMode::read);
 }
 
-// ------------------------------------------------------------------ records
-
-enum class Next { go_on, stop, write_failed };
-
 // ----------------------------------------------------------------- summary
 
 void start_summary(int16_t record_choice, int16_t case_choice) {
@@ -185,6 +181,8 @@ void finish_summary() {
         show_message_wait(message);
     }
 }
+
+// ------------------------------------------------------------------ records
 
 // Why the reading took no more records (the pipeline's reasons).
 constexpr int VOLUME_ENDED = 1;
@@ -239,6 +237,21 @@ struct Reading {
     std::array<std::vector<std::string>, 2> part_lines{std::vector<std::string>(PASS_BATCH_RECORDS / PART_RECORDS + 1),
                                                        std::vector<std::string>(PASS_BATCH_RECORDS / PART_RECORDS + 1)};
     bool write_failed = false;
+
+    Reading(int16_t records, int16_t letter_case) : record_choice(records), case_choice(letter_case) {
+        for (Room& room : rooms) room.line.room.reserve(2 * SOURCE_LINE_MAX);
+    }
+
+    // About the room each part's lines take, made on the main thread.
+    void prepare(const PassBatch& batch) {
+        const size_t parts = (batch.size() + PART_RECORDS - 1) / PART_RECORDS;
+        for (size_t part = 0; part < parts; ++part) {
+            size_t bytes = 0;
+            const size_t last = std::min(batch.size(), (part + 1) * PART_RECORDS);
+            for (size_t i = part * PART_RECORDS; i < last; ++i) bytes += batch.line(i, 1).size() + 16;
+            part_lines[batch.slot()][part].reserve(bytes);
+        }
+    }
 
     void build_record(const PassBatch& batch, size_t i, Room& room, Built& record, std::string& lines) const {
         const std::string_view source = batch.line(i, 1);
@@ -408,6 +421,7 @@ int32_t receive_records(int16_t record_choice, int16_t case_choice) {
         steps.lines_per_record = 2;
         steps.records_per_part = PART_RECORDS;
         steps.take = take_reading_record;
+        steps.prepare = [&reading](const PassBatch& batch) { reading.prepare(batch); };
         steps.build = [&reading](const PassBatch& batch, size_t part, size_t first, size_t last, unsigned member) {
             reading.build(batch, part, first, last, member);
         };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "job/drive_choice.h"
 #include "job/job_files.h"
 #include "job/layout_reader.h"
 #include "platform/console.h"
@@ -16,18 +17,17 @@
 #include "screen/text_field.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
+#include "text/text_ops.h"
 
 namespace {
 
 // What the SOURCE path request allows for a current directory.
 constexpr size_t SOURCE_DIRECTORY_MAX = 45;
-// What the request for an other drive's current directory allows.
-constexpr size_t OTHER_DIRECTORY_MAX = 69;
 
 char read_text[] = "    Read NCOA OUTPUT File   ";
 char end_receive_text[] = "         End Receive        ";
 // Item 0 of the drive group stands for whichever drive "Other" last chose.
-char read_from_first_text[8] = "Drive A";
+char read_from_first_text[DRIVE_ITEM_SIZE] = "Drive A";
 constexpr RadioGroup READ_FROM_GROUP{14, 24, 0, 3, 0, {read_from_first_text, "Drive B", "Other  ", nullptr}};
 constexpr RadioGroup RECORD_CHOICE_GROUP{
     11, 44, 24, 2, 0, {RECORD_CHOICES[RECORDS_ALL], RECORD_CHOICES[RECORDS_GOOD_ONLY], nullptr, nullptr}};
@@ -64,25 +64,6 @@ enum Step {
     STEP_END_RECEIVE,
     STEP_LEAVE,
 };
-
-// Paths the screen builds are kept in lower case (A to Z only).
-void lower_case(char* text) {
-    for (; *text != '\0'; ++text) {
-        if (*text >= 'A' && *text <= 'Z') *text = static_cast<char>(*text + ('a' - 'A'));
-    }
-}
-
-char upper_letter(int key) {
-    return key >= 'a' && key <= 'z' ? static_cast<char>(key - ('a' - 'A')) : static_cast<char>(key);
-}
-
-void append_backslash(char* text, size_t size) {
-    const size_t length = std::strlen(text);
-    if ((length == 0 || text[length - 1] != '\\') && length + 1 < size) {
-        text[length] = '\\';
-        text[length + 1] = '\0';
-    }
-}
 
 void close_receive_files() {
     close_text_file(source_file);
@@ -127,7 +108,7 @@ bool source_path_accepted() {
         report_source_path_invalid();
         return false;
     }
-    lower_case(full);
+    lower_case_ascii(full);
     std::snprintf(receive_source_path, sizeof receive_source_path, "%s", full);
     draw_button(source_path_field);
     split_path(receive_source_path, receive_source_parts);
@@ -162,25 +143,11 @@ bool source_path_accepted() {
 
 // After the drive group was left: the next step.
 Step choose_drive(int16_t key) {
-    if (read_from_group.selected == 0) {
-        drive_letter = first_item_drive;
-    } else if (read_from_group.selected == 1) {
-        drive_letter = 'B';
-    }
-    if (read_from_group.selected == 2 && key != KEY_TAB) {
-        const char letter = ask_drive_letter();
-        if (letter == '\0') return STEP_READ_FROM;
-        first_item_drive = letter;
-        std::snprintf(read_from_first_text, sizeof read_from_first_text, "Drive %c", letter);
-        drive_letter = letter;
-        read_from_group.selected = 0;
+    if (!drive_chosen(read_from_group, key, first_item_drive, read_from_first_text, drive_letter,
+                      other_drive_directory, sizeof other_drive_directory)) {
         return STEP_READ_FROM;
     }
     if (!is_diskette_drive(drive_letter)) {
-        if (!current_directory(drive_letter, other_drive_directory, sizeof other_drive_directory)) {
-            report_drive_not_ready();
-            return STEP_READ_FROM;
-        }
         // The disk number belongs to diskette drives only.
         erase_number_box(current_disk_box);
     } else {
@@ -190,19 +157,7 @@ Step choose_drive(int16_t key) {
 }
 
 void propose_output_path() {
-    if (upper_letter(output_path[0]) != drive_letter) {
-        char directory[OTHER_DIRECTORY_MAX + 2];
-        if (is_diskette_drive(drive_letter)) {
-            std::snprintf(directory, sizeof directory, "%c:\\", drive_letter);
-        } else {
-            std::snprintf(directory, sizeof directory, "%s", other_drive_directory);
-            append_backslash(directory, sizeof directory);
-        }
-        if (std::snprintf(output_path, sizeof output_path, "%s%s.001", directory, output_name) < 0) {
-            output_path[0] = '\0';
-        }
-    }
-    lower_case(output_path);
+    propose_drive_path(output_path, sizeof output_path, drive_letter, other_drive_directory, output_name, ".001");
 }
 
 Step filename_step() {
@@ -323,11 +278,7 @@ void enter_screen() {
     drive_letter = 'A';
     records_box.value = 0;
 
-    char directory[SOURCE_DIRECTORY_MAX + 1] = "";
-    if (!current_directory(0, directory, sizeof directory)) directory[0] = '\0';
-    lower_case(directory);
-    append_backslash(directory, sizeof directory);
-    std::snprintf(receive_source_path, sizeof receive_source_path, "%s", directory);
+    start_source_path(receive_source_path, sizeof receive_source_path, SOURCE_DIRECTORY_MAX);
     draw_receive_screen();
 }
 

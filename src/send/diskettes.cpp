@@ -80,6 +80,29 @@ int32_t diskette_still_in_drive() {
 
 uint64_t record_bytes() { return static_cast<uint64_t>(file_bytes(pass_record_length, 1)); }
 
+namespace {
+
+// Whether room bytes are enough: on a diskette for two records, and at
+// least for one with its line end; on an other drive for the whole file.
+// Says so when they are not.
+bool enough_room(uint64_t room, bool diskette) {
+    if (diskette) {
+        const uint64_t length = static_cast<uint64_t>(pass_record_length);
+        if (room >= std::max(2 * length, record_bytes())) return true;
+        show_message_wait("Not enough space on diskette | Hit any key");
+        return false;
+    }
+    if (room >= static_cast<uint64_t>(file_bytes(pass_record_length, std::max<int32_t>(job.record_count, 0)))) {
+        return true;
+    }
+    char message[MESSAGE_SIZE];
+    std::snprintf(message, sizeof message, "Not enough space on drive %c | Hit any key", target_drive);
+    show_message_wait(message);
+    return false;
+}
+
+}  // namespace
+
 bool close_output_file() {
     if (output_file == nullptr) return true;
     const bool closed = close_text_file(output_file);
@@ -103,7 +126,6 @@ DisketteOutcome begin_diskette() {
         return DisketteOutcome::skipped;
     }
     const bool diskette = is_diskette_drive(target_drive);
-    const uint64_t length = static_cast<uint64_t>(pass_record_length);
     for (;;) {
         if (diskette && show_message_wait("Insert next formatted diskette, Hit ENTER | ESC to skip") == KEY_ESC) {
             return DisketteOutcome::skipped;
@@ -138,16 +160,8 @@ DisketteOutcome begin_diskette() {
         uint64_t room = measured ? free_bytes_of(free) : 0;
         uint64_t old_size = 0;
         if (file_size(output_path, old_size)) room += old_size;
-        if (diskette) {
-            // Room for two records, and at least for one with its line end.
-            if (room < std::max(2 * length, record_bytes())) {
-                show_message_wait("Not enough space on diskette | Hit any key");
-                continue;
-            }
-        } else if (room < static_cast<uint64_t>(file_bytes(pass_record_length, std::max<int32_t>(job.record_count, 0)))) {
-            char message[MESSAGE_SIZE];
-            std::snprintf(message, sizeof message, "Not enough space on drive %c | Hit any key", target_drive);
-            show_message_wait(message);
+        if (!enough_room(room, diskette)) {
+            if (diskette) continue;
             return DisketteOutcome::no_room;
         }
         output_file = open_text_file(output_path, FileMode::write);

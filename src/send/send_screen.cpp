@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "job/choose_fields.h"
+#include "job/drive_choice.h"
 #include "job/job.h"
 #include "job/job_files.h"
 #include "job/order_form.h"
@@ -22,14 +23,13 @@
 #include "send/send_state.h"
 #include "send/simulate.h"
 #include "send/writer.h"
+#include "text/text_ops.h"
 
 namespace {
 
 constexpr uint32_t SIMULATION_SEED = 22000;
 // What the SOURCE path request allows for a current directory.
 constexpr size_t SOURCE_DIRECTORY_MAX = 45;
-// What the request for an other drive's current directory allows.
-constexpr size_t OTHER_DIRECTORY_MAX = 69;
 constexpr size_t PROMPT_MAX = 78;
 
 char choose_fields_text[] = "      Choose Fields      ";
@@ -40,7 +40,7 @@ char simulate_text[] = "Simulate NCOA OUTPUT File";
 char order_form_text[] = " Display Filled Out Form ";
 char end_send_text[] = "        End Send         ";
 // Item 0 of the drive group stands for whichever drive "Other" last chose.
-char write_to_first_text[8] = "Drive A";
+char write_to_first_text[DRIVE_ITEM_SIZE] = "Drive A";
 constexpr RadioGroup WRITE_TO_GROUP{15, 10, 0, 3, 0, {write_to_first_text, "Drive B", "Other  ", nullptr}};
 constexpr RadioGroup DISKETTE_SIZE_GROUP{14, 27, 0, 4, 0, {"1.2M", "1.4M", "360K", "720K"}};
 
@@ -81,18 +81,6 @@ enum Step {
     STEP_LEAVE,
 };
 
-void lower_case(char* text) {
-    for (; *text != '\0'; ++text) *text = static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
-}
-
-void append_backslash(char* text, size_t size) {
-    const size_t length = std::strlen(text);
-    if ((length == 0 || text[length - 1] != '\\') && length + 1 < size) {
-        text[length] = '\\';
-        text[length + 1] = '\0';
-    }
-}
-
 bool source_path_accepted() {
     if (send_source_path[0] == '\0') {
         report_source_path_empty();
@@ -104,7 +92,7 @@ bool source_path_accepted() {
         report_source_path_invalid();
         return false;
     }
-    lower_case(full);
+    lower_case_ascii(full);
     std::snprintf(send_source_path, sizeof send_source_path, "%s", full);
     split_path(send_source_path, source_parts);
     draw_button(send_source_path_field);
@@ -122,24 +110,11 @@ bool source_path_accepted() {
 
 // After the drive group was left with ENTER or TAB: the next step.
 Step choose_drive(int16_t key) {
-    if (write_to_group.selected == 0) {
-        target_drive = write_to_first_drive;
-    } else if (write_to_group.selected == 1) {
-        target_drive = 'B';
-    } else if (key == KEY_ENTER) {
-        const char letter = ask_drive_letter();
-        if (letter == '\0') return STEP_WRITE_TO;
-        write_to_first_drive = letter;
-        std::snprintf(write_to_first_text, sizeof write_to_first_text, "Drive %c", write_to_first_drive);
-        target_drive = write_to_first_drive;
-        write_to_group.selected = 0;
+    if (!drive_chosen(write_to_group, key, write_to_first_drive, write_to_first_text, target_drive,
+                      other_drive_directory, sizeof other_drive_directory)) {
         return STEP_WRITE_TO;
     }
     if (!is_diskette_drive(target_drive)) {
-        if (!current_directory(target_drive, other_drive_directory, sizeof other_drive_directory)) {
-            report_drive_not_ready();
-            return STEP_WRITE_TO;
-        }
         erase_radio_group(diskette_size_group);
         erase_number_box(diskettes_box);
         return STEP_TARGET_PATH;
@@ -150,21 +125,9 @@ Step choose_drive(int16_t key) {
 }
 
 void propose_target_path() {
-    const char drive = static_cast<char>(std::tolower(static_cast<unsigned char>(target_drive)));
-    if (input_file_path[0] != drive) {
-        char directory[OTHER_DIRECTORY_MAX + 2];
-        if (is_diskette_drive(target_drive)) {
-            std::snprintf(directory, sizeof directory, "%c:\\", target_drive);
-        } else {
-            std::snprintf(directory, sizeof directory, "%s", other_drive_directory);
-            append_backslash(directory, sizeof directory);
-        }
-        // A longer path is cut: the field keeps its first 25 characters anyway.
-        if (std::snprintf(input_file_path, sizeof input_file_path, "%s%s.fix", directory, source_parts.name) < 0) {
-            input_file_path[0] = '\0';
-        }
-    }
-    lower_case(input_file_path);
+    // A longer path is cut: the field keeps its first 25 characters anyway.
+    propose_drive_path(input_file_path, sizeof input_file_path, target_drive, other_drive_directory, source_parts.name,
+                       ".fix");
 }
 
 Step after_pass(PassOutcome outcome) {
@@ -313,12 +276,7 @@ void enter_screen() {
     job.record_count = 0;
     analysis_done = false;
 
-    // Room for the backslash after a directory of the longest length allowed.
-    char directory[SOURCE_DIRECTORY_MAX + 2] = "";
-    if (!current_directory(0, directory, SOURCE_DIRECTORY_MAX + 1)) directory[0] = '\0';
-    lower_case(directory);
-    append_backslash(directory, sizeof directory);
-    std::snprintf(send_source_path, sizeof send_source_path, "%s", directory);
+    start_source_path(send_source_path, sizeof send_source_path, SOURCE_DIRECTORY_MAX);
     draw_send_screen();
 }
 

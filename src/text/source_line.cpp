@@ -152,11 +152,6 @@ SourceRead read_source_line(TextFile* file, char* line, size_t& length) {
     return SourceRead::too_long;
 }
 
-bool read_source_line_in_buffer(TextFile* file, std::string_view& line) {
-    // A line in the buffer ends in its line feed within 1498 characters.
-    return read_text_line_in_buffer(file, SOURCE_LINE_MAX, line);
-}
-
 SourceRead read_source_line_view(TextFile* file, std::string_view& line) {
     line = std::string_view();
     if (file == nullptr) {
@@ -169,11 +164,5 @@ SourceRead read_source_line_view(TextFile* file, std::string_view& line) {
     if (line.back() == '\n' || line.size() < static_cast<size_t>(SOURCE_LINE_MAX - 1)) {
         return SourceRead::line;
     }
-    // Kept aside before the rest is read over it.
-    static std::array<char, SOURCE_LINE_MAX> kept;
-    std::memcpy(kept.data(), line.data(), line.size());
-    kept[line.size()] = '\0';
-    line = std::string_view(kept.data(), line.size());
-    drop_rest_of_line(file);
     return SourceRead::too_long;
 }

@@ -108,15 +108,10 @@ SourceRead read_source_line(TextFile* file, char* line);
 // The same, and the count of bytes stored in line (its line feed included).
 SourceRead read_source_line(TextFile* file, char* line, size_t& length);
 // The same without the copy: line views the bytes read_source_line would
-// store (line feed included), in the file's own buffer, valid until the
-// next read of the file. For too_long, a copy of its first 1499 characters
-// kept aside.
+// store (line feed included), in the file's own buffer, as long as
+// read_text_line_view keeps its views. For too_long, the rest of the line is
+// left unread: the long passes end there, and the lines they hold stay.
 SourceRead read_source_line_view(TextFile* file, std::string_view& line);
-// The next line only when it lies whole in the file's buffer
-// (read_text_line_in_buffer): then it is a line (SourceRead::line), and the
-// views handed out before stay valid. False, with nothing taken, otherwise;
-// read_source_line_view then reads it.
-bool read_source_line_in_buffer(TextFile* file, std::string_view& line);
 
 // ------------------------------------------------------------ inline
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(WorkTeam, RunsEveryPartOnceWhateverItsSize) {
+TEST(WorkTeam, DoesEveryPartOnceWhateverItsSize) {
     for (const unsigned helpers : {0U, 1U, 3U}) {
         WorkTeam team(helpers);
         for (const size_t parts : {size_t{0}, size_t{1}, size_t{7}, size_t{200}}) {
@@ -20,7 +20,7 @@ TEST(WorkTeam, RunsEveryPartOnceWhateverItsSize) {
                     runs[part].fetch_add(1);
                     if (member > helpers) member_in_range = false;
                 };
-                team.start(parts, task);
+                team.add(parts, task);
                 team.finish();
                 for (size_t part = 0; part < parts; ++part) {
                     ASSERT_EQ(runs[part].load(), 1) << helpers << " helpers, part " << part << " of " << parts;
@@ -38,39 +38,50 @@ TEST(WorkTeam, WithoutHelpersTheCallerDoesThePartsInOrderAsItWaits) {
         EXPECT_EQ(member, 0U);
         done.push_back(part);
     };
-    team.start(4, task);
+    const uint64_t first = team.add(4, task);
     EXPECT_TRUE(done.empty());  // nothing is done before it is waited for
-    team.wait_part(1);
+    team.wait(first + 1);
     EXPECT_EQ(done, (std::vector<size_t>{0, 1}));
-    team.wait_part(1);  // done already
+    team.wait(first + 1);  // done already
     EXPECT_EQ(done.size(), 2U);
+    const uint64_t more = team.add(2, task);
+    EXPECT_EQ(more, first + 4);  // numbered on from the parts before
     team.finish();
-    EXPECT_EQ(done, (std::vector<size_t>{0, 1, 2, 3}));
-    team.wait_part(9);  // nothing running: returns at once
-    EXPECT_EQ(done.size(), 4U);
+    EXPECT_EQ(done, (std::vector<size_t>{0, 1, 2, 3, 0, 1}));
+    team.wait(more + 9);  // not added: returns at once
+    EXPECT_EQ(done.size(), 6U);
 }
 
-// A part waited for is done when the wait returns, whoever did it, and the
-// results of every part are there after finish: the caller may use them in
-// order while helpers still work on later parts.
+// Parts of two tasks added one after the other, more of them over time
+// than the team keeps in view: each part waited for is done, with what it
+// wrote in view, whoever did it.
 TEST(WorkTeam, AWaitedPartIsDoneWithWhatItWroteInView) {
     for (const unsigned helpers : {1U, 3U, 6U}) {
         WorkTeam team(helpers);
-        for (int round = 0; round < 50; ++round) {
-            constexpr size_t PARTS = 64;
-            std::vector<uint64_t> results(PARTS, 0);
-            const std::function<void(size_t, unsigned)> task = [&](size_t part, unsigned) {
+        constexpr size_t PARTS = 300;
+        std::vector<uint64_t> results[2] = {std::vector<uint64_t>(PARTS), std::vector<uint64_t>(PARTS)};
+        const auto work = [&](int which) {
+            return [&, which](size_t part, unsigned) {
                 uint64_t sum = 0;
-                for (uint64_t i = 0; i < 2000; ++i) sum += i * (part + 1);
-                results[part] = sum;
+                for (uint64_t i = 0; i < 2000; ++i) sum += i * (part + 1 + static_cast<uint64_t>(which));
+                results[which][part] = sum;
             };
-            team.start(PARTS, task);
+        };
+        const std::function<void(size_t, unsigned)> tasks[2] = {work(0), work(1)};
+        uint64_t first[2] = {team.add(PARTS, tasks[0]), 0};
+        for (int round = 1; round <= 20; ++round) {
+            const int now = (round - 1) % 2;
+            const int later = round % 2;
+            // The next task's parts go in before this one's are used.
+            first[later] = team.add(PARTS, tasks[later]);
             for (size_t part = 0; part < PARTS; ++part) {
-                team.wait_part(part);
-                ASSERT_EQ(results[part], 1999000 * (part + 1)) << helpers << " helpers, part " << part;
+                team.wait(first[now] + part);
+                ASSERT_EQ(results[now][part], 1999000 * (part + 1 + static_cast<uint64_t>(now)))
+                    << helpers << " helpers, round " << round << ", part " << part;
+                results[now][part] = 0;
             }
-            team.finish();
         }
+        team.finish();
     }
 }
 

@@ -244,7 +244,7 @@ TEST_F(DiskErrors, AFailedWriteIsFoundAtOnceOrAtTheClose) {
     EXPECT_EQ(free_bytes_of(free), 15u);
 }
 
-// The lines a pass takes as views, from its buffer or read anew.
+// The lines a pass takes as views.
 TEST_F(DiskErrors, AReadErrorFailsTheViewsUntilARewind) {
     std::string bytes;
     for (int i = 0; i < 100000; ++i) bytes += std::to_string(i) + ",name\r\n";
@@ -259,10 +259,6 @@ TEST_F(DiskErrors, AReadErrorFailsTheViewsUntilARewind) {
     while (!(line = read_text_line_view(file, 100)).empty()) {
         ASSERT_EQ(line, std::to_string(lines) + ",name\n");
         ++lines;
-        while (read_text_line_in_buffer(file, 100, line)) {
-            ASSERT_EQ(line, std::to_string(lines) + ",name\n");
-            ++lines;
-        }
     }
     clear_host_call_failures();
     EXPECT_TRUE(text_file_error(file));

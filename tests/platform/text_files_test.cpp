@@ -1,7 +1,10 @@
 // Text files as DOS text mode had them: CR LF line ends, Ctrl-Z, and on the
 // host a dropped byte-order mark and writers that hand out whole lines only.
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <deque>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -47,31 +50,40 @@ protected:
         return lines;
     }
 
-    // The lines as a pass takes them, from the buffer as far as they lie in
-    // it; every view so taken must stay what it was until the next read
-    // outside the buffer, and reads_outside counts those reads.
-    static std::vector<std::string> pass_lines(TextFile* file, size_t& reads_outside) {
+    // The lines as a pass takes them, as views held while the lines after
+    // them, each one byte longer, come to fewer than TEXT_VIEW_BYTES: every
+    // view so held must stay what it was. held_most: the most views held at
+    // once.
+    static std::vector<std::string> pass_lines(TextFile* file, size_t size, size_t& held_most) {
         std::vector<std::string> lines;
-        std::vector<std::string_view> held;
-        reads_outside = 0;
-        for (;;) {
-            for (size_t k = 0; k < held.size(); ++k) {
-                if (held[k] != lines[lines.size() - held.size() + k]) {
-                    ADD_FAILURE() << "a view moved, line " << lines.size() - held.size() + k + 1;
-                    return lines;
+        std::deque<std::pair<std::string_view, size_t>> held;  // a view, and the line it is
+        size_t bytes_after = 0;                                 // taken after the oldest held
+        held_most = 0;
+        const auto all_held_stay = [&] {
+            for (const auto& [view, number] : held) {
+                if (view != lines[number]) {
+                    ADD_FAILURE() << "a view moved, line " << number + 1;
+                    return false;
                 }
             }
-            held.clear();
-            const std::string_view line = read_text_line_view(file, 2 * TEXT_FILE_BUFFER_SIZE);
+            return true;
+        };
+        for (;;) {
+            // Looked at now and then: every read could have moved them.
+            if (lines.size() % 997 == 0 && !all_held_stay()) return lines;
+            const std::string_view line = read_text_line_view(file, size);
             if (line.empty()) break;
-            ++reads_outside;
-            lines.emplace_back(line);
-            std::string_view more;
-            while (read_text_line_in_buffer(file, 2 * TEXT_FILE_BUFFER_SIZE, more)) {
-                held.push_back(more);
-                lines.emplace_back(more);
+            while (!held.empty() && bytes_after + line.size() + 1 >= TEXT_VIEW_BYTES) {
+                held.pop_front();
+                // The new oldest is no longer after the oldest.
+                if (!held.empty()) bytes_after -= held.front().first.size() + 1;
             }
+            if (!held.empty()) bytes_after += line.size() + 1;
+            held.emplace_back(line, lines.size());
+            held_most = std::max(held_most, held.size());
+            lines.emplace_back(line);
         }
+        all_held_stay();
         return lines;
     }
 
@@ -157,9 +169,11 @@ TEST_F(TextFiles, LinesAcrossTheReadBufferBoundaries) {
     EXPECT_FALSE(lines_of(bytes.substr(0, 2 * block + 10), 9).empty());
 }
 
-TEST_F(TextFiles, LinesInTheBufferStayInPlaceUntilTheNextRead) {
-    // Many short lines over several blocks, CR LF and LF, one longer than a
-    // block, and a last line without its line feed.
+TEST_F(TextFiles, ViewsStayWhileTheLinesAfterThemComeToFewerThanTheirBytes) {
+    // Many short lines over several buffers, CR LF and LF, one longer than
+    // the size asked for (it comes in pieces), and a last line without its
+    // line feed.
+    constexpr size_t SIZE = 1500;
     std::string bytes;
     Lines expected;
     for (int i = 0; i < 300000; ++i) {
@@ -167,8 +181,10 @@ TEST_F(TextFiles, LinesInTheBufferStayInPlaceUntilTheNextRead) {
         bytes += line + (i % 2 == 0 ? "\r\n" : "\n");
         expected.push_back(line + "\n");
         if (i == 150000) {
-            bytes += std::string(TEXT_FILE_BUFFER_SIZE + 10, 'y') + "\r\n";
-            expected.push_back(std::string(TEXT_FILE_BUFFER_SIZE + 10, 'y') + "\n");
+            bytes += std::string(2 * (SIZE - 1) + 10, 'y') + "\r\n";
+            expected.push_back(std::string(SIZE - 1, 'y'));
+            expected.push_back(std::string(SIZE - 1, 'y'));
+            expected.push_back(std::string(10, 'y') + "\n");
         }
     }
     bytes += "last";
@@ -176,11 +192,11 @@ TEST_F(TextFiles, LinesInTheBufferStayInPlaceUntilTheNextRead) {
     write_bytes(c / "in.txt", bytes);
     TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
     ASSERT_NE(file, nullptr);
-    size_t reads_outside = 0;
-    const Lines lines = pass_lines(file, reads_outside);
+    size_t held_most = 0;
+    const Lines lines = pass_lines(file, SIZE, held_most);
     EXPECT_EQ(lines, expected);
-    // Most lines came from the buffer, a few needed a read.
-    EXPECT_LT(reads_outside, 50u);
+    // Held across the reads of several buffers' worth of lines.
+    EXPECT_GT(held_most, 40000u);
     EXPECT_TRUE(close_text_file(file));
 }
 
@@ -211,12 +227,12 @@ TEST_F(TextFiles, APassTakesTheLinesReadTextLineGives) {
         write_bytes(this->c / "in.txt", c.bytes);
         TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
         ASSERT_NE(file, nullptr) << c.name;
-        size_t outside = 0;
-        const Lines taken = pass_lines(file, outside);
+        size_t held_most = 0;
+        const Lines taken = pass_lines(file, TEXT_VIEW_LINE_MAX, held_most);
         EXPECT_FALSE(text_file_error(file)) << c.name;
         // Started over after the pass, the same file read with copies.
         ASSERT_TRUE(rewind_text_file(file)) << c.name;
-        const Lines read = read_lines(file, 2 * TEXT_FILE_BUFFER_SIZE);
+        const Lines read = read_lines(file, TEXT_VIEW_LINE_MAX);
         EXPECT_TRUE(close_text_file(file)) << c.name;
         EXPECT_GT(read.size(), 2u) << c.name;
         EXPECT_TRUE(taken == read) << c.name << ": " << taken.size() << " lines, not " << read.size();

@@ -444,7 +444,8 @@ TEST_P(SourceReads, ReadsPhysicalLines) {
     EXPECT_EQ(read_source_line(file, line.data()), SourceRead::end) << c.what;
     EXPECT_EQ(read_source_line(file, line.data()), SourceRead::end) << c.what << ", again";
 
-    // Read as views of the file's buffer: the same lines and results.
+    // Read as views of the file's buffer: the same lines and results, up to
+    // a line too long, whose rest the views leave unread (a pass ends there).
     ASSERT_TRUE(rewind_text_file(file));
     n = 0;
     std::string_view view;
@@ -452,6 +453,7 @@ TEST_P(SourceReads, ReadsPhysicalLines) {
         ++n;
         EXPECT_EQ(read_source_line_view(file, view), expected.result) << c.what << ", view " << n;
         EXPECT_EQ(std::string(view), expected.line) << c.what << ", view " << n;
+        if (expected.result == SourceRead::too_long) return;
     }
     EXPECT_EQ(read_source_line_view(file, view), SourceRead::end) << c.what;
     EXPECT_TRUE(view.empty()) << c.what;

@@ -1,0 +1,66 @@
+#include "job/drive_choice.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "job/job_files.h"
+#include "platform/files.h"
+#include "screen/choices.h"
+#include "screen/reports.h"
+#include "screen/widgets.h"
+#include "text/text_ops.h"
+
+bool drive_chosen(RadioGroup& group, int16_t key, char& first_drive, char* first_text, char& drive,
+                  char* directory, size_t directory_size) {
+    if (group.selected == 0) {
+        drive = first_drive;
+    } else if (group.selected == 1) {
+        drive = 'B';
+    } else if (key != KEY_TAB) {
+        const char letter = ask_drive_letter();
+        if (letter == '\0') return false;
+        first_drive = letter;
+        std::snprintf(first_text, DRIVE_ITEM_SIZE, "Drive %c", letter);
+        drive = letter;
+        group.selected = 0;
+        return false;
+    }
+    if (!is_diskette_drive(drive) && !current_directory(drive, directory, directory_size)) {
+        report_drive_not_ready();
+        return false;
+    }
+    return true;
+}
+
+void append_backslash(char* text, size_t size) {
+    const size_t length = std::strlen(text);
+    if ((length == 0 || text[length - 1] != '\\') && length + 1 < size) {
+        text[length] = '\\';
+        text[length + 1] = '\0';
+    }
+}
+
+void propose_drive_path(char* path, size_t size, char drive, const char* directory, const char* name,
+                        const char* ext) {
+    if (ascii_upper(path[0]) != ascii_upper(drive)) {
+        std::string start(OTHER_DIRECTORY_MAX + 2, '\0');
+        if (is_diskette_drive(drive)) {
+            std::snprintf(start.data(), start.size(), "%c:\\", drive);
+        } else {
+            std::snprintf(start.data(), start.size(), "%s", directory);
+            append_backslash(start.data(), start.size());
+        }
+        if (std::snprintf(path, size, "%s%s%s", start.c_str(), name, ext) < 0) path[0] = '\0';
+    }
+    lower_case_ascii(path);
+}
+
+void start_source_path(char* out, size_t out_size, size_t directory_max) {
+    // Room for the backslash after a directory of the longest length allowed.
+    std::string directory(directory_max + 2, '\0');
+    if (!current_directory(0, directory.data(), directory_max + 1)) directory[0] = '\0';
+    lower_case_ascii(directory.data());
+    append_backslash(directory.data(), directory.size());
+    std::snprintf(out, out_size, "%s", directory.c_str());
+}
