@@ -7,11 +7,14 @@
 #include <cstring>
 
 #include "job/job.h"
+#include "job/source_records.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "screen/choices.h"
 #include "screen/reports.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
+#include "text/letters.h"
 #include "text/source_line.h"
 
 namespace {
@@ -140,6 +143,39 @@ size_t slot_of(int16_t r) { return static_cast<size_t>(r); }
 
 bool is_role(int16_t r) { return r >= 1 && r <= ROLE_COUNT; }
 
+// Where the name of the focused role's field shows, when the SOURCE file
+// starts with a line of field names: the user sees that line 1 was taken as
+// names, and which name each number stands for.
+constexpr int16_t FIELD_NAME_ROW = 21;
+constexpr int16_t FIELD_NAME_COL = 4;
+constexpr size_t FIELD_NAME_WIDTH = 74;
+
+void show_field_name(int32_t field) {
+    if (!source_names_line) return;
+    char name[SOURCE_LINE_MAX] = "";
+    const char* rest = source_names.data();
+    for (int32_t i = 1; i <= field && rest != nullptr; ++i) rest = next_field(name, rest);
+    if (rest == nullptr || field <= 0) name[0] = '\0';
+    // As the screen shows letters: code page 437's, else the ASCII form.
+    char shown[ASCII_FORM_ROOM];
+    const size_t length = std::strlen(name);
+    shown[to_screen_form(name, length, line_encoding(name, length), shown, sizeof shown - 1)] = '\0';
+    char text[FIELD_NAME_WIDTH + 1];
+    if (field <= 0) {
+        std::snprintf(text, sizeof text, "%-74s", "Line 1 of the SOURCE file holds field names");
+    } else {
+        // Cut to the row, then blanks to its end.
+        const int written = std::snprintf(text, sizeof text, "Field %ld in line 1: ", static_cast<long>(field));
+        const size_t used = static_cast<size_t>(std::max(written, 0));
+        std::snprintf(text + used, sizeof text - used, "%-*.*s", static_cast<int>(FIELD_NAME_WIDTH - used),
+                      static_cast<int>(FIELD_NAME_WIDTH - used), shown);
+    }
+    set_text_position(FIELD_NAME_ROW, FIELD_NAME_COL);
+    set_text_color(colors.label_bright_text);
+    set_back_color(colors.screen_back);
+    put_text(text);
+}
+
 void draw_record_number() {
     record_number_box.value = job.record_number;
     draw_number_box(record_number_box);
@@ -172,7 +208,7 @@ bool read_next_record() {
 // Rewinds the SOURCE file and reads its first record, saying why when it
 // cannot.
 bool start_at_first_record() {
-    if (source_file == nullptr || !rewind_text_file(source_file)) {
+    if (source_file == nullptr || !rewind_to_first_record(source_file, source_names_line)) {
         report_source_not_rewound();
         return false;
     }
@@ -314,6 +350,7 @@ int16_t choose_field_number(int16_t r) {
     show_message(FIELD_PROMPT);
     for (;;) {
         show_role_row(r);
+        show_field_name(job.field_number[i]);
         draw_number_box_focused(field_number_box[i]);
         draw_button_focused(value_box[i]);
         draw_label_bright(role_label[i]);

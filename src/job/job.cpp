@@ -8,6 +8,8 @@ char input_file_path[82] = {};
 int32_t diskettes_written = 0;
 TextFile* source_file = nullptr;
 TextFile* layout_file = nullptr;
+bool source_names_line = false;
+std::array<char, SOURCE_LINE_MAX> source_names{};
 int16_t hard_error_code = NO_HARD_ERROR;
 
 void reset_job() {
@@ -18,6 +20,8 @@ void reset_job() {
     diskettes_written = 0;
     source_file = nullptr;
     layout_file = nullptr;
+    source_names_line = false;
+    source_names.fill('\0');
     hard_error_code = NO_HARD_ERROR;
 }
 

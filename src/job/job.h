@@ -134,6 +134,10 @@ extern char input_file_path[82];   // the NCOA INPUT path as typed on Send Data
 extern int32_t diskettes_written;  // diskettes the NCOA INPUT file went to
 extern TextFile* source_file;      // null while closed
 extern TextFile* layout_file;      // null while closed
+// Send Data's SOURCE file starts with a line of field names (its text as
+// read, terminated, cleaned of control bytes), which Choose Fields shows.
+extern bool source_names_line;
+extern std::array<char, SOURCE_LINE_MAX> source_names;
 
 // The critical-error handler's record of the last device error; callers store
 // NO_HARD_ERROR before a disk operation and read it afterwards.

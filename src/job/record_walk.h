@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
+#include "text/letters.h"
 #include "text/source_line.h"
 
 // Cuts a First value before "&", else before " and " (lower case, a blank on
@@ -25,26 +27,39 @@ size_t first_name_cut(const char* text, size_t length);
 // to the FIELD_TEXT_MAX characters a slot keeps. The text stays as it is.
 size_t sent_value_length(const char* text, size_t length, bool holds_first);
 
-// Walks fields 1 to count of a cleaned line of length characters and calls
-// take(field_number, text, length) for each, text pointing at the field's characters in the
-// line (not terminated): a field the record lacks as an empty text, the
-// field first_field with its value cut as First. Returns the number of
-// fields the record has among them.
+// Walks fields 1 to count of a cleaned line of length characters in
+// encoding and calls take(field_number, text, length) for each with the
+// field's ASCII form, as it goes to the service (field_ascii_form): a field
+// the record lacks as an empty text, the field first_field with its value
+// cut as First. The forms that are not the line's own characters are written
+// one after another into room (ASCII_FORM_ROOM bytes), where they stay until
+// the next walk. Returns the number of fields the record has among them.
 template <class Take>
-int16_t walk_record_fields(const char* line, size_t length, int count, int first_field, Take&& take) {
+int16_t walk_record_fields(const char* line, size_t length, LineEncoding encoding, char* room, int count,
+                           int first_field, Take&& take) {
     const char* rest = line;
     const char* end = line + length;
     int16_t found = 0;
+    size_t used = 0;
     for (int i = 1; i <= count; ++i) {
-        FieldSpan span{line, 0, 0};
+        FieldSpan span{line, 0, 0, false};
         if (rest != nullptr) rest = next_field_span(rest, end, span);
+        const char* text = span.start;
+        size_t text_length = span.length;
         if (rest == nullptr) {
-            span.length = 0;
+            text_length = 0;
         } else {
             ++found;
+            // A plain ASCII field is sent as it lies in the line.
+            if (encoding != LineEncoding::ascii || span.doubled) {
+                const std::string_view form = field_ascii_form(span, encoding, room + used, ASCII_FORM_ROOM - used);
+                text = form.data();
+                text_length = form.size();
+                used += form.size();
+            }
         }
-        if (i == first_field) span.length = first_name_cut(span.start, span.length);
-        take(i, span.start, span.length);
+        if (i == first_field) text_length = first_name_cut(text, text_length);
+        take(i, text, text_length);
     }
     return found;
 }

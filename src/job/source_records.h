@@ -5,7 +5,12 @@
 // Data, which pairs the NCOA OUTPUT records with the same lines.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "text/source_line.h"
+
+struct TextFile;
 
 // Why no record was taken (the pass pipeline's reasons, above 0).
 constexpr int SOURCE_DATA_ENDED = 1;     // the file ended, or a line that is no record came
@@ -14,3 +19,31 @@ constexpr int SOURCE_LINE_TOO_LONG = 2;  // the next line is longer than a recor
 // The next record of source_file into lines[0], valid until the next read
 // of the file; TAKE_OK, or why there is none.
 int take_source_record(std::string_view* lines);
+
+// Whether a SOURCE file's first line holds field names, judged by it and the
+// line after it (both as read): in some field where the second line holds a
+// ZIP code (five digits, or five digits, a hyphen and four digits) the first
+// holds letters and no digit, and no field of the first line begins with a
+// digit (blanks before it aside). A real first record almost always has a
+// house number or a ZIP code, so it is not taken for names.
+bool is_names_line(std::string_view first, std::string_view second);
+
+// What both screens say when a SOURCE file starts with a line of names.
+constexpr const char* NAMES_LINE_MESSAGE = "SOURCE line 1 holds field names, not a record | Hit any key";
+
+// The first two lines of a SOURCE file, read from its start, and whether
+// the first holds field names (is_names_line). Each line as read_source_line
+// gives it (line feed included) with what that read gave; the file is left
+// after them.
+struct SourceStart {
+    bool names_line = false;
+    std::string first;
+    std::string second;
+    SourceRead first_read = SourceRead::end;
+    SourceRead second_read = SourceRead::end;
+};
+SourceStart read_source_start(TextFile* file);
+
+// Back to the first record of file: rewound, and past its first line when
+// that holds field names. False when the file cannot be rewound.
+bool rewind_to_first_record(TextFile* file, bool names_line);

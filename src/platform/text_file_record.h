@@ -48,6 +48,7 @@ struct TextFile {
     bool host_end = false;      // read() found the end
     bool text_end = false;      // a Ctrl-Z was met
     bool mark_pending = false;  // a byte-order mark may still start the data
+    bool had_mark = false;      // one did
     size_t begin = 0;
     size_t end = 0;
     // The first Ctrl-Z at or after begin, or end: found as the bytes are

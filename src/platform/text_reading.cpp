@@ -88,9 +88,8 @@ bool fill(TextFile& file, size_t want) {
         if (have >= need || file.host_end) {
             if (!file.mark_pending) return true;
             file.mark_pending = false;
-            if (have >= sizeof MARK && std::memcmp(file.buffer.data() + file.begin, MARK, sizeof MARK) == 0) {
-                file.begin += sizeof MARK;
-            }
+            file.had_mark = have >= sizeof MARK && std::memcmp(file.buffer.data() + file.begin, MARK, sizeof MARK) == 0;
+            if (file.had_mark) file.begin += sizeof MARK;
             continue;
         }
         if (!read_more(file)) return false;
@@ -272,6 +271,8 @@ bool read_text_number(TextFile* file, long& number) {
     }
     return true;
 }
+
+bool text_file_had_mark(const TextFile* file) { return file != nullptr && file->had_mark; }
 
 bool rewind_text_file(TextFile* file) {
     if (file == nullptr || file->mode != FileMode::read || file->shut) return false;

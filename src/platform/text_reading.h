@@ -28,6 +28,9 @@ constexpr size_t TEXT_VIEW_BYTES = TEXT_FILE_BUFFER_SIZE / 2 - 2 * TEXT_VIEW_LIN
 // decimal number, leaving the input untouched when the next word is not one.
 bool read_text_word(TextFile* file, char* word, size_t size);
 bool read_text_number(TextFile* file, long& number);
+// Whether the file starts with a UTF-8 byte-order mark (known once its first
+// bytes have been read), which the reads leave out.
+bool text_file_had_mark(const TextFile* file);
 // Back to the start of a file open for reading (a byte-order mark is
 // dropped again, an earlier read error forgotten). False for a written file.
 bool rewind_text_file(TextFile* file);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/letters.h"
 #include "text/mixed_case.h"
 #include "text/text_ops.h"
 
@@ -179,8 +180,10 @@ void replace_value(Value& value, int32_t role, const NcoaOutputRecord& record, b
 }
 
 // Appends one field: a comma before all but the first, the value bare when
-// it is numeric, else between quotes, in the letter case of its role.
-void append_field(ForwardLine& out, bool first, std::string_view value, int32_t role, int16_t case_choice) {
+// it is numeric, else between quotes with each quote in it doubled, in the
+// letter case of its role.
+void append_field(ForwardLine& out, bool first, std::string_view value, int32_t role, int16_t case_choice,
+                  LineEncoding encoding) {
     // A comma, two quotes, the value, and a terminator for the case change.
     char* at = out.reserve(value.size() + 4);
     if (!first) *at++ = ',';
@@ -196,51 +199,60 @@ void append_field(ForwardLine& out, bool first, std::string_view value, int32_t 
     if (!value.empty()) std::memcpy(text, value.data(), value.size());
     if (role >= 1 && role <= ROLE_CITY) {
         if (case_choice == CASE_UPPER) {
-            for (size_t i = 0; i < value.size(); ++i) {
-                if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - ('a' - 'A'));
-            }
+            upper_case_text(text, value.size(), encoding);
         } else if (role >= ROLE_DELIVERY) {
             text[value.size()] = '\0';
-            to_mixed_case(text, value.size());
+            to_mixed_case(text, value.size(), encoding);
         }
     }
-    text[value.size()] = QUOTE;
-    out.used = static_cast<size_t>(text + value.size() + 1 - out.room.data());
+    size_t length = value.size();
+    if (!value.empty() && std::memchr(text, QUOTE, length) != nullptr) {
+        // Doubled from the end, in room made for them.
+        size_t quotes = 0;
+        for (size_t i = 0; i < length; ++i) quotes += text[i] == QUOTE ? 1 : 0;
+        const size_t offset = static_cast<size_t>(text - out.room.data());
+        out.used = offset + length;
+        out.reserve(quotes + 1);
+        text = out.room.data() + offset;
+        for (size_t from = length, to = length + quotes; from > 0;) {
+            text[--to] = text[--from];
+            if (text[from] == QUOTE) text[--to] = QUOTE;
+        }
+        length += quotes;
+    }
+    text[length] = QUOTE;
+    out.used = static_cast<size_t>(text + length + 1 - out.room.data());
 }
 
-// The text of a field from the kept copy, over the same places as the
-// cleaned line's span, without trailing blanks (an accented letter at the
-// end was a blank in the cleaned line, and stays).
-std::string_view kept_text(const SourceLinePair& line, const FieldSpan& span) {
-    const char* from = line.kept + (span.start - line.cleaned);
-    return std::string_view(from, length_without_trailing_blanks(from, span.extent));
+// The LAST name check on a field: its ASCII form, as Send Data sent it. A
+// line with letters above ASCII is also taken as sent before they had ASCII
+// forms (each such byte a blank), so that an older job is still received.
+bool last_name_sent(const SourceLine& line, const FieldSpan& span, bool holds_first, const NcoaOutputRecord& record,
+                    const JobRecord& layout, ForwardLine& out, LastNameTexts& compared) {
+    const int32_t position = layout.position[ROLE_LAST];
+    const int32_t width = layout.length[ROLE_LAST];
+    char* forms = out.scratch.data() + SOURCE_LINE_MAX;
+    const std::string_view sent = span.start != nullptr
+                                      ? field_ascii_form(span, line.encoding, forms, ASCII_FORM_ROOM)
+                                      : std::string_view();
+    if (last_name_matches(sent.data() != nullptr ? sent.data() : "", sent.size(), holds_first, record, position,
+                          width, compared)) {
+        return true;
+    }
+    if (line.encoding == LineEncoding::ascii || span.start == nullptr) return false;
+    char* blanked = forms + ASCII_FORM_ROOM;
+    copy_printable(blanked, span.start, span.length);
+    LastNameTexts earlier{};
+    if (last_name_matches(blanked, length_without_trailing_blanks(blanked, span.length), holds_first, record, position,
+                          width, earlier)) {
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-size_t keep_and_clean_source_line(std::string_view line, char* kept, char* cleaned) {
-    const size_t length = std::min(line.size(), static_cast<size_t>(SOURCE_LINE_MAX - 1));
-    size_t end = length > 0 && line[length - 1] == '\n' ? length - 1 : length;
-    const auto* from = reinterpret_cast<const unsigned char*>(line.data());
-    // The search for a terminator rides along in the same walk: one is
-    // rare, and the line ends at it.
-    unsigned char zero_seen = 0;
-    for (size_t i = 0; i < end; ++i) {
-        const unsigned char byte = from[i];
-        zero_seen |= static_cast<unsigned char>(byte == 0);
-        kept[i] = static_cast<char>(byte < 0x20 || byte == 0x7F ? static_cast<unsigned char>(BLANK) : byte);
-        cleaned[i] = static_cast<char>(static_cast<unsigned char>(byte - 0x20U) < 0x5FU ? byte : BLANK);
-    }
-    if (zero_seen != 0) {
-        end = static_cast<size_t>(static_cast<const char*>(std::memchr(line.data(), '\0', end)) - line.data());
-        if (end > 0 && line[end - 1] == '\n') --end;
-    }
-    kept[end] = '\0';
-    cleaned[end] = '\0';
-    return end;
-}
-
-ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRecord& record, bool bad,
+ForwardBuild build_forward_record(const SourceLine& line, const NcoaOutputRecord& record, bool bad,
                                   const ReceiveJob& receive, const JobRecord& layout, int16_t case_choice,
                                   std::string& out, LastNameTexts& compared) {
     ForwardLine built;
@@ -249,7 +261,7 @@ ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRe
     return result;
 }
 
-ForwardBuild build_forward_line(const SourceLinePair& line, const NcoaOutputRecord& record, bool bad,
+ForwardBuild build_forward_line(const SourceLine& line, const NcoaOutputRecord& record, bool bad,
                                 const ReceiveJob& receive, const JobRecord& layout, int16_t case_choice,
                                 ForwardLine& line_out, LastNameTexts& compared) {
     line_out.used = 0;
@@ -260,34 +272,33 @@ ForwardBuild build_forward_line(const SourceLinePair& line, const NcoaOutputReco
     const bool last_holds_first = last_field == receive.field_map[ROLE_FIRST];
 
     Value value;
-    const char* rest = line.cleaned;
-    const char* end = line.cleaned + (line.length != SIZE_MAX ? line.length : std::strlen(line.cleaned));
+    const char* rest = line.text;
+    const char* end = line.text + (line.length != SIZE_MAX ? line.length : std::strlen(line.text));
     for (int j = 1;; ++j) {
-        FieldSpan span{nullptr, 0, 0};
+        FieldSpan span{nullptr, 0, 0, false};
         const char* after = rest != nullptr ? next_field_span(rest, end, span) : nullptr;
         if (after == nullptr) {
             if (j > count) break;
             // A line with fewer fields: the missing ones are empty.
             rest = nullptr;
+            span = FieldSpan{nullptr, 0, 0, false};
             value.view = std::string_view();
         } else {
             rest = after;
-            value.view = kept_text(line, span);
+            // The line's own bytes, a "" read as the one quote it stands for.
+            value.view = span.doubled ? std::string_view(line_out.scratch.data(), field_text(span, line_out.scratch.data()))
+                                      : std::string_view(span.start, span.length);
         }
         const int32_t role = j <= count ? roles[static_cast<size_t>(j)] : 0;
         if (role != 0) {
             if (role >= ROLE_BAD_ADDRESS_FLAG && moved) value.view = std::string_view();
-            if (j == last_field) {
-                const char* text = span.start != nullptr ? span.start : "";
-                if (!last_name_matches(text, span.length, last_holds_first, record, layout.position[ROLE_LAST],
-                                       layout.length[ROLE_LAST], compared)) {
-                    line_out.used = 0;
-                    return ForwardBuild::last_name_mismatch;
-                }
+            if (j == last_field && !last_name_sent(line, span, last_holds_first, record, layout, line_out, compared)) {
+                line_out.used = 0;
+                return ForwardBuild::last_name_mismatch;
             }
             if (role > ROLE_COMPANY) replace_value(value, role, record, bad, receive);
         }
-        append_field(line_out, j == 1, value.view, role, case_choice);
+        append_field(line_out, j == 1, value.view, role, case_choice, line.encoding);
     }
     *line_out.reserve(1) = '\n';
     ++line_out.used;

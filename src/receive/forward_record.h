@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,28 +14,23 @@
 #include "job/ncoa_output_record.h"
 #include "job/layout_reader.h"
 #include "receive/reading_rules.h"
+#include "text/letters.h"
+#include "text/source_line.h"
 
 // What the Bad Address Flag field of a bad record holds.
 constexpr const char* BAD_ADDRESS_MARK = "X";
 
-// One SOURCE line in two copies of the same length. Fields are found and
-// compared on the cleaned one (clean_source_line), as Send Data found them;
-// the values written are taken from the same places of the kept one, in
-// which only control bytes and 0x7F became blanks, so accented letters
-// (0x80 to 0xFF) reach the FORWARD file.
-struct SourceLinePair {
-    const char* cleaned;
-    const char* kept;
+// One SOURCE line, cleaned as Send Data cleaned it (clean_source_line), in
+// the encoding its bytes are read in (letters.h). Fields are found and the
+// LAST name is compared as Send Data found and sent them; the values written
+// are the line's own bytes, so that accented letters reach the FORWARD file.
+struct SourceLine {
+    const char* text;
     // The cleaned line's length, where the reader knows it; SIZE_MAX: up to
     // its terminator.
     size_t length = SIZE_MAX;
+    LineEncoding encoding = LineEncoding::ascii;
 };
-
-// Both copies of a line as read (read_source_line_view) in one walk, each
-// into SOURCE_LINE_MAX bytes: cleaned as clean_source_line_into makes it, and
-// kept, over the same characters, with only bytes below 0x20 and 0x7F made
-// blanks. Returns their common length.
-size_t keep_and_clean_source_line(std::string_view line, char* kept, char* cleaned);
 
 enum class ForwardBuild {
     line,                // out holds the FORWARD line, its line feed included
@@ -44,10 +40,11 @@ enum class ForwardBuild {
 // The FORWARD line of one SOURCE line and its NCOA OUTPUT record, built
 // whole in out (cleared first, its room kept from call to call). bad: the
 // verdict of is_bad_address. layout: source_field_count and the LAST
-// name's position and length. case_choice: CASE_MIXED or CASE_UPPER.
-// Fields past source_field_count are carried as split; missing fields up to
-// it are empty.
-ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRecord& record, bool bad,
+// name's position and length. case_choice: CASE_MIXED or CASE_UPPER, in the
+// line's own encoding. Fields past source_field_count are carried as split;
+// missing fields up to it are empty. A value between quotes has each quote
+// in it doubled, so that a spreadsheet reads the same value back.
+ForwardBuild build_forward_record(const SourceLine& line, const NcoaOutputRecord& record, bool bad,
                                   const ReceiveJob& receive, const JobRecord& layout, int16_t case_choice,
                                   std::string& out, LastNameTexts& compared);
 
@@ -56,6 +53,9 @@ ForwardBuild build_forward_record(const SourceLinePair& line, const NcoaOutputRe
 struct ForwardLine {
     std::string room;
     size_t used = 0;
+    // A field's text with its "" read as one quote, and the ASCII forms the
+    // LAST name check compares.
+    std::array<char, SOURCE_LINE_MAX + 2 * ASCII_FORM_ROOM> scratch;
 
     char* reserve(size_t more) {
         if (used + more > room.size()) room.resize(std::max(2 * room.size(), used + more + 256));
@@ -66,6 +66,6 @@ struct ForwardLine {
 
 // The same line built in out (its text() holds it, line feed included),
 // without a copy; out.text() is empty after a mismatch.
-ForwardBuild build_forward_line(const SourceLinePair& line, const NcoaOutputRecord& record, bool bad,
+ForwardBuild build_forward_line(const SourceLine& line, const NcoaOutputRecord& record, bool bad,
                                 const ReceiveJob& receive, const JobRecord& layout, int16_t case_choice,
                                 ForwardLine& out, LastNameTexts& compared);

@@ -15,6 +15,7 @@
 #include "job/job_files.h"
 #include "job/pass_pipeline.h"
 #include "job/record_walk.h"
+#include "job/source_records.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "receive/forward_record.h"
@@ -23,6 +24,8 @@
 #include "receive/receive_state.h"
 #include "screen/reports.h"
 #include "screen/widgets.h"
+#include "text/letters.h"
+#include "text/source_line.h"
 #include "text/text_ops.h"
 
 namespace {
@@ -216,7 +219,6 @@ struct Reading {
     int16_t case_choice;
     // What one member of the team builds with.
     struct Room {
-        std::array<char, SOURCE_LINE_MAX> kept;
         std::array<char, SOURCE_LINE_MAX> cleaned;
         NcoaOutputRecord ncoa;
         ForwardLine line;
@@ -254,8 +256,7 @@ struct Reading {
     }
 
     void build_record(const PassBatch& batch, size_t i, Room& room, Built& record, std::string& lines) const {
-        const std::string_view source = batch.line(i, 1);
-        const size_t length = keep_and_clean_source_line(source, room.kept.data(), room.cleaned.data());
+        const size_t length = clean_source_line_into(room.cleaned.data(), batch.line(i, 1));
         load_ncoa_output_line(room.ncoa, batch.line(i, 0));
         record.answer = reading_answer_of(room.ncoa);
         const bool bad = is_bad_address(room.ncoa);
@@ -263,8 +264,8 @@ struct Reading {
             record.outcome = Outcome::passed_over;
             return;
         }
-        const SourceLinePair pair{room.cleaned.data(), room.kept.data(), length};
-        if (build_forward_line(pair, room.ncoa, bad, receive_job, job, case_choice, room.line, room.compared) ==
+        const SourceLine line{room.cleaned.data(), length, line_encoding(room.cleaned.data(), length)};
+        if (build_forward_line(line, room.ncoa, bad, receive_job, job, case_choice, room.line, room.compared) ==
             ForwardBuild::last_name_mismatch) {
             record.outcome = Outcome::last_name_mismatch;
             return;
@@ -375,6 +376,35 @@ void start_reading(int16_t record_choice, int16_t case_choice) {
     start_summary(record_choice, case_choice);
 }
 
+constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+
+// The FORWARD file begins as its SOURCE does: with a byte-order mark, and
+// with the line of field names, unchanged, so that its columns keep their
+// names. The SOURCE file is then at its first record. False when the
+// reading cannot begin (what went wrong was said).
+bool begin_forward_file(bool& write_failed) {
+    if (receive_names_line) {
+        // The screen read the line and rewound the file: past it again.
+        char line[SOURCE_LINE_MAX];
+        if (read_source_line(source_file, line) == SourceRead::end) {
+            report_source_read_error();
+            summary.end = ReadingEnd::source_read_failed;
+            return false;
+        }
+    }
+    if (text_file_had_mark(source_file)) {
+        write_failed = !write_text(forward_file, BYTE_ORDER_MARK);
+        forward_bytes += sizeof BYTE_ORDER_MARK - 1;
+    }
+    if (receive_names_line && !write_failed) {
+        std::string_view names = receive_names;
+        if (!names.empty() && names.back() == '\n') names.remove_suffix(1);
+        write_failed = !write_line(forward_file, names);
+        forward_bytes += names.size() + static_cast<uint64_t>(LINE_END_BYTES);
+    }
+    return !write_failed;
+}
+
 }  // namespace
 
 bool open_next_volume() {
@@ -414,7 +444,7 @@ bool open_next_volume() {
 int32_t receive_records(int16_t record_choice, int16_t case_choice) {
     start_reading(record_choice, case_choice);
     bool write_failed = false;
-    {
+    if (begin_forward_file(write_failed)) {
         const ProgressScope progress;
         Reading reading{record_choice, case_choice};
         PassSteps steps;

@@ -8,6 +8,7 @@
 #include "job/drive_choice.h"
 #include "job/job_files.h"
 #include "job/layout_reader.h"
+#include "job/source_records.h"
 #include "platform/console.h"
 #include "receive/ncoa_reader.h"
 #include "receive/reading_rules.h"
@@ -125,6 +126,16 @@ bool source_path_accepted() {
     char layout_path[80];
     job_file_path(layout_path, sizeof layout_path, receive_source_parts, LAYOUT_EXTENSION);
     if (!layout_file_read(layout_path)) return false;
+    // The reading copies a line of names to the FORWARD file and pairs the
+    // NCOA OUTPUT records with the lines after it: the user is told now.
+    const SourceStart start = read_source_start(source_file);
+    receive_names_line = start.names_line;
+    receive_names = start.names_line ? start.first : std::string();
+    if (!rewind_text_file(source_file)) {
+        report_source_not_rewound();
+        return false;
+    }
+    if (receive_names_line) show_message_wait(NAMES_LINE_MESSAGE);
 
     char path[80];
     job_file_path(path, sizeof path, receive_source_parts, FORWARD_EXTENSION);

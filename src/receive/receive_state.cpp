@@ -9,6 +9,9 @@ char output_name[OUTPUT_NAME_WIDTH + 1] = "";
 PathParts receive_source_parts{};
 char forward_path[80] = "";
 
+bool receive_names_line = false;
+std::string receive_names;
+
 TextFile* forward_file = nullptr;
 TextFile* ncoa_output_file = nullptr;
 bool source_accepted = false;
@@ -32,6 +35,8 @@ void reset_receive_state() {
     forward_file = nullptr;
     ncoa_output_file = nullptr;
     receive_job = ReceiveJob{};
+    receive_names_line = false;
+    receive_names.clear();
     receive_source_path[0] = '\0';
     output_path[0] = '\0';
     output_name[0] = '\0';

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "job/job.h"
 #include "job/layout_reader.h"
@@ -29,6 +30,11 @@ extern char output_name[OUTPUT_NAME_WIDTH + 1];
 // The accepted SOURCE path's parts and the FORWARD file made from them.
 extern PathParts receive_source_parts;
 extern char forward_path[80];
+
+// The SOURCE file starts with a line of field names (its text as read),
+// which the reading copies to the FORWARD file.
+extern bool receive_names_line;
+extern std::string receive_names;
 
 extern TextFile* forward_file;      // null while closed
 extern TextFile* ncoa_output_file;  // null while closed

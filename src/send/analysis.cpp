@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -20,12 +21,13 @@
 #include "platform/files.h"
 #include "screen/reports.h"
 #include "send/send_state.h"
+#include "text/letters.h"
 #include "text/source_line.h"
 
 namespace {
 
 // One field's whole text, as long as a line can make it.
-std::array<char, SOURCE_LINE_MAX> field_text;
+std::array<char, SOURCE_LINE_MAX> whole_field;
 
 void keep_in_slot(int slot, const char* text) { keep_field_text(job.record_fields.slot[static_cast<size_t>(slot)], text); }
 
@@ -41,11 +43,21 @@ constexpr size_t MEASURE_PART = 64;
 
 using FieldWidths = std::array<int16_t, MAX_SOURCE_FIELDS + 1>;
 
-// Widens widths to the fields 1 to count of a SOURCE line as read, cleaned
-// into line (SOURCE_LINE_MAX bytes), first_field cut as First.
-void measure_line(std::string_view read_line, char* line, int count, int first_field, FieldWidths& widths) {
+// Where one member of the team measures a line: the line cleaned, and the
+// ASCII forms of its fields.
+struct MeasureRoom {
+    std::array<char, SOURCE_LINE_MAX> line;
+    std::array<char, ASCII_FORM_ROOM> forms;
+};
+
+// Widens widths to the fields 1 to count of a SOURCE line as read, as they go
+// to the service (their ASCII forms), first_field cut as First.
+void measure_line(std::string_view read_line, MeasureRoom& room, int count, int first_field, FieldWidths& widths) {
+    char* line = room.line.data();
     const size_t length = clean_source_line_into(line, read_line);
-    walk_record_fields(line, length, count, first_field, [&widths](int i, const char*, size_t field_length) {
+    const LineEncoding encoding = line_encoding(line, length);
+    walk_record_fields(line, length, encoding, room.forms.data(), count, first_field,
+                       [&widths](int i, const char*, size_t field_length) {
         const auto width = static_cast<int16_t>(field_length);
         int16_t& widest = widths[static_cast<size_t>(i)];
         if (width > widest) widest = width;
@@ -61,8 +73,19 @@ bool open_source_file() {
         show_message_wait("Couldn't open SOURCE file | Hit any key");
         return false;
     }
+    // The first record: the first line, or the second after a line of names.
+    const SourceStart start = read_source_start(source_file);
+    source_names_line = start.names_line;
+    source_names.fill('\0');
+    if (source_names_line) {
+        std::snprintf(source_names.data(), source_names.size(), "%s", start.first.c_str());
+        clean_source_line(source_names.data());
+        show_message_wait(NAMES_LINE_MESSAGE);
+    }
+    const std::string& first = source_names_line ? start.second : start.first;
+    const SourceRead read = source_names_line ? start.second_read : start.first_read;
     char* line = job.source_line.data();
-    const SourceRead read = read_source_line(source_file, line);
+    std::snprintf(line, SOURCE_LINE_MAX, "%s", first.c_str());
     if (read == SourceRead::end || !is_source_record(line)) {
         show_message_wait("SOURCE file empty | Hit any key");
         return false;
@@ -74,9 +97,9 @@ bool open_source_file() {
     clean_source_line(line);
     job.source_field_count = 0;
     const char* rest = line;
-    while ((rest = next_field(field_text.data(), rest)) != nullptr) {
+    while ((rest = next_field(whole_field.data(), rest)) != nullptr) {
         ++job.source_field_count;
-        keep_in_slot(job.source_field_count, field_text.data());
+        keep_in_slot(job.source_field_count, whole_field.data());
         if (job.source_field_count == MAX_SOURCE_FIELDS) {
             show_message_wait("Too many SOURCE fields | Hit any key");
             return false;
@@ -92,7 +115,7 @@ namespace {
 struct Analysis {
     int count;
     int first_field;
-    std::vector<std::array<char, SOURCE_LINE_MAX>> rooms{pass_members()};
+    std::vector<MeasureRoom> rooms{pass_members()};
     // The parts' widths of each of the two batches in the pipeline.
     std::array<std::vector<FieldWidths>, 2> part_widths{std::vector<FieldWidths>(PASS_BATCH_RECORDS / MEASURE_PART + 1),
                                                         std::vector<FieldWidths>(PASS_BATCH_RECORDS / MEASURE_PART + 1)};
@@ -103,7 +126,7 @@ struct Analysis {
         FieldWidths& widths = part_widths[batch.slot()][part];
         widths.fill(0);
         for (size_t i = first; i < last; ++i) {
-            measure_line(batch.line(i), rooms[member].data(), count, first_field, widths);
+            measure_line(batch.line(i), rooms[member], count, first_field, widths);
         }
     }
 
@@ -115,7 +138,7 @@ struct Analysis {
         if (key_ready()) {
             // The widths so far: the part's records up to this one.
             for (size_t j = part * MEASURE_PART; j <= i; ++j) {
-                measure_line(batch.line(j), rooms[0].data(), count, first_field, job.field_width);
+                measure_line(batch.line(j), rooms[0], count, first_field, job.field_width);
             }
             read_key();
             return false;
@@ -146,7 +169,7 @@ void report_read_error(long) { report_source_read_error(); }
 
 AnalysisOutcome analyze_source() {
     analysis_done = false;
-    if (!rewind_text_file(source_file)) {
+    if (!rewind_to_first_record(source_file, source_names_line)) {
         report_source_not_rewound();
         return AnalysisOutcome::not_rewound;
     }

@@ -13,7 +13,7 @@
 namespace {
 
 // One entry's whole text, as long as a line can make it.
-std::array<char, SOURCE_LINE_MAX> field_text;
+std::array<char, SOURCE_LINE_MAX> entry_text;
 
 // Whether the ZIP role's field travels as "99999-4444" in the field-map file.
 bool zip_plus_four_entry(int field) { return field == job.field_number[ROLE_ZIP] && job.zip5_only == 0; }
@@ -31,8 +31,8 @@ void read_field_map() {
         return;
     }
     const char* rest = line;
-    for (int k = 1; k <= MAX_SOURCE_FIELDS && (rest = next_field(field_text.data(), rest)) != nullptr; ++k) {
-        keep_field_text(job.record_fields.slot[static_cast<size_t>(k)], field_text.data());
+    for (int k = 1; k <= MAX_SOURCE_FIELDS && (rest = next_field(entry_text.data(), rest)) != nullptr; ++k) {
+        keep_field_text(job.record_fields.slot[static_cast<size_t>(k)], entry_text.data());
     }
     for (int i = 1; i <= job.source_field_count; ++i) {
         char* entry = job.record_fields.slot[static_cast<size_t>(i)].data();

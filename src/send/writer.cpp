@@ -23,6 +23,7 @@
 #include "send/layout_file.h"
 #include "send/send_state.h"
 #include "send/simulate.h"
+#include "text/letters.h"
 #include "text/source_line.h"
 
 namespace {
@@ -94,6 +95,7 @@ bool open_sample_file() {
 struct WritePass {
     struct Room {
         std::array<char, SOURCE_LINE_MAX> line;
+        std::array<char, ASCII_FORM_ROOM> forms;  // the fields' ASCII forms, where not the line's own
         FieldValues values;
     };
     // The same for every record of the pass.
@@ -126,7 +128,9 @@ struct WritePass {
         Room& room = rooms[member];
         for (size_t i = first; i < last; ++i) {
             const size_t length = clean_source_line_into(room.line.data(), batch.line(i));
-            field_counts[at(batch, i)] = walk_record_fields(room.line.data(), length, last_field, first_field,
+            const LineEncoding encoding = line_encoding(room.line.data(), length);
+            field_counts[at(batch, i)] = walk_record_fields(room.line.data(), length, encoding, room.forms.data(),
+                                                            last_field, first_field,
                                                  [&room](int field, const char* text, size_t field_length) {
                                                      room.values[static_cast<size_t>(field)] = FieldValue{text, field_length};
                                                  });
@@ -197,7 +201,7 @@ PassOutcome finish_pass(int32_t written) {
 }
 
 PassOutcome run_pass() {
-    if (!rewind_text_file(source_file)) {
+    if (!rewind_to_first_record(source_file, source_names_line)) {
         report_source_not_rewound();
         return end_pass(PassOutcome::abandoned);
     }

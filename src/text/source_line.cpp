@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "text/letters.h"
 #include "text/text_ops.h"
 
 bool is_source_record(const char* line) {
@@ -37,7 +38,7 @@ size_t clean_source_line(char* line, size_t length) {
         length = static_cast<size_t>(terminator - line);
     }
     const size_t end = length > 0 && line[length - 1] == '\n' ? length - 1 : length;
-    copy_printable(line, line, end);
+    copy_blanking_controls(line, line, end);
     line[end] = '\0';
     return end;
 }
@@ -48,7 +49,7 @@ size_t clean_source_line_into(char* out, std::string_view line) {
         length = static_cast<size_t>(terminator - line.data());
     }
     const size_t end = length > 0 && line[length - 1] == '\n' ? length - 1 : length;
-    copy_printable(out, line.data(), end);
+    copy_blanking_controls(out, line.data(), end);
     out[end] = '\0';
     return end;
 }
@@ -64,8 +65,9 @@ const char* next_field(char* dest, const char* rest, size_t& length) {
     if (after == nullptr) {
         return nullptr;
     }
-    length = std::min(span.length, static_cast<size_t>(SOURCE_LINE_MAX - 1));
-    std::memcpy(dest, span.start, length);
+    FieldSpan kept = span;
+    kept.length = std::min(span.length, static_cast<size_t>(SOURCE_LINE_MAX - 1));
+    length = field_text(kept, dest);
     dest[length] = '\0';
     return after;
 }
@@ -77,6 +79,35 @@ const char* next_field_span(const char* rest, FieldSpan& span) {
     return next_field_span(rest, rest + std::strlen(rest), span);
 }
 
+size_t field_text(const FieldSpan& span, char* out) {
+    if (!span.doubled) {
+        // An empty field may have no characters to point at.
+        if (span.length > 0) std::memcpy(out, span.start, span.length);
+        return span.length;
+    }
+    size_t length = 0;
+    for (size_t i = 0; i < span.length; ++i) {
+        out[length++] = span.start[i];
+        if (span.start[i] == '"' && i + 1 < span.length && span.start[i + 1] == '"') ++i;
+    }
+    return length;
+}
+
+std::string_view field_ascii_form(const FieldSpan& span, LineEncoding encoding, char* room, size_t room_size) {
+    if (encoding == LineEncoding::ascii && !span.doubled) return {span.start, span.length};
+    const char* text = span.start;
+    size_t length = span.length;
+    // A pair of quotes is one quote before it becomes ASCII; at most as long.
+    char quotes_read[SOURCE_LINE_MAX];
+    if (span.doubled) {
+        FieldSpan kept = span;
+        kept.length = std::min(span.length, sizeof quotes_read);
+        length = field_text(kept, quotes_read);
+        text = quotes_read;
+    }
+    const size_t written = to_ascii_form(text, length, encoding, room, room_size);
+    return {room, length_without_trailing_blanks(room, written)};
+}
 
 void keep_field_text(FieldText& slot, const char* text) {
     // Fields are short: a plain copy beats measuring the text first.
@@ -96,15 +127,21 @@ size_t keep_field_text(FieldText& slot, const char* text, size_t length) {
 
 int16_t split_source_record(const char* line, RecordFields& fields) {
     char scratch[SOURCE_LINE_MAX];
+    char shown[ASCII_FORM_ROOM];
+    const size_t line_length = line != nullptr ? std::strlen(line) : 0;
+    const LineEncoding encoding = line_encoding(line, line_length);
     int count = 0;
     const char* rest = line;
     while (count < MAX_SOURCE_FIELDS) {
-        rest = next_field(scratch, rest);
+        size_t length = 0;
+        rest = next_field(scratch, rest, length);
         if (rest == nullptr) {
             break;
         }
         ++count;
-        keep_field_text(fields.slot[static_cast<size_t>(count)], scratch);
+        // The screen shows the letters it has, and the ASCII form of the others.
+        const size_t width = to_screen_form(scratch, length, encoding, shown, sizeof shown);
+        keep_field_text(fields.slot[static_cast<size_t>(count)], shown, width);
     }
     // A role that points past the end of a short record reads an empty value.
     for (int i = count + 1; i <= MAX_SOURCE_FIELDS; ++i) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/letters.h"
 #include "text/text_ops.h"
 
 // The file layer's open file; only passed through here.
@@ -42,9 +43,10 @@ inline bool is_source_record(std::string_view line) {
 }
 
 // In place, on a SOURCE_LINE_MAX-byte line buffer: the line feed becomes the
-// terminator, every other byte below 0x20 or above 0x7E a blank. The walk
-// stops at the terminator and never leaves the buffer; a buffer without a
-// terminator gets one in its last byte.
+// terminator, every other byte below 0x20, and 0x7F, a blank; bytes above 127
+// stay (the letters of the line's encoding, letters.h). The walk stops at the
+// terminator and never leaves the buffer; a buffer without a terminator gets
+// one in its last byte.
 void clean_source_line(char* line);
 // The same on a line read_source_line stored with length bytes; the length
 // of the cleaned line (up to its terminator). Long passes know the length
@@ -58,20 +60,21 @@ size_t clean_source_line_into(char* out, std::string_view line);
 // Takes the field at rest into dest (SOURCE_LINE_MAX bytes; at most
 // SOURCE_LINE_MAX - 1 characters are copied) and returns where the next field
 // starts; nullptr, with dest unchanged, when no field is left: the line ended,
-// a control byte or a byte of 0x7F and above came first, or a quote was never
-// closed. A quoted field ends at the first quote after the opening one;
-// trailing blanks are dropped from every field, leading ones kept.
+// a control byte or 0x7F came first, or a quote was never closed. Inside a
+// quoted field two quotes in a row are one quote character (as spreadsheets
+// write it) and a lone quote ends the field; trailing blanks are dropped
+// from every field, leading ones kept.
 const char* next_field(char* dest, const char* rest);
 // The same, and the length of the text stored in dest, for passes that go
 // on to copy it.
 const char* next_field(char* dest, const char* rest, size_t& length);
 
-// Where a field lies in the line, for readers that take its text from
-// another copy of the same line (one that keeps the bytes cleaning blanked).
+// Where a field lies in the line.
 struct FieldSpan {
     const char* start;  // the field's first character (after an opening quote)
     size_t extent;      // characters up to the closing quote, the comma or the line's end
     size_t length;      // the extent without its trailing blanks: the field's text
+    bool doubled;       // a quoted field that holds "": its text reads each pair as one quote
 };
 // The same rule as next_field, without copying: the span of the field at
 // rest and where the next field starts; nullptr when no field is left.
@@ -81,15 +84,30 @@ const char* next_field_span(const char* rest, FieldSpan& span);
 // long passes call it for every field of every record.
 inline const char* next_field_span(const char* rest, const char* end, FieldSpan& span);
 
+// A field's own text into out (span.length bytes at most): its bytes, each
+// "" of a quoted field read as one quote. Returns the length.
+size_t field_text(const FieldSpan& span, char* out);
+
+// The room a field's ASCII form may need: each byte of a line is at most
+// three ASCII characters ("..." for an ellipsis).
+constexpr size_t ASCII_FORM_ROOM = 3 * SOURCE_LINE_MAX;
+
+// What Send Data sends of a field of a line in encoding: the ASCII form of
+// its text (letters.h), without the blanks at its end. The span itself for a
+// field of an ASCII line without "", else a form written into room (at least
+// ASCII_FORM_ROOM bytes, or the room left of it: the form is cut to fit).
+std::string_view field_ascii_form(const FieldSpan& span, LineEncoding encoding, char* room, size_t room_size);
+
 // Keeps the first FIELD_TEXT_MAX characters of a field's text in a slot;
 // with the text's length known, returns the length kept.
 void keep_field_text(FieldText& slot, const char* text);
 size_t keep_field_text(FieldText& slot, const char* text, size_t length);
 
-// Splits a cleaned line into fields.slot[1...], each cut to FIELD_TEXT_MAX
-// characters; slots after the last field are emptied, fields after slot
-// MAX_SOURCE_FIELDS are not kept. Returns the number of fields kept (the
-// caller's record_field_count).
+// Splits a cleaned line into fields.slot[1...], each as the screen shows it
+// (letters.h: code page 437's letters, else the ASCII form) and cut to
+// FIELD_TEXT_MAX characters; slots after the last field are emptied, fields
+// after slot MAX_SOURCE_FIELDS are not kept. Returns the number of fields
+// kept (the caller's record_field_count).
 int16_t split_source_record(const char* line, RecordFields& fields);
 
 enum class SourceRead {
@@ -123,14 +141,20 @@ inline const char* next_field_span(const char* rest, const char* end, FieldSpan&
         return nullptr;
     }
     const auto first = static_cast<unsigned char>(rest[0]);
-    if (first < 0x20 || first >= 0x7F) {
+    if (first < 0x20 || first == 0x7F) {
         return nullptr;
     }
     const char* after = nullptr;
+    span.doubled = false;
     if (first == QUOTE) {
         span.start = rest + 1;
         const char* closing = find_byte(span.start, end, QUOTE);
-        if (closing == end) {
+        // A pair of quotes is one quote of the text; the next lone one closes.
+        while (closing + 1 < end && closing[1] == QUOTE) {
+            span.doubled = true;
+            closing = find_byte(closing + 2, end, QUOTE);
+        }
+        if (closing >= end) {
             return nullptr;
         }
         span.extent = static_cast<size_t>(closing - span.start);

@@ -59,6 +59,13 @@ void copy_printable(char* to, const char* from, size_t count) {
     }
 }
 
+void copy_blanking_controls(char* to, const char* from, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const auto byte = static_cast<unsigned char>(from[i]);
+        to[i] = byte < 0x20U || byte == 0x7FU ? ' ' : static_cast<char>(byte);
+    }
+}
+
 bool is_numeric_text(const char* text) { return text != nullptr && is_numeric_text(std::string_view(text)); }
 
 size_t format_long(char* out, long value, int width) {

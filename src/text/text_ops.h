@@ -28,9 +28,14 @@ void squeeze_blanks(char* text);
 void copy_fixed_field(char* dest, const char* src, size_t n);
 
 // Copies count bytes from from to to (the same place is allowed): printable
-// ASCII (0x20 to 0x7E) as it is, every other byte a blank. The one rule by
-// which SOURCE lines and NCOA OUTPUT records are cleaned.
+// ASCII (0x20 to 0x7E) as it is, every other byte a blank. The rule by which
+// NCOA OUTPUT records are cleaned.
 void copy_printable(char* to, const char* from, size_t count);
+
+// The same with only the control bytes (below 0x20, and 0x7F) made blanks:
+// the bytes above 127 stay, for they are the letters of the line's encoding.
+// The rule by which SOURCE lines are cleaned.
+void copy_blanking_controls(char* to, const char* from, size_t count);
 
 // length less the blanks that end the length characters at text. Fixed
 // fields are mostly blank at their end: eight at a time.

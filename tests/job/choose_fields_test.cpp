@@ -638,14 +638,15 @@ TEST(ChooseFieldsStart, ALineBeginningWithAnAccentedLetterIsARecord) {
     job.field_number[ROLE_LAST] = 1;
     job.field_number[ROLE_CITY] = 2;
     h.console.then([&] {
-        // Shown as the fields are split: from the cleaned line.
-        EXPECT_EQ(h.text_at(12, 28, 7), "  mile ");
+        // Shown as the screen has the letters: code page 437's \x90; it has
+        // no capital A with a grave accent, which shows as its ASCII form.
+        EXPECT_EQ(h.text_at(12, 28, 7), " \x90mile ");
         EXPECT_EQ(h.text_at(17, 28, 9), " Concord ");
     });
     to_first_browse(h);
     h.console.key(KEY_SPACE);
     h.console.then([&] {
-        EXPECT_EQ(h.text_at(12, 28, 10), "  lvarez  ");
+        EXPECT_EQ(h.text_at(12, 28, 10), " Alvarez  ");
         EXPECT_EQ(h.text_at(22, 17, 9), "       2 ");
     });
     h.console.key(KEY_ESC);

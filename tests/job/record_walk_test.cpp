@@ -28,7 +28,10 @@ TEST(FirstNameValue, CutsBeforeAmpersandOrLowerCaseAnd) {
 // What a walk handed to its caller, field by field.
 std::vector<std::string> walked(const char* line, int count, int first_field, int16_t& found) {
     std::vector<std::string> values;
-    found = walk_record_fields(line, std::strlen(line), count, first_field, [&](int i, const char* value, size_t length) {
+    std::vector<char> room(ASCII_FORM_ROOM);
+    const size_t length = std::strlen(line);
+    found = walk_record_fields(line, length, line_encoding(line, length), room.data(), count, first_field,
+                               [&](int i, const char* value, size_t length) {
         EXPECT_EQ(i, static_cast<int>(values.size()) + 1);
         values.emplace_back(value, length);
     });
@@ -56,6 +59,10 @@ TEST(WalkRecordFields, TakesTheFirstRecordsFieldsAndCutsFirst) {
         // The whole text of a long field, not a slot's 48 characters.
         {long_line.c_str(), 2, 0, {"a", long_value}, 2},
         {"", 2, 1, {"", ""}, 0},
+        // What goes to the service: the ASCII forms, First cut on them, a
+        // "" read as one quote.
+        {"Jos\xC3\xA9 & Ren\xC3\xA9" "e,Stra\xC3\x9F" "e", 2, 1, {"Jose ", "Strasse"}, 2},
+        {"Zo\xEB,\"O\"\"Rourke\",M\xFC" "ller", 3, 0, {"Zoe", "O\"Rourke", "Muller"}, 3},
     };
     for (const Case& c : cases) {
         int16_t found = -1;

@@ -31,24 +31,19 @@ struct Built {
 Built build(const std::string& source, const std::string& ncoa, const ReceiveJob& receive, const JobRecord& layout,
             int16_t case_choice) {
     std::array<char, SOURCE_LINE_MAX> cleaned{};
-    std::array<char, SOURCE_LINE_MAX> kept{};
-    const size_t length = keep_and_clean_source_line(source, kept.data(), cleaned.data());
-    // The cleaned copy is the SOURCE line rules' own.
-    std::array<char, SOURCE_LINE_MAX> rules{};
-    std::copy_n(source.data(), std::min(source.size(), rules.size() - 1), rules.data());
-    clean_source_line(rules.data());
-    EXPECT_STREQ(cleaned.data(), rules.data());
+    const size_t length = clean_source_line_into(cleaned.data(), source);
+    const LineEncoding encoding = line_encoding(cleaned.data(), length);
     NcoaOutputRecord record{};
     load_ncoa_output_record(record, ncoa);
     Built built{ForwardBuild::line, "", {}};
-    built.result = build_forward_record(SourceLinePair{cleaned.data(), kept.data()}, record, is_bad_address(record),
+    built.result = build_forward_record(SourceLine{cleaned.data(), SIZE_MAX, encoding}, record, is_bad_address(record),
                                         receive, layout, case_choice, built.line, built.compared);
 
     // The reading's way: the line built in place, its length known. It must
     // give the same line and texts.
     ForwardLine line;
     LastNameTexts compared{};
-    EXPECT_EQ(build_forward_line(SourceLinePair{cleaned.data(), kept.data(), length}, record,
+    EXPECT_EQ(build_forward_line(SourceLine{cleaned.data(), length, encoding}, record,
                                  is_bad_address(record), receive, layout, case_choice, line, compared),
               built.result);
     EXPECT_EQ(std::string(line.text()), built.line);
@@ -256,21 +251,59 @@ TEST(ForwardRecord, NoFieldsCountedCarriesTheLineAsSplit) {
               R"("smith","dover",12)" "\n");
 }
 
-TEST(ForwardRecord, AccentedLettersSurviveInEveryValueFromTheSource) {
-    // Last (checked on the cleaned text), Delivery kept by code K, City
-    // (mixed case touches ASCII letters only), an unmapped field.
+TEST(ForwardRecord, AccentedLettersSurviveAndChangeCaseInTheLinesOwnBytes) {
+    // Last (checked on its ASCII form), Delivery kept by code K, City, an
+    // unmapped field; mixed case leaves names as they are.
     SmallJob small(4, {{ROLE_LAST, 1}, {ROLE_DELIVERY, 2}, {ROLE_CITY, 3}});
     small.layout->position[ROLE_LAST] = 1;
     small.layout->length[ROLE_LAST] = 6;
-    const std::string record = ncoa_line({at(NCOA_INPUT_ECHO, "Zo"), at(NCOA_DELIVERABILITY_CODE, "K")});
-    const std::string source = "Zo\xEB,\"RUE B\xC9R\xC9NICE\",\xC9VRY,Caf\xE9\tnoir\x7F\n";
-    const Built mixed = build(source, record, small.receive, *small.layout, CASE_MIXED);
-    ASSERT_EQ(mixed.result, ForwardBuild::line);
-    EXPECT_EQ(mixed.line, "\"Zo\xEB\",\"Rue B\xC9r\xC9nice\",\"\xC9vry\",\"Caf\xE9 noir\"\n");
-    const Built upper = build("zo\xEB,rue b\xE9r\xE9nice,\xE9vry\n", ncoa_line({at(NCOA_INPUT_ECHO, "zo"),
-                                                                          at(NCOA_DELIVERABILITY_CODE, "K")}),
-                              small.receive, *small.layout, CASE_UPPER);
-    EXPECT_EQ(upper.line, "\"ZO\xEB\",\"RUE B\xE9R\xE9NICE\",\"\xE9VRY\",\"\"\n");
+    struct Case {
+        const char* what;
+        std::string source;
+        const char* echo;
+        int16_t case_choice;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"Windows-1252, upper and lower case", "Zo\xEB,\"RUE B\xC9R\xC9NICE\",\xC9VRY,Caf\xE9\tnoir\x7F\n", "Zoe",
+         CASE_MIXED, "\"Zo\xEB\",\"Rue B\xE9r\xE9nice\",\"\xC9vry\",\"Caf\xE9 noir\"\n"},
+        {"Windows-1252, all upper case", "zo\xEB,rue b\xE9r\xE9nice,\xE9vry\n", "zoe", CASE_UPPER,
+         "\"ZO\xCB\",\"RUE B\xC9R\xC9NICE\",\"\xC9VRY\",\"\"\n"},
+        {"UTF-8, upper and lower case", "Jos\xC3\xA9,\"STRA\xC3\x9F" "E 5\",M\xC3\x9CNCHEN\n", "Jose", CASE_MIXED,
+         "\"Jos\xC3\xA9\",\"Stra\xC3\x9F" "e 5\",\"M\xC3\xBCnchen\",\"\"\n"},
+        {"UTF-8, all upper case: the sharp s stays", "Jos\xC3\xA9 Pe\xC3\xB1" "a,stra\xC3\x9F" "e,\xC3\xA9vry\n",
+         "Jose P", CASE_UPPER, "\"JOS\xC3\x89 PE\xC3\x91" "A\",\"STRA\xC3\x9F" "E\",\"\xC3\x89VRY\",\"\"\n"},
+        // Sent before the letters had ASCII forms: each byte a blank.
+        {"an older job's echo", "Zo\xEB,x\n", "Zo", CASE_MIXED, "\"Zo\xEB\",\"X\",\"\",\"\"\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string record = ncoa_line({at(NCOA_INPUT_ECHO, c.echo), at(NCOA_DELIVERABILITY_CODE, "K")});
+        const Built built = build(c.source, record, small.receive, *small.layout, c.case_choice);
+        ASSERT_EQ(built.result, ForwardBuild::line) << c.what;
+        EXPECT_EQ(built.line, c.line) << c.what;
+    }
+}
+
+TEST(ForwardRecord, AQuoteInsideAValueIsDoubledBetweenItsQuotes) {
+    SmallJob small(4, {{ROLE_LAST, 1}, {ROLE_CITY, 3}});
+    small.layout->position[ROLE_LAST] = 1;
+    small.layout->length[ROLE_LAST] = 9;
+    struct Case {
+        std::string source;
+        const char* echo;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"\"O\"\"Rourke\",\"12\"\" Ruler\",keene,5\n", "O\"Rourke", "\"O\"\"Rourke\",\"12\"\" Ruler\",\"Keene\",5\n"},
+        // An unquoted value with a quote in it reads back the same now.
+        {"Smith,12\" Ruler,\"\"\"\",x\n", "Smith", "\"Smith\",\"12\"\" Ruler\",\"\"\"\",\"x\"\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string record = ncoa_line({at(NCOA_INPUT_ECHO, c.echo), at(NCOA_DELIVERABILITY_CODE, "K")});
+        const Built built = build(c.source, record, small.receive, *small.layout, CASE_MIXED);
+        ASSERT_EQ(built.result, ForwardBuild::line) << c.source;
+        EXPECT_EQ(built.line, c.line) << c.source;
+    }
 }
 
 TEST(ForwardRecord, LastNameMismatchGivesNoLine) {

@@ -74,7 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"blank before quotes holding a comma", " \"a,b\",c", {" \"a", "b\"", "c"}},
         SplitCase{"two quotes in a row", "\"\",x", {"", "x"}},
         SplitCase{"two quotes alone", "\"\"", {""}},
-        SplitCase{"no escape: the first quote closes", "\"a\"\"b\",c", {"a", "b", "c"}},
+        SplitCase{"a doubled quote in the middle is one quote", "\"a\"\"b\",c", {"a\"b", "c"}},
+        SplitCase{"a doubled quote at the start", "\"\"\"O'Neil\",c", {"\"O'Neil", "c"}},
+        SplitCase{"a doubled quote at the end", "\"12\"\"\",c", {"12\"", "c"}},
+        SplitCase{"a doubled quote alone", "\"\"\"\",c", {"\"", "c"}},
+        SplitCase{"doubled quotes and a comma", "\"O\"\"Rourke, Jr.\",Dover", {"O\"Rourke, Jr.", "Dover"}},
+        SplitCase{"a doubled quote, then no closing quote", "x,\"a\"\"b", {"x"}},
+        SplitCase{"blanks before the closing quote after a pair go", "\"a\"\"  \",b", {"a\"", "b"}},
+        SplitCase{"a pair in an unquoted field stays two quotes", "a\"\"b,c", {"a\"\"b", "c"}},
         SplitCase{"quote inside an unquoted field", "ab\"c,d", {"ab\"c", "d"}},
         SplitCase{"unclosed quote yields no field", "\"abc", {}},
         SplitCase{"unclosed quote after a field", "x,\"abc", {"x"}},
@@ -82,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"tab between fields became a blank", "a\t,b", {"a", "b"}},
         SplitCase{"tab at a field's start became a blank", "a,\tb", {"a", " b"}},
         SplitCase{"carriage return and line feed end", "a,b\r\n", {"a", "b"}},
-        SplitCase{"accented letters became blanks", "Jos\xE9,\xC9mile", {"Jos", " mile"}},
+        SplitCase{"accented letters stay", "Jos\xE9,\xC9mile", {"Jos\xE9", "\xC9mile"}},
+        SplitCase{"UTF-8 letters stay", "Jos\xC3\xA9,Pe\xC3\xB1" "a", {"Jos\xC3\xA9", "Pe\xC3\xB1" "a"}},
         SplitCase{"DEL became a blank", "a\x7F" "b,c", {"a b", "c"}},
         SplitCase{"line feed ends the line", "a,b\nc,d", {"a", "b"}},
         SplitCase{"field of blanks only", "a,   ,b", {"a", "", "b"}}));
@@ -115,8 +123,8 @@ TEST_P(FirstByte, DecidesWhetherAFieldStarts) {
 INSTANTIATE_TEST_SUITE_P(NextField, FirstByte,
                          testing::Values(FirstByteCase{0x00, false}, FirstByteCase{0x01, false},
                                          FirstByteCase{0x09, false}, FirstByteCase{0x1F, false},
-                                         FirstByteCase{0x7F, false}, FirstByteCase{0x80, false},
-                                         FirstByteCase{0xFF, false}, FirstByteCase{0x20, true},
+                                         FirstByteCase{0x7F, false}, FirstByteCase{0x80, true},
+                                         FirstByteCase{0xFF, true}, FirstByteCase{0x20, true},
                                          FirstByteCase{'a', true}, FirstByteCase{0x7E, true}));
 
 TEST(NextField, UnclosedQuoteLeavesDestUnchanged) {
@@ -246,7 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CleanCase{"last line without line feed", "a,b", "a,b"},
                     CleanCase{"empty line", "\n", ""},
                     CleanCase{"control bytes become blanks", "a\tb\rc\fd\x01" "e\x1F", "a b c d e "},
-                    CleanCase{"bytes above 0x7E become blanks", "\x7F\x80\xC9\xFF" "a", "    a"},
+                    CleanCase{"DEL becomes a blank, letters above ASCII stay", "\x7F\x80\xC9\xFF" "a",
+                              " \x80\xC9\xFF" "a"},
                     CleanCase{"printable bytes stay", " !\"~,", " !\"~,"},
                     CleanCase{"stops at the first line feed", "a\nb\tc\n", "a"}));
 
@@ -295,7 +304,7 @@ TEST(CleanSourceLine, StaysInsideTheBuffer) {
 
     // No terminator at all (sized exactly, so the sanitizer sees a step past
     // it): the line gets one in the last byte.
-    std::vector<char> unterminated(SOURCE_LINE_MAX, '\x80');
+    std::vector<char> unterminated(SOURCE_LINE_MAX, '\x01');
     clean_source_line(unterminated.data());
     EXPECT_EQ(unterminated[SOURCE_LINE_MAX - 1], '\0');
     EXPECT_EQ(std::string(unterminated.data()), std::string(SOURCE_LINE_MAX - 1, ' '));
@@ -528,15 +537,106 @@ TEST_F(SourceFile, ByteOrderMarkIsDroppedAgainAfterARewind) {
     }
 }
 
-TEST_F(SourceFile, AccentedFirstLetterIsARecordAndCleanedForSplitting) {
+TEST_F(SourceFile, AccentedFirstLetterIsARecordAndKeptForSplitting) {
     open_with("\xC9mile,Paris\n\tafter the end\n");
     std::vector<char> line(SOURCE_LINE_MAX, '\0');
     ASSERT_EQ(read_source_line(file, line.data()), SourceRead::line);
     EXPECT_TRUE(is_source_record(line.data()));
     clean_source_line(line.data());
-    EXPECT_EQ(fields_of(line.data()), (std::vector<std::string>{" mile", "Paris"}));
+    EXPECT_EQ(fields_of(line.data()), (std::vector<std::string>{"\xC9mile", "Paris"}));
     ASSERT_EQ(read_source_line(file, line.data()), SourceRead::line);
     EXPECT_FALSE(is_source_record(line.data()));
+}
+
+}  // namespace
+
+namespace {
+
+// The splitting rule as it stood before "" was read as one quote: the
+// first quote after the opening one always closes the field.
+std::vector<std::string> fields_by_first_quote(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t at = 0;
+    while (at < line.size()) {
+        std::string text;
+        size_t after = 0;
+        if (line[at] == '"') {
+            const size_t closing = line.find('"', at + 1);
+            if (closing == std::string::npos) break;
+            text = line.substr(at + 1, closing - at - 1);
+            after = closing + 1 < line.size() && line[closing + 1] == ',' ? closing + 2 : closing + 1;
+        } else {
+            const size_t comma = line.find(',', at);
+            text = line.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+            after = comma == std::string::npos ? line.size() : comma + 1;
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        fields.push_back(text);
+        at = after;
+    }
+    return fields;
+}
+
+TEST(NextField, ALineWithoutTwoQuotesInARowSplitsAsItAlwaysDid) {
+    std::mt19937 random(19);
+    const char letters[] = {'a', 'b', ' ', ',', '"'};
+    int compared = 0;
+    for (int n = 0; n < 20000; ++n) {
+        std::string line;
+        const size_t length = random() % 16;
+        for (size_t i = 0; i < length; ++i) line += letters[random() % sizeof letters];
+        if (line.find("\"\"") != std::string::npos) continue;
+        ++compared;
+        ASSERT_EQ(fields_of(line), fields_by_first_quote(line)) << "[" << line << "]";
+    }
+    EXPECT_GT(compared, 10000);
+}
+
+TEST(FieldAsciiForm, IsWhatGoesToTheService) {
+    struct Case {
+        const char* what;
+        std::string line;  // one field
+        size_t room;
+        std::string form;
+    };
+    const Case cases[] = {
+        {"a UTF-8 letter without decomposition", "Stra\xC3\x9F" "e", ASCII_FORM_ROOM, "Strasse"},
+        {"Windows-1252 letters", "Jos\xE9 Pe\xF1" "a", ASCII_FORM_ROOM, "Jose Pena"},
+        {"a typographic apostrophe", "O\xE2\x80\x99" "Brien", ASCII_FORM_ROOM, "O'Brien"},
+        {"a doubled quote is one", "\"O\"\"Rourke\"", ASCII_FORM_ROOM, "O\"Rourke"},
+        {"a no-break space at the end goes like a blank", "Ann\xC2\xA0", ASCII_FORM_ROOM, "Ann"},
+        {"cut to the room left, inside an ss", "Stra\xC3\x9F" "e", 5, "Stras"},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> line = line_buffer(c.line);
+        clean_source_line(line.data());
+        FieldSpan span{};
+        ASSERT_NE(next_field_span(line.data(), span), nullptr) << c.what;
+        const LineEncoding encoding = line_encoding(line.data(), std::strlen(line.data()));
+        std::vector<char> room(ASCII_FORM_ROOM);
+        const std::string_view form = field_ascii_form(span, encoding, room.data(), c.room);
+        EXPECT_EQ(std::string(form), c.form) << c.what;
+    }
+    // A plain ASCII field is its own text, where it lies.
+    const char plain[] = "Smith  ,x";
+    FieldSpan span{};
+    ASSERT_NE(next_field_span(plain, span), nullptr);
+    char room[8];
+    const std::string_view form = field_ascii_form(span, LineEncoding::ascii, room, sizeof room);
+    EXPECT_EQ(form.data(), plain);
+    EXPECT_EQ(form, "Smith");
+}
+
+TEST(SplitSourceRecord, ShowsLettersAsTheScreenHasThem) {
+    RecordFields fields{};
+    // é and ñ are code page 437's 0x82 and 0xA4; Ł is not there: its ASCII form.
+    EXPECT_EQ(split_source_record("Jos\xC3\xA9,Pe\xC3\xB1" "a,\xC5\x81\xC3\xB3" "d\xC5\xBA", fields), 3);
+    EXPECT_STREQ(fields.slot[1].data(), "Jos\x82");
+    EXPECT_STREQ(fields.slot[2].data(), "Pe\xA4" "a");
+    EXPECT_STREQ(fields.slot[3].data(), "L\xA2" "dz");
+    EXPECT_EQ(split_source_record("Jos\xE9,\"O\"\"Hara\"", fields), 2);
+    EXPECT_STREQ(fields.slot[1].data(), "Jos\x82");
+    EXPECT_STREQ(fields.slot[2].data(), "O\"Hara");
 }
 
 }  // namespace
