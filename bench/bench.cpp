@@ -10,7 +10,7 @@
 // cat, wc -l and head (the machine's own tools), once line by line through
 // the program's file layer.
 //
-// Usage: tarveno_bench [records [repeats [checksum-file]]]
+// Usage: tarveno_bench [records [repeats [checksum-file [accents]]]]
 // (1000000 records, 5 repeats). With a checksum file, every file the passes
 // write is compared with the checksums recorded there for the same number of
 // records; a difference makes the exit status 1.
@@ -58,14 +58,16 @@ const char* const FIRST_NAMES[] = {"John", "Mary & Ed", "Priya", "Wendell and Ju
 const char* const STREETS[] = {"Main St", "Larkspur Lane", "Cobble Hill Rd", "Frost Ave", "Harbor View Dr"};
 const char* const CITIES[] = {"Dover", "Keene", "Concord", "Portsmouth", "Manchester", "Nashua"};
 
-void make_source(const fs::path& path, long records) {
+// With accents, one record in ten has a name in UTF-8 letters above ASCII,
+// another a city in Windows-1252 ones.
+void make_source(const fs::path& path, long records, bool accents) {
     std::ofstream out(path, std::ios::binary);
     std::string line;
     for (long i = 0; i < records; ++i) {
         line.clear();
         line += (i % 3 == 0) ? "Mr," : "Ms,";
-        line += FIRST_NAMES[i % 6];
-        line += ",Lastname";
+        line += accents && i % 10 == 3 ? "Jos\xC3\xA9" : FIRST_NAMES[i % 6];
+        line += accents && i % 10 == 3 ? ",Pe\xC3\xB1" "a" : ",Lastname";
         line += std::to_string(i);
         line += (i % 11 == 0) ? ",\"Widget Co., Inc.\"," : ",,";
         line += '"';
@@ -80,7 +82,7 @@ void make_source(const fs::path& path, long records) {
         } else {
             line += ',';
         }
-        line += CITIES[i % 6];
+        line += accents && i % 10 == 7 ? "M\xDCNCHEN" : CITIES[i % 6];
         line += ",NH,03";
         line += std::to_string(100 + i % 900);
         line += (i % 2 == 0) ? "-1234," : ",";
@@ -391,6 +393,9 @@ int main(int argc, char** argv) {
     const long records = argc > 1 ? std::atol(argv[1]) : 1000000;
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const char* checksum_file = argc > 3 ? argv[3] : nullptr;
+    // A list of today's: letters above ASCII in one record in ten (its files
+    // have no checksums of their own).
+    const bool accents = argc > 4 && std::string(argv[4]) == "accents";
     if (records <= 0) return 2;
     settle_disk = records >= 5000000;
 
@@ -402,7 +407,7 @@ int main(int argc, char** argv) {
     const fs::path c = h.drive('C');
     const fs::path source = c / "bench.txt";
     prime_bytes = static_cast<uint64_t>(records) * (NCOA_OUTPUT_RECORD_LENGTH + 2);
-    make_source(source, records);
+    make_source(source, records, accents);
     std::printf("SOURCE file: %ld records, %.1f MB\n", records, static_cast<double>(size_of(source)) / 1e6);
 
     std::snprintf(send_source_path, sizeof send_source_path, "c:\\bench.txt");

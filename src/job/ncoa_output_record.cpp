@@ -35,7 +35,8 @@ void load_ncoa_output_line(NcoaOutputRecord& record, std::string_view line) {
 
 void load_ncoa_output_record(NcoaOutputRecord& record, std::string_view line) {
     const size_t length = std::min<size_t>(line.size(), NCOA_OUTPUT_RECORD_LENGTH);
-    const auto* feed = static_cast<const char*>(std::memchr(line.data(), '\n', length));
+    // An empty line may have no bytes to point at.
+    const auto* feed = length > 0 ? static_cast<const char*>(std::memchr(line.data(), '\n', length)) : nullptr;
     const size_t end = feed != nullptr ? static_cast<size_t>(feed - line.data()) : length;
     load_columns(record, line, end);
 }

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr char BLANK = ' ';
 constexpr size_t MESSAGE_SIZE = 320;
 
 // ------------------------------------------------------------ reading state

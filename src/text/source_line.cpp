@@ -68,6 +68,8 @@ const char* next_field(char* dest, const char* rest, size_t& length) {
     FieldSpan kept = span;
     kept.length = std::min(span.length, static_cast<size_t>(SOURCE_LINE_MAX - 1));
     length = field_text(kept, dest);
+    // A field cut to the buffer may end in blanks it had inside: they go too.
+    while (length > 0 && dest[length - 1] == ' ') --length;
     dest[length] = '\0';
     return after;
 }

@@ -1,5 +1,6 @@
 // Any bytes in a SOURCE line buffer, terminated or not: cleaning stays in the
-// buffer and leaves a terminated line of printable ASCII only.
+// buffer and leaves a terminated line without control bytes, the letters
+// above ASCII as they were.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(length == (end < SOURCE_LINE_MAX ? end : SOURCE_LINE_MAX - 1));
     for (size_t i = 0; i < length; ++i) {
         const auto byte = static_cast<unsigned char>(line[i]);
-        check(byte >= 0x20 && byte <= 0x7E);
-        // Printable bytes stay, everything else is a blank.
+        check(byte >= 0x20 && byte != 0x7F);
+        // Control bytes and DEL become blanks, every other byte stays.
         const auto was = static_cast<unsigned char>(data[i]);
-        check(byte == ((was >= 0x20 && was <= 0x7E) ? was : ' '));
+        check(byte == ((was < 0x20 || was == 0x7F) ? ' ' : was));
     }
     return 0;
 }

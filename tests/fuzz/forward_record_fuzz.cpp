@@ -15,7 +15,8 @@
 #include "job/job.h"
 #include "job/ncoa_output_record.h"
 #include "receive/forward_record.h"
-#include "receive/ncoa_reader.h"
+#include "receive/reading_rules.h"
+#include "text/letters.h"
 #include "text/source_line.h"
 
 namespace {
@@ -60,22 +61,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view source = rest.substr(0, split);
     const std::string_view ncoa = split == std::string_view::npos ? std::string_view() : rest.substr(split + 2);
 
-    // As the reading has the line: up to its first line feed, then the two
-    // copies.
+    // As the reading has the lines: the SOURCE line up to its first line
+    // feed, cleaned, in its encoding; the NCOA OUTPUT line as the file layer
+    // gives it (at most NCOA_LINE_LIMIT - 1 bytes, up to its line feed),
+    // loaded by the reading's own loader.
     auto cleaned = std::make_unique<std::array<char, SOURCE_LINE_MAX>>();
-    auto kept = std::make_unique<std::array<char, SOURCE_LINE_MAX>>();
     const size_t feed = source.find('\n');
     const std::string_view read = feed == std::string_view::npos ? source : source.substr(0, feed + 1);
-    const size_t length = keep_and_clean_source_line(read, kept->data(), cleaned->data());
-    check(std::strlen(cleaned->data()) == length && std::strlen(kept->data()) == length);
+    const size_t length = clean_source_line_into(cleaned->data(), read);
+    check(std::strlen(cleaned->data()) == length);
+    const LineEncoding encoding = line_encoding(cleaned->data(), length);
 
+    std::string_view ncoa_read = ncoa.substr(0, NCOA_LINE_LIMIT - 1);
+    if (const size_t end = ncoa_read.find('\n'); end != std::string_view::npos) ncoa_read = ncoa_read.substr(0, end + 1);
     NcoaOutputRecord record{};
-    load_ncoa_output_record(record, ncoa.substr(0, NCOA_LINE_LIMIT - 1));
+    load_ncoa_output_line(record, ncoa_read);
+    check(record.text[NCOA_OUTPUT_RECORD_LENGTH] == '\0');
     const bool bad = is_bad_address(record);
 
     std::string out;
     LastNameTexts compared{};
-    const ForwardBuild built = build_forward_record(SourceLinePair{cleaned->data(), kept->data()}, record, bad,
+    const ForwardBuild built = build_forward_record(SourceLine{cleaned->data(), length, encoding}, record, bad,
                                                     receive, *layout, case_choice, out, compared);
     check(terminated(compared.source.data(), compared.source.size()));
     check(terminated(compared.ncoa.data(), compared.ncoa.size()));

@@ -1,12 +1,15 @@
 // Any bytes (up to the first NUL) as a text to convert: the length stays,
 // only the case of ASCII letters changes, and a second conversion changes
-// nothing, since the result depends on the lower-case text alone.
+// nothing, since the result depends on the lower-case text alone. In the
+// text's own encoding too: the length stays, a UTF-8 text stays UTF-8, and a
+// second conversion changes nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "text/letters.h"
 #include "text/mixed_case.h"
 
 namespace {
@@ -41,5 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(again.get(), text.get(), length + 1);
     to_mixed_case(again.get());
     check(std::memcmp(again.get(), text.get(), length + 1) == 0);
+
+    const auto* bytes = reinterpret_cast<const char*>(data);
+    const LineEncoding encoding = line_encoding(bytes, length);
+    auto coded = std::make_unique<char[]>(length + 1);
+    std::memcpy(coded.get(), bytes, length);
+    coded[length] = '\0';
+    to_mixed_case(coded.get(), length, encoding);
+    check(coded[length] == '\0');
+    if (encoding != LineEncoding::cp1252) check(line_encoding(coded.get(), length) == encoding);
+    auto twice = std::make_unique<char[]>(length + 1);
+    std::memcpy(twice.get(), coded.get(), length + 1);
+    to_mixed_case(twice.get(), length, encoding);
+    check(std::memcmp(twice.get(), coded.get(), length + 1) == 0);
     return 0;
 }

@@ -1,0 +1,165 @@
+// The whole trip of a list as it is exported today: UTF-8 with its
+// byte-order mark, a first line of field names, letters above ASCII (one
+// record beginning with one), doubled quotes, and one line in Windows-1252.
+// Every file is checked against bytes worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "job/job.h"
+#include "job/ncoa_output_record.h"
+#include "receive/receive_screen.h"
+#include "receive/receive_fixtures.h"
+#include "receive/receive_walk.h"
+#include "screen/widgets.h"
+#include "send/analysis.h"
+#include "send/send_state.h"
+#include "send/simulate.h"
+#include "send/writer.h"
+#include "support/headless.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using receive_fixtures::at;
+using receive_fixtures::ncoa_line;
+using receive_walk::Walk;
+
+const std::string MARK = "\xEF\xBB\xBF";
+const std::string NAMES = "First,Last,Street,City,ST,ZIP,ID";
+// José Peña; Émile O"Rourke at 4 "B" St; Zoë Müller in Straße 5, MÜNCHEN,
+// in Windows-1252.
+const std::string SOURCE = MARK + NAMES + "\r\n" +
+                           "Jos\xC3\xA9,Pe\xC3\xB1" "a,12 Oak St,Dover,NH,03820,1\r\n"
+                           "\xC3\x89mile,\"O\"\"Rourke\",\"4 \"\"B\"\" St\",Keene,NH,03431,2\r\n"
+                           "Zo\xEB,M\xFCller,Stra\xDF" "e 5,M\xDCNCHEN,NH,03301,3\r\n";
+
+// Sent as ASCII: First 5, Last 8, Street 9, City 7, State 2, ZIP 5, ID 1.
+const std::vector<std::string> RECORDS = {
+    "Jose " "Pena    " "12 Oak St" "Dover  " "NH" "03820" "1",
+    "Emile" "O\"Rourke" "4 \"B\" St " "Keene  " "NH" "03431" "2",
+    "Zoe  " "Muller  " "Strasse 5" "MUNCHEN" "NH" "03301" "3",
+};
+
+const std::string LAYOUT =
+    "VER        403\r\n"
+    "NRECORDS     3\r\n"
+    "NSRCFIELDS   7\r\n"
+    "FIELDS       0   1   0   2   0   0   3   0   4   5   6   7   0   0   0   0   0   0   0   0   0   0   0   0   0\r\n"
+    "POSITION     0   1   0   6   0   0  14   0  23  30  32  37\r\n"
+    "LENGTH       0   5   0   8   0   0   9   0   7   2   5   1\r\n"
+    "ZIP5DIGIT    0\r\n"
+    "\r\n";
+
+std::string lines_of(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// The service's answers: José moved, Émile's address standardized, Zoë's
+// not coded (her address stays as the list has it, her ZIP goes).
+std::string ncoa_output() {
+    const std::string moved = ncoa_line({at(NCOA_INPUT_ECHO, RECORDS[0]), at(NCOA_DELIVERABILITY_CODE, "M"),
+                                         at(NCOA_NEW_DELIVERY_ADDRESS, "77 NEW RD"), at(NCOA_NEW_CITY, "NEWTON"),
+                                         at(NCOA_NEW_STATE, "MA"), at(NCOA_NEW_ZIP, "02458"),
+                                         at(NCOA_NEW_ZIP4, "1234")});
+    const std::string coded = ncoa_line({at(NCOA_INPUT_ECHO, RECORDS[1]), at(NCOA_ZIP_CODE_FLAG, "A"),
+                                         at(NCOA_STD_DELIVERY_ADDRESS, "4 B ST"), at(NCOA_STD_CITY, "KEENE"),
+                                         at(NCOA_STD_STATE, "NH"), at(NCOA_STD_ZIP, "03431"),
+                                         at(NCOA_STD_ZIP4, "5678")});
+    const std::string uncoded = ncoa_line({at(NCOA_INPUT_ECHO, RECORDS[2])});
+    return lines_of({moved, coded, uncoded});
+}
+
+void send(Headless& h) {
+    Headless::write_file(h.drive('C') / "list.txt", SOURCE);
+    std::snprintf(send_source_path, sizeof send_source_path, "c:\\list.txt");
+    split_path(send_source_path, source_parts);
+    init_video();
+    std::vector<std::string> seen;
+    const auto key_noting = [&] {
+        h.console.then([&] { seen.push_back(h.message()); });
+        h.console.key(KEY_ENTER);
+    };
+    key_noting();
+    ASSERT_TRUE(open_source_file());
+    EXPECT_EQ(job.source_field_count, 7);
+    const int32_t roles[][2] = {{ROLE_FIRST, 1}, {ROLE_LAST, 2}, {ROLE_DELIVERY, 3}, {ROLE_CITY, 4},
+                                {ROLE_STATE, 5}, {ROLE_ZIP, 6},  {ROLE_RECORD_ID, 7}};
+    for (const auto& [role, field] : roles) job.field_number[static_cast<size_t>(role)] = field;
+    target_drive = 'C';
+    ASSERT_EQ(analyze_source(), AnalysisOutcome::completed);
+    EXPECT_EQ(job.record_count, 3);
+    std::snprintf(input_file_path, sizeof input_file_path, "c:\\list.fix");
+    key_noting();
+    ASSERT_EQ(write_pass(PassKind::ncoa_input), PassOutcome::completed);
+    seed_simulation(22000);
+    std::snprintf(input_file_path, sizeof input_file_path, "c:\\sim.fix");
+    key_noting();
+    ASSERT_EQ(write_pass(PassKind::simulated), PassOutcome::completed);
+    EXPECT_EQ(seen, (std::vector<std::string>{"SOURCE line 1 holds field names, not a record | Hit any key",
+                                              "Records written = 3 | Hit any key",
+                                              "Records written = 3 | Hit any key"}));
+    close_text_file(source_file);
+    source_file = nullptr;
+}
+
+// Receive Data's screen from the SOURCE path to the final count.
+std::vector<std::string> receive(Headless& h, bool upper) {
+    Walk walk{h};
+    walk.type("list.txt");
+    walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    walk.type("acme");
+    walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    if (upper) walk.key(KEY_SPACE);
+    walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    run_receive_data();
+    return walk.seen;
+}
+
+TEST(TodaysLists, GoTheWholeTripWithTheirNamesLettersAndQuotes) {
+    Headless h;
+    send(h);
+    EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fix"), lines_of(RECORDS));
+    EXPECT_EQ(Headless::read_file(h.drive('C') / "list.prt"), lines_of(RECORDS));
+    EXPECT_EQ(Headless::read_file(h.drive('C') / "list.jlt"), LAYOUT);
+    // The simulated answer echoes the records sent in its first 200 columns.
+    const std::string simulated = Headless::read_file(h.drive('C') / "sim.001");
+    ASSERT_EQ(simulated.size(), 3 * (NCOA_OUTPUT_RECORD_LENGTH + 2));
+    for (size_t i = 0; i < RECORDS.size(); ++i) {
+        std::string echo = RECORDS[i];
+        echo.resize(NCOA_INPUT_ECHO_WIDTH, ' ');
+        EXPECT_EQ(simulated.substr(i * (NCOA_OUTPUT_RECORD_LENGTH + 2), NCOA_INPUT_ECHO_WIDTH), echo) << i;
+    }
+
+    Headless::write_file(h.drive('A') / "acme.001", ncoa_output());
+    struct Case {
+        bool upper;
+        std::string forward;
+    };
+    const Case cases[] = {
+        {false, MARK + NAMES + "\r\n" +
+                    "\"Jos\xC3\xA9\",\"Pe\xC3\xB1" "a\",\"77 New Rd\",\"Newton\",\"MA\",\"02458-1234\",1\r\n"
+                    "\"\xC3\x89mile\",\"O\"\"Rourke\",\"4 B St\",\"Keene\",\"NH\",\"03431-5678\",2\r\n"
+                    "\"Zo\xEB\",\"M\xFCller\",\"Stra\xDF" "e 5\",\"M\xFCnchen\",\"NH\",\"\",3\r\n"},
+        {true, MARK + NAMES + "\r\n" +
+                   "\"JOS\xC3\x89\",\"PE\xC3\x91" "A\",\"77 NEW RD\",\"NEWTON\",\"MA\",\"02458-1234\",1\r\n"
+                   "\"\xC3\x89MILE\",\"O\"\"ROURKE\",\"4 B ST\",\"KEENE\",\"NH\",\"03431-5678\",2\r\n"
+                   "\"ZO\xCB\",\"M\xDCLLER\",\"STRA\xDF" "E 5\",\"M\xDCNCHEN\",\"NH\",\"\",3\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> seen = receive(h, c.upper);
+        EXPECT_TRUE(std::find(seen.begin(), seen.end(), "SOURCE line 1 holds field names, not a record | Hit any key") !=
+                    seen.end());
+        EXPECT_TRUE(std::find(seen.begin(), seen.end(), "Records processed = 3 | Hit any key") != seen.end())
+            << h.screen();
+        EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fwd"), c.forward) << (c.upper ? "upper" : "mixed");
+    }
+}
+
+}  // namespace
