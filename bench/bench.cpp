@@ -36,6 +36,7 @@
 #include "platform/files.h"
 #include "platform/key_polling.h"
 #include "receive/ncoa_reader.h"
+#include "receive/reading_files.h"
 #include "receive/reading_rules.h"
 #include "receive/receive_screen.h"
 #include "receive/receive_state.h"
@@ -451,7 +452,7 @@ int main(int argc, char** argv) {
         close_text_file(source_file);
         source_file = open_text_file("c:\\bench.txt", FileMode::read);
         std::snprintf(forward_path, sizeof forward_path, "c:\\bench.fwd");
-        forward_file = open_text_file(forward_path, FileMode::write);
+        if (!open_forward_file()) return false;
         std::snprintf(output_path, sizeof output_path, "c:\\acme.001");
         ncoa_output_file = open_text_file(output_path, FileMode::read);
         return receive_records(RECORDS_ALL, CASE_MIXED) == records;

@@ -4,32 +4,57 @@
 
 namespace {
 
-bool in_progress = false;
+enum class PassState { none, writing, finished, kept };
+
+PassState state = PassState::none;
 char output_path[82] = "";
 int32_t records = 0;
+
+const char* plural(int32_t count) { return count == 1 ? "" : "s"; }
 
 }  // namespace
 
 void begin_pass_output(const char* path) {
-    in_progress = true;
+    state = PassState::writing;
     std::snprintf(output_path, sizeof output_path, "%s", path);
     records = 0;
 }
 
 void count_pass_record() { ++records; }
 
-void end_pass_output() { in_progress = false; }
+void finish_pass_output() {
+    if (state == PassState::writing) state = PassState::finished;
+}
+
+void keep_earlier_output() {
+    if (state != PassState::none) state = PassState::kept;
+}
+
+void end_pass_output() { state = PassState::none; }
 
 bool pass_output_report(char* out, size_t out_size) {
     if (out_size > 0) out[0] = '\0';
-    if (!in_progress) return false;
-    std::snprintf(out, out_size, "%s holds %ld whole record%s", output_path, static_cast<long>(records),
-                  records == 1 ? "" : "s");
-    return true;
+    const long count = records;
+    switch (state) {
+        case PassState::none:
+            return false;
+        case PassState::writing:
+            std::snprintf(out, out_size, "during a pass; %s holds %ld whole record%s", output_path, count,
+                          plural(records));
+            return true;
+        case PassState::finished:
+            std::snprintf(out, out_size, "after a pass had finished; %s holds %ld record%s", output_path, count,
+                          plural(records));
+            return true;
+        case PassState::kept:
+            std::snprintf(out, out_size, "during a pass; %s was kept as it was", output_path);
+            return true;
+    }
+    return false;
 }
 
 void reset_pass_progress() {
-    in_progress = false;
+    state = PassState::none;
     output_path[0] = '\0';
     records = 0;
 }

@@ -1,6 +1,7 @@
 // What a long pass has written so far: the output file it is filling and
 // how many whole records that file holds. When a signal ends the program in
-// the middle of a pass, the user is told where the pass stopped.
+// the middle of a pass, or while its last message waits, the user is told
+// which file is on disk and what it holds.
 #pragma once
 
 #include <cstddef>
@@ -10,10 +11,16 @@
 void begin_pass_output(const char* path);
 // One more whole record handed to the file.
 void count_pass_record();
-// The pass is over (whatever its outcome): nothing is cut short any more.
+// The pass has put its file on disk whole, with the records counted.
+void finish_pass_output();
+// The pass could not put its file in place: the earlier file of that name
+// was kept as it was.
+void keep_earlier_output();
+// The pass is over (whatever its outcome): nothing to tell any more.
 void end_pass_output();
-// "<path> holds <n> whole records" when a pass is in progress; false, with
-// out empty, when none is.
+// What to tell, "during a pass; <path> holds <n> whole records", "after a
+// pass had finished; <path> holds <n> records" or "during a pass; <path>
+// was kept as it was"; false, with out empty, when there is nothing.
 bool pass_output_report(char* out, size_t out_size);
 
 void reset_pass_progress();

@@ -180,4 +180,15 @@ void close_all_text_files() {
     }
 }
 
+bool is_open_text_file(const char* path) {
+    HostFile host;
+    if (path == nullptr || !existing_host_file(path, host)) return false;
+    for (const TextFile* file = open_files; file != nullptr; file = file->next_open) {
+        struct stat status {};
+        if (file->shut || file->fd < 0 || host_fstat(file->fd, &status) != 0) continue;
+        if (status.st_dev == host.status.st_dev && status.st_ino == host.status.st_ino) return true;
+    }
+    return false;
+}
+
 bool text_file_error(const TextFile* file) { return file != nullptr && file->failed; }

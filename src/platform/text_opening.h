@@ -20,5 +20,8 @@ void discard_text_file(TextFile* file);
 // which then only frees it (false for a file that was being replaced);
 // reads and writes through it fail.
 void close_all_text_files();
+// Whether path leads to a file the program holds open (compared as files:
+// the same device and inode), so that nothing is written over one.
+bool is_open_text_file(const char* path);
 // True after a read or write error on this file.
 bool text_file_error(const TextFile* file);

@@ -68,6 +68,10 @@ void add_end(std::string& out, const ReadingSummary& s) {
         case ReadingEnd::source_too_long:
             add_line(out, "  SOURCE record %ld is longer than 1498 characters.", static_cast<long>(s.handled) + 1);
             return;
+        case ReadingEnd::stopped_by_signal:
+            add_line(out, "  The program was stopped by %s after record %ld.", s.signal_name,
+                     static_cast<long>(s.handled));
+            return;
     }
 }
 
@@ -103,11 +107,7 @@ void count_reading_answer(ReadingSummary& summary, uint8_t answer, int delta) {
     }
 }
 
-bool write_reading_summary(const ReadingSummary& summary, const char* path, const char* const* in_use,
-                           size_t in_use_count) {
-    for (size_t i = 0; i < in_use_count; ++i) {
-        if (in_use[i] != nullptr && in_use[i][0] != '\0' && same_file_or_name(path, in_use[i])) return false;
-    }
+bool write_reading_summary(const ReadingSummary& summary, const char* path) {
     TextFile* file = open_text_file(path, FileMode::replace);
     if (file == nullptr) return false;
     if (!write_text(file, format_reading_summary(summary))) {
@@ -127,6 +127,11 @@ std::string format_reading_summary(const ReadingSummary& s) {
     add_line(out, "SOURCE file         %s", s.source_path);
     add_line(out, "Layout file         %s", s.layout_path);
     add_line(out, "FORWARD file        %s", s.forward_path);
+    if (s.forward == ForwardOnDisk::earlier_kept) {
+        add_line(out, "                    kept as it was: this reading's lines could not be written");
+    } else if (s.forward == ForwardOnDisk::none) {
+        add_line(out, "                    not made: this reading's lines could not be written");
+    }
     if (s.volumes <= 0) {
         add_line(out, "NCOA OUTPUT files   none read");
     } else if (s.volumes == 1) {

@@ -21,6 +21,14 @@ enum class ReadingEnd : uint8_t {
     ncoa_read_failed,    // an NCOA OUTPUT file could not be read
     source_read_failed,  // the SOURCE file could not be read
     source_too_long,     // a SOURCE record longer than a line may be
+    stopped_by_signal,   // a signal ended the program (signal_name)
+};
+
+// Which FORWARD file is on disk once the reading ended.
+enum class ForwardOnDisk : uint8_t {
+    this_reading,  // the reading's own, put in place
+    earlier_kept,  // a write failed: the earlier file of the name, as it was
+    none,          // a write failed, and there was no earlier file
 };
 
 constexpr size_t SUMMARY_PATH_SIZE = 84;
@@ -39,6 +47,8 @@ struct ReadingSummary {
     int16_t case_choice;                   // 0 upper and lower case, 1 all upper case
 
     ReadingEnd end;
+    char signal_name[16];                    // for stopped_by_signal
+    ForwardOnDisk forward;
     int32_t layout_records;                  // what the layout file said
     int32_t end_volume;                      // the diskette asked for, or the file not opened
     char end_path[SUMMARY_PATH_SIZE];        // the NCOA OUTPUT file that could not be opened
@@ -71,7 +81,6 @@ void count_reading_answer(ReadingSummary& summary, uint8_t answer, int delta = 1
 std::string format_reading_summary(const ReadingSummary& summary);
 
 // Writes the summary to path, replacing an older summary only by a whole
-// new one; false when it cannot be written, or when path leads to one of
-// the files in_use (the SOURCE file and the files the reading used).
-bool write_reading_summary(const ReadingSummary& summary, const char* path, const char* const* in_use,
-                           size_t in_use_count);
+// new one; false when it cannot be written. The caller sees to it that path
+// is no file the reading needs.
+bool write_reading_summary(const ReadingSummary& summary, const char* path);

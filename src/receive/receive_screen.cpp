@@ -11,6 +11,7 @@
 #include "job/source_records.h"
 #include "platform/console.h"
 #include "receive/ncoa_reader.h"
+#include "receive/reading_files.h"
 #include "receive/reading_rules.h"
 #include "receive/receive_state.h"
 #include "screen/choices.h"
@@ -140,13 +141,11 @@ bool source_path_accepted() {
     char path[80];
     job_file_path(path, sizeof path, receive_source_parts, FORWARD_EXTENSION);
     // The FORWARD file never replaces the SOURCE file (one that itself ends
-    // in .fwd) or the layout file.
+    // in .fwd) or the layout file. It is made only when a reading starts.
     if (same_file_or_name(path, receive_source_path) || same_file_or_name(path, layout_path)) {
         report_cannot_open(path);
         return false;
     }
-    forward_file = open_or_report(path, FileMode::write);
-    if (forward_file == nullptr) return false;
     std::snprintf(forward_path, sizeof forward_path, "%s", path);
     source_accepted = true;
     return true;
@@ -245,6 +244,8 @@ Step run_step(Step step, int16_t& key) {
             return key == KEY_TAB ? STEP_END_RECEIVE : STEP_READING;
 
         case STEP_READING:
+            // Checked against every file the reading needs, now that they are known.
+            if (!open_forward_file()) return STEP_FILENAME;
             receive_records(record_choice_group.selected, case_choice_group.selected);
             source_accepted = false;
             forward_path[0] = '\0';

@@ -38,7 +38,8 @@ extern std::string receive_names;
 
 extern TextFile* forward_file;      // null while closed
 extern TextFile* ncoa_output_file;  // null while closed
-// The SOURCE, layout and FORWARD files were all opened for the current path.
+// The SOURCE and layout files were opened and read for the current path,
+// and the FORWARD file's path made from it.
 extern bool source_accepted;
 // The drive the NCOA OUTPUT file is read from, and the one item 0 of the
 // Read From group stands for ("Other" rewrites it).

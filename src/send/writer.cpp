@@ -194,6 +194,8 @@ PassOutcome finish_pass(int32_t written) {
         job.record_count = analysed_count;
         return PassOutcome::abandoned;
     }
+    // Its files are whole on disk: a signal at the last message says so.
+    finish_pass_output();
     char message[MESSAGE_SIZE];
     std::snprintf(message, sizeof message, "Records written = %ld | Hit any key", static_cast<long>(written));
     show_message_wait(message);

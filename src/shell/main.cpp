@@ -18,9 +18,9 @@ int main() {
     const int signal_number = shutdown_signal();
     if (signal_number == 0) return status;
     // Said once the terminal is the shell's again, so that it stays readable.
-    char cut_short[160];
-    if (pass_output_report(cut_short, sizeof cut_short)) {
-        std::fprintf(stderr, "tarveno: stopped by %s during a pass; %s\n", shutdown_signal_name(), cut_short);
+    char on_disk[160];
+    if (pass_output_report(on_disk, sizeof on_disk)) {
+        std::fprintf(stderr, "tarveno: stopped by %s %s\n", shutdown_signal_name(), on_disk);
     } else {
         std::fprintf(stderr, "tarveno: stopped by %s\n", shutdown_signal_name());
     }

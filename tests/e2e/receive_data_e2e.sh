@@ -59,12 +59,11 @@ e2e_expect_at 9 22 'c:\ '
 e2e_type 'lists\sample.txt'
 e2e_keys Enter
 
-# The layout file read, the FORWARD file made, empty.
+# The layout file read; the FORWARD file is made only when the reading starts.
 e2e_wait_at 25 2 "SPACE to change | ENTER to accept"
 e2e_expect_at 9 22 'c:\lists\sample.txt'
 e2e_expect_at 11 8 "# Records:                10"
-[[ -f $TARVENO_DRIVE_C/lists/sample.fwd && ! -s $TARVENO_DRIVE_C/lists/sample.fwd ]] ||
-    e2e_fail "the FORWARD file was not made empty on accepting the SOURCE"
+[[ ! -e $TARVENO_DRIVE_C/lists/sample.fwd ]] || e2e_fail "the FORWARD file was made on accepting the SOURCE"
 e2e_expect_at 14 24 " (X) Drive A "
 e2e_keys Enter
 

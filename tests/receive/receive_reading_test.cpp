@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -521,21 +523,37 @@ struct Failure {
     const char* name;
     std::function<void()> plan;  // just before the read button's ENTER
     std::vector<Answer> answers;
-    int written;
+    std::string forward;  // the FORWARD file afterwards
 };
+
+const std::string EARLIER_FORWARD = "\"an earlier FORWARD file\"\r\n";
+const std::string KEPT = "FORWARD file \"c:\\list.fwd\" kept as it was | Hit any key";
+
+// What is in the folder beside the files of the job: a temporary file left
+// behind would be there.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 class ReadingFailure : public ::testing::TestWithParam<Failure> {};
 
-TEST_P(ReadingFailure, IsReportedAndCountsWhatReachedTheFile) {
+// A write that fails keeps the earlier FORWARD file as it was; any other
+// ending puts this reading's in its place.
+TEST_P(ReadingFailure, IsReportedAndLeavesTheRightForwardFile) {
     const Failure& c = GetParam();
     Headless h;
     start(h);
     make_list(h, 5, 5);
+    Headless::write_file(h.drive('C') / "list.fwd", EARLIER_FORWARD);
     Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 5));
     const auto to_reading = [&c](Walk& walk) { walk_to_reading_on_a(walk, false, false, c.plan); };
     EXPECT_EQ(run_reading(h, to_reading, c.answers), messages_of(c.answers));
-    EXPECT_EQ(forward_file_of(h), moved_lines(1, c.written));
     clear_host_call_failures();
+    EXPECT_EQ(forward_file_of(h), c.forward);
+    EXPECT_EQ(names_in(h.drive('C')), (std::vector<std::string>{"list.fwd", "list.jlt", "list.sum", "list.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -543,63 +561,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Every line waits in the file layer until the close, which fails.
         Failure{"write_at_close", [] { fail_host_call(HostCall::write, 1, ENOSPC); },
-                {{WRITE_ERROR, KEY_ENTER}, {processed(0), KEY_ENTER}}, 0},
-        // The lines reached the file; only the close itself failed.
+                {{WRITE_ERROR, KEY_ENTER}, {KEPT, KEY_ENTER}, {processed(5), KEY_ENTER}}, EARLIER_FORWARD},
+        // The lines reached the temporary file; only its close failed.
         Failure{"close", [] { fail_host_call(HostCall::close, 3, EIO); },
-                {{WRITE_ERROR, KEY_ENTER}, {processed(5), KEY_ENTER}}, 5},
+                {{WRITE_ERROR, KEY_ENTER}, {KEPT, KEY_ENTER}, {processed(5), KEY_ENTER}}, EARLIER_FORWARD},
+        // Its rename over the FORWARD file failed.
+        Failure{"rename", [] { fail_host_call(HostCall::rename, 1, EIO); },
+                {{WRITE_ERROR, KEY_ENTER}, {KEPT, KEY_ENTER}, {processed(5), KEY_ENTER}}, EARLIER_FORWARD},
         Failure{"ncoa_output_read", [] { fail_host_call(HostCall::read, 1, EIO); },
-                {{"Error in reading NCOA OUTPUT file | Hit any key", KEY_ENTER}, {processed(0), KEY_ENTER}}, 0},
+                {{"Error in reading NCOA OUTPUT file | Hit any key", KEY_ENTER}, {processed(0), KEY_ENTER}}, ""},
         Failure{"source_read", [] { fail_host_call(HostCall::read, 2, EIO); },
-                {{"Error in reading SOURCE file | Hit any key", KEY_ENTER}, {processed(0), KEY_ENTER}}, 0}),
+                {{"Error in reading SOURCE file | Hit any key", KEY_ENTER}, {processed(0), KEY_ENTER}}, ""}),
     [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
-
-TEST(ReceiveReading, AFullDiskKeepsWholeLinesAndCountsThem) {
-    Headless h;
-    start(h);
-    constexpr int RECORDS = 3000;
-    make_list(h, RECORDS, RECORDS);
-    const fs::path d = h.root() / "d";
-    fs::create_directory(d);
-    h.map_drive('D', d);
-    Headless::write_file(d / "acme.001", moved_records(1, RECORDS));
-    // Room for a little more than the first lines the file layer hands out.
-    set_drive_free_space('C', 100000);
-    Walk walk{h};
-    walk_to_reading_on_d(walk);
-    const size_t from = walk.noted;
-    walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
-    run_receive_data();
-    clear_drive_overrides();
-    const std::string forward = forward_file_of(h);
-    ASSERT_LE(forward.size(), 100000u);
-    ASSERT_GT(forward.size(), 60000u);
-    int lines = 0;
-    for (const char ch : forward) lines += ch == '\n' ? 1 : 0;
-    EXPECT_EQ(forward, moved_lines(1, lines));
-    // The full disk has no room for the summary either.
-    EXPECT_EQ(tail_from(walk.seen, from),
-              (std::vector<std::string>{WRITE_ERROR, processed(lines),
-                                        "Couldn't write summary \"c:\\list.sum\" | Hit any key", END_PROMPT}));
-    EXPECT_EQ(records_processed, lines);
-}
-
-TEST(ReceiveReading, AFullDiskCountsRecordsPassedOverBeforeTheLostLines) {
-    Headless h;
-    start(h);
-    make_list(h, 4, 4);
-    // Records 1 and 2 are bad and passed over; 3 and 4 never reach the disk.
-    const std::string bad = ncoa_line({at(NCOA_INPUT_ECHO, "x"), at(NCOA_DELIVERABILITY_CODE, "K")});
-    Headless::write_file(h.drive('A') / "acme.001", file_of({bad, bad, moved_record(3), moved_record(4)}));
-    Walk walk{h};
-    walk_to_reading_on_a(walk, true, false);
-    fail_host_call(HostCall::write, 1, ENOSPC);
-    walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER});
-    run_receive_data();
-    clear_host_call_failures();
-    const std::vector<std::string> tail(walk.seen.end() - 3, walk.seen.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{WRITE_ERROR, processed(2), END_PROMPT}));
-    EXPECT_EQ(forward_file_of(h), "");
-}
 
 TEST(ReceiveReading, ALaterVolumeThatIsTheForwardFileIsRefused) {
     Headless h;
@@ -809,9 +782,13 @@ INSTANTIATE_TEST_SUITE_P(
                [](Walk& walk) {
                    walk_to_reading_on_a(walk, false, false, [] { fail_host_call(HostCall::write, 1, ENOSPC); });
                },
-               {{INSERT_002, KEY_ENTER, insert_002}, {WRITE_ERROR, KEY_ENTER}, {processed(0), KEY_ENTER}},
-               {"  Writing the FORWARD file failed.", count_line("handled", 0), count_line("total", 0),
-                count_line("moved, new address given (M)", 0)}}),
+               {{INSERT_002, KEY_ENTER, insert_002},
+                {WRITE_ERROR, KEY_ENTER},
+                {"No FORWARD file \"c:\\list.fwd\" made | Hit any key", KEY_ENTER},
+                {processed(5), KEY_ENTER}},
+               {"  Writing the FORWARD file failed.", "                    not made: this reading's lines could not be written",
+                count_line("handled", 5), count_line("written to the FORWARD file", 0), count_line("total", 5),
+                count_line("moved, new address given (M)", 5)}}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 TEST(ReceiveSummary, NeverReplacesTheSourceFileAndSaysSoOnce) {
@@ -840,9 +817,10 @@ TEST(ReceiveSummary, AFailedWriteLeavesTheOlderSummaryWhole) {
         int nth;
         int error;
     };
-    // The FORWARD file's lines go out at its close (write 1); the summary's
-    // are the second write, and its rename the only one.
-    for (const Case c : {Case{HostCall::rename, 1, EIO}, Case{HostCall::write, 2, ENOSPC}}) {
+    // The FORWARD file's lines go out at its close (write 1) and it is
+    // renamed into its place (rename 1); the summary's are the second of
+    // each.
+    for (const Case c : {Case{HostCall::rename, 2, EIO}, Case{HostCall::write, 2, ENOSPC}}) {
         Headless h;
         start(h);
         make_list(h, 3, 3);
@@ -861,6 +839,59 @@ TEST(ReceiveSummary, AFailedWriteLeavesTheOlderSummaryWhole) {
         for ([[maybe_unused]] const auto& entry : fs::directory_iterator(h.drive('C'))) ++files;
         EXPECT_EQ(files, 4u);  // list.txt, .jlt, .fwd, .sum: no temporary file left
     }
+}
+
+TEST(ReceiveReading, AFullDiskKeepsTheEarlierForwardFileWholeAndLeavesNoTemporaryFile) {
+    Headless h;
+    start(h);
+    constexpr int RECORDS = 3000;
+    make_list(h, RECORDS, RECORDS);
+    Headless::write_file(h.drive('C') / "list.fwd", EARLIER_FORWARD);
+    const fs::path d = h.root() / "d";
+    fs::create_directory(d);
+    h.map_drive('D', d);
+    Headless::write_file(d / "acme.001", moved_records(1, RECORDS));
+    // Room for less than the FORWARD file's lines.
+    set_drive_free_space('C', 100000);
+    Walk walk{h};
+    walk_to_reading_on_d(walk);
+    const size_t from = walk.noted;
+    walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    run_receive_data();
+    clear_drive_overrides();
+    EXPECT_EQ(forward_file_of(h), EARLIER_FORWARD);
+    EXPECT_EQ(names_in(h.drive('C')), (std::vector<std::string>{"list.fwd", "list.jlt", "list.sum", "list.txt"}));
+    // Every record was handled; none of this reading's lines stayed, and the
+    // summary, which has room once the temporary file is gone, says so.
+    EXPECT_EQ(tail_from(walk.seen, from), (std::vector<std::string>{WRITE_ERROR, KEPT, processed(RECORDS), END_PROMPT}));
+    EXPECT_EQ(records_processed, RECORDS);
+    const std::string summary = summary_of(h);
+    EXPECT_NE(summary.find("  Writing the FORWARD file failed.\r\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("kept as it was: this reading's lines could not be written"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(count_line("written to the FORWARD file", 0)), std::string::npos) << summary;
+}
+
+TEST(ReceiveReading, AFailedWriteWithoutAnEarlierForwardFileMakesNone) {
+    Headless h;
+    start(h);
+    make_list(h, 4, 4);
+    // Records 1 and 2 are bad and passed over; 3 and 4 never reach the disk.
+    const std::string bad = ncoa_line({at(NCOA_INPUT_ECHO, "x"), at(NCOA_DELIVERABILITY_CODE, "K")});
+    Headless::write_file(h.drive('A') / "acme.001", file_of({bad, bad, moved_record(3), moved_record(4)}));
+    Walk walk{h};
+    walk_to_reading_on_a(walk, true, false);
+    fail_host_call(HostCall::write, 1, ENOSPC);
+    walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    run_receive_data();
+    clear_host_call_failures();
+    const std::vector<std::string> tail(walk.seen.end() - 4, walk.seen.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{WRITE_ERROR, "No FORWARD file \"c:\\list.fwd\" made | Hit any key",
+                                              processed(4), END_PROMPT}));
+    EXPECT_FALSE(fs::exists(h.drive('C') / "list.fwd"));
+    EXPECT_EQ(names_in(h.drive('C')), (std::vector<std::string>{"list.jlt", "list.sum", "list.txt"}));
+    const std::string summary = summary_of(h);
+    EXPECT_NE(summary.find("not made: this reading's lines could not be written"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(count_line("passed over as bad addresses", 2)), std::string::npos) << summary;
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST(ReceiveScreen, TabBeforeASourceIsAcceptedGoesToEndReceive) {
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, END_PROMPT, SOURCE_PROMPT, END_PROMPT}));
 }
 
-TEST(ReceiveScreen, AcceptingTheSourceReadsItsLayoutAndCreatesTheForwardFile) {
+TEST(ReceiveScreen, AcceptingTheSourceReadsItsLayoutAndNamesTheForwardFileWithoutMakingIt) {
     Headless h;
     start(h);
     fs::create_directory(h.drive('C') / "work");
@@ -99,10 +99,12 @@ TEST(ReceiveScreen, AcceptingTheSourceReadsItsLayoutAndCreatesTheForwardFile) {
     h.console.then([&] {
         EXPECT_EQ(trimmed(h.text_at(9, 22, 51)), "c:\\work\\list.txt");
         EXPECT_EQ(h.text_at(11, 28, 9), "       2 ");
-        EXPECT_EQ(Headless::read_file(h.drive('C') / "work" / "list.fwd"), "");
+        // Made only when a reading starts: an older one stays as it is.
+        EXPECT_EQ(Headless::read_file(h.drive('C') / "work" / "list.fwd"), "an old FORWARD file\r\n");
+        EXPECT_STREQ(forward_path, "c:\\work\\list.fwd");
         EXPECT_TRUE(source_accepted);
         EXPECT_NE(source_file, nullptr);
-        EXPECT_NE(forward_file, nullptr);
+        EXPECT_EQ(forward_file, nullptr);
         EXPECT_EQ(layout_file, nullptr);
         EXPECT_EQ(receive_job.field_map[ROLE_DELIVERABILITY_CODE], 8);
         EXPECT_EQ(job.length[ROLE_CITY], 12);
@@ -122,8 +124,10 @@ TEST(ReceiveScreen, AcceptingTheSourceReadsItsLayoutAndCreatesTheForwardFile) {
                                                    NAME_PROMPT, PATH_PROMPT, END_PROMPT, SOURCE_PROMPT,
                                                    SOURCE_PROMPT, GROUP_PROMPT}));
     EXPECT_STREQ(receive_source_path, "c:\\work\\list.txt");
-    // Send Data's field map is left as it was.
+    // Send Data's field map is left as it was, and so is the older FORWARD
+    // file, byte for byte: the screen was left before a reading.
     EXPECT_EQ(job.field_number[ROLE_LAST], 0);
+    EXPECT_EQ(Headless::read_file(h.drive('C') / "work" / "list.fwd"), "an old FORWARD file\r\n");
 }
 
 TEST(ReceiveScreen, AnEmptyNameIsRefusedAlsoOnTab) {
@@ -409,8 +413,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"layout_not_valid", "c:\\list.txt",
                   [](Headless& h) { Headless::write_file(h.drive('C') / "list.jlt", "NRECORDS 3 FIELDS 400\r\n"); },
                   "Layout file \"c:\\list.jlt\" is not valid | Hit any key"},
-        BadSource{"forward_cannot_be_made", "c:\\list.txt",
-                  [](Headless& h) { fs::create_directory(h.drive('C') / "list.fwd"); }, cannot_open("c:\\list.fwd")},
         // The FORWARD file would be the SOURCE file itself.
         BadSource{"source_named_fwd", "c:\\list.fwd",
                   [](Headless& h) {
@@ -461,7 +463,9 @@ TEST(ReceiveScreen, SourcePathOfTheFieldsWidthIsAccepted) {
     run_receive_data();
     EXPECT_EQ(std::string(receive_source_path), "c:\\" + name + ".txt");
     EXPECT_TRUE(source_accepted);
-    EXPECT_TRUE(fs::exists(h.drive('C') / (name + ".fwd")));
+    // Named from it, made only when a reading starts.
+    EXPECT_EQ(std::string(forward_path), "c:\\" + name + ".fwd");
+    EXPECT_FALSE(fs::exists(h.drive('C') / (name + ".fwd")));
 }
 
 TEST(ReceiveScreen, ALayoutFileThatIsRefusedCreatesNoForwardFile) {
@@ -566,7 +570,8 @@ TEST(ReceiveScreen, ChoicesLastFromVisitToVisitAndTheSourceFieldIsRefilled) {
     Headless::write_file(h.root() / "d" / "acme.001", moved_records(1, 1));
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_SPACE, KEY_ENTER, KEY_SPACE, KEY_ESC});
     run_receive_data();
-    ASSERT_NE(forward_file, nullptr);
+    // The FORWARD file is made only by a reading; the NCOA OUTPUT file stays open.
+    ASSERT_EQ(forward_file, nullptr);
     ASSERT_NE(ncoa_output_file, nullptr);
 
     h.console.then([&] {

@@ -822,7 +822,7 @@ TEST(WritePassEnds, AShutDownDuringThePassLeavesNothingThatMattersBehind) {
     // What the program says on its way out.
     char report[160];
     ASSERT_TRUE(pass_output_report(report, sizeof report));
-    EXPECT_STREQ(report, "c:\\list.001 holds 1 whole record");
+    EXPECT_STREQ(report, "during a pass; c:\\list.001 holds 1 whole record");
     EXPECT_EQ(started.substr(0, SMALL_LENGTH), SMALL_RECORDS[0]);
 
     reset_console_state();

@@ -1,0 +1,23 @@
+// The files a reading writes beside those it reads: the FORWARD file, made
+// when a reading starts as a temporary file beside it and put in its place
+// when the reading ends, and the reading's summary. Neither is ever written
+// over a file the reading needs or holds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Whether path is a file the reading needs or holds (compared as files, not
+// spellings): the SOURCE file, the layout file, the NCOA OUTPUT file at
+// output_path and the later ones of its name in its folder, or any file the
+// program has open.
+bool reading_needs_file(const char* path);
+
+// Opens the FORWARD file at forward_path for a reading, to replace an
+// earlier one only when the reading ends (FileMode::replace). False, after
+// "Couldn't open file", when it is a file the reading needs or cannot be made.
+bool open_forward_file();
+
+// The NCOA OUTPUT path of volume number: output_path with number as its
+// extension (a:\acme.001 gives a:\acme.002 whatever the first one's was).
+void numbered_output_path(char* out, size_t out_size, int32_t number);

@@ -1,0 +1,68 @@
+#include "receive/reading_records.h"
+
+#include <algorithm>
+
+#include "job/job.h"
+#include "receive/receive_state.h"
+#include "text/letters.h"
+
+ReadingRecords::ReadingRecords(int16_t record_choice, int16_t case_choice)
+    : record_choice(record_choice),
+      case_choice(case_choice),
+      rooms(pass_members()),
+      built{std::vector<BuiltRecord>(PASS_BATCH_RECORDS), std::vector<BuiltRecord>(PASS_BATCH_RECORDS)},
+      part_lines{std::vector<std::string>(PASS_BATCH_RECORDS / READING_PART_RECORDS + 1),
+                 std::vector<std::string>(PASS_BATCH_RECORDS / READING_PART_RECORDS + 1)} {
+    for (Room& room : rooms) room.line.room.reserve(2 * SOURCE_LINE_MAX);
+}
+
+void ReadingRecords::prepare(const PassBatch& batch) {
+    const size_t parts = (batch.size() + READING_PART_RECORDS - 1) / READING_PART_RECORDS;
+    for (size_t part = 0; part < parts; ++part) {
+        size_t bytes = 0;
+        const size_t last = std::min(batch.size(), (part + 1) * READING_PART_RECORDS);
+        for (size_t i = part * READING_PART_RECORDS; i < last; ++i) bytes += batch.line(i, 1).size() + 16;
+        part_lines[batch.slot()][part].reserve(bytes);
+    }
+}
+
+void ReadingRecords::build_record(const PassBatch& batch, size_t i, Room& room, BuiltRecord& record,
+                                  std::string& lines) const {
+    const size_t length = clean_source_line_into(room.cleaned.data(), batch.line(i, 1));
+    load_ncoa_output_line(room.ncoa, batch.line(i, 0));
+    record.answer = reading_answer_of(room.ncoa);
+    const bool bad = is_bad_address(room.ncoa);
+    if (record_choice == RECORDS_GOOD_ONLY && bad) {
+        record.outcome = RecordOutcome::passed_over;
+        return;
+    }
+    const SourceLine line{room.cleaned.data(), length, line_encoding(room.cleaned.data(), length)};
+    if (build_forward_line(line, room.ncoa, bad, receive_job, job, case_choice, room.line, room.compared) ==
+        ForwardBuild::last_name_mismatch) {
+        record.outcome = RecordOutcome::last_name_mismatch;
+        return;
+    }
+    record.outcome = RecordOutcome::line;
+    const std::string_view text = room.line.text();
+    record.line_at = static_cast<uint32_t>(lines.size());
+    record.line_length = static_cast<uint32_t>(text.size());
+    lines.append(text);
+}
+
+void ReadingRecords::build(const PassBatch& batch, size_t part, size_t first, size_t last, unsigned member) {
+    std::string& lines = part_lines[batch.slot()][part];
+    lines.clear();
+    for (size_t i = first; i < last; ++i) build_record(batch, i, rooms[member], built[batch.slot()][i], lines);
+}
+
+std::string_view ReadingRecords::line(const PassBatch& batch, size_t i) const {
+    const BuiltRecord& record = built[batch.slot()][i];
+    return {part_lines[batch.slot()][i / READING_PART_RECORDS].data() + record.line_at, record.line_length};
+}
+
+LastNameTexts ReadingRecords::mismatch_texts(const PassBatch& batch, size_t i) {
+    BuiltRecord again{};
+    std::string unused;
+    build_record(batch, i, rooms[0], again, unused);
+    return rooms[0].compared;
+}
