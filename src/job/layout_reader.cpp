@@ -39,7 +39,8 @@ struct LayoutValues {
 
 bool layout_values_valid(const LayoutValues& values) {
     if (!in_range(values.record_count, 0, INT32_MAX)) return false;
-    if (!in_range(values.source_field_count, 0, MAX_SOURCE_FIELDS - 1)) return false;
+    // 300 too: Send Data goes on with 300 after "Too many SOURCE fields".
+    if (!in_range(values.source_field_count, 0, MAX_SOURCE_FIELDS)) return false;
     for (size_t role = 1; role <= ROLE_COUNT; ++role) {
         if (!in_range(values.fields[role], 0, MAX_SOURCE_FIELDS)) return false;
     }

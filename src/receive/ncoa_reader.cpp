@@ -214,10 +214,11 @@ void start_reading(int16_t record_choice, int16_t case_choice) {
 }
 
 // The reading's files closed, the FORWARD file put in its place, or, after a
-// failed write, the earlier one kept; the summary written. Nothing here
+// failed write, the earlier one kept; the summary written. cut_short: a
+// signal ends the reading, which the program's last line says. Nothing here
 // waits for the user, so that a signal's way out takes it too. The summary
 // file's path into summary_path; false when it could not be written.
-bool end_reading(bool write_failed, char* summary_path, size_t path_size) {
+bool end_reading(bool write_failed, bool cut_short, char* summary_path, size_t path_size) {
     close_text_file(source_file);
     source_file = nullptr;
     close_text_file(ncoa_output_file);
@@ -236,7 +237,7 @@ bool end_reading(bool write_failed, char* summary_path, size_t path_size) {
         summary.forward = file_size(forward_path, size) ? ForwardOnDisk::earlier_kept : ForwardOnDisk::none;
         if (summary.end != ReadingEnd::stopped_by_signal) summary.end = ReadingEnd::write_failed;
         keep_earlier_output();
-    } else {
+    } else if (!cut_short) {
         finish_pass_output();
     }
     return write_summary_file(summary_path, path_size);
@@ -318,10 +319,10 @@ int32_t receive_records(int16_t record_choice, int16_t case_choice) {
         // the summary says why, before the program leaves.
         summary.end = ReadingEnd::stopped_by_signal;
         std::snprintf(summary.signal_name, sizeof summary.signal_name, "%s", shutdown_signal_name());
-        end_reading(write_failed, summary_path, sizeof summary_path);
+        end_reading(write_failed, true, summary_path, sizeof summary_path);
         throw;
     }
-    const bool summary_written = end_reading(write_failed, summary_path, sizeof summary_path);
+    const bool summary_written = end_reading(write_failed, false, summary_path, sizeof summary_path);
     tell_the_end(summary_path, summary_written);
     end_pass_output();
     return records_processed;

@@ -179,7 +179,13 @@ AnalysisOutcome analyze_source() {
     Analysis analysis{job.source_field_count, job.field_number[ROLE_FIRST]};
     PassSteps steps;
     steps.records_per_part = MEASURE_PART;
-    steps.take = take_source_record;
+    // The line that ends the data: empty, or beginning with a control character.
+    bool empty_line = false;
+    steps.take = [&empty_line](std::string_view* lines) {
+        const int taken = take_source_record(lines);
+        if (taken == SOURCE_NOT_A_RECORD) empty_line = lines[0].empty() || lines[0].front() == '\n';
+        return taken;
+    };
     steps.build = [&analysis](const PassBatch& batch, size_t part, size_t first, size_t last, unsigned member) {
         analysis.measure(batch, part, first, last, member);
     };
@@ -198,6 +204,13 @@ AnalysisOutcome analyze_source() {
     const int state_field = job.field_number[ROLE_STATE];
     if (state_field > 0 && job.field_width[static_cast<size_t>(state_field)] > 2) {
         show_message_wait("STATE field exceeded 2 characters in one or more records | Hit any key");
+    }
+    if (end == SOURCE_NOT_A_RECORD) {
+        // The list still ends there, but lines that could be records come
+        // after it: the user is told which line ended it.
+        const long line_number = counted + (source_names_line ? 2 : 1);
+        const std::string message = data_end_message(line_number, empty_line, lines_after_the_end(source_file));
+        if (!message.empty()) show_message_wait(message.c_str());
     }
     analysis_done = true;
     return AnalysisOutcome::completed;

@@ -223,7 +223,7 @@ PassOutcome run_pass() {
     steps.handle = [&pass](const PassBatch& batch, size_t i) { return pass.write(batch, i); };
     const int end = run_pass_pipeline(steps, job.record_count);
     if (pass.failed) return end_pass(*pass.failed);
-    if (!pass.stopped && (end == SOURCE_DATA_ENDED || end == SOURCE_LINE_TOO_LONG)) {
+    if (!pass.stopped && (end == SOURCE_DATA_ENDED || end == SOURCE_NOT_A_RECORD || end == SOURCE_LINE_TOO_LONG)) {
         // What ended the data stands where record k would: the room for it
         // is made first, as for any record.
         if (const std::optional<PassOutcome> refused = make_room(pass.bytes_per_record)) return end_pass(*refused);

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
     ReadLayoutFile, NotValid,
     ::testing::Values(Refused{"negative_record_count", "NRECORDS -1"},
                       Refused{"record_count_past_32_bits", "NRECORDS 2147483648"},
-                      Refused{"source_fields_300", "NSRCFIELDS 300"},
+                      Refused{"source_fields_301", "NSRCFIELDS 301"},
                       Refused{"source_fields_negative", "NSRCFIELDS -2"},
                       Refused{"field_301", "FIELDS 1 2 3 301"},
                       Refused{"field_negative", "FIELDS -1"},

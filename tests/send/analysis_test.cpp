@@ -326,17 +326,44 @@ TEST(AnalyzeSource, PrefixLastZipWorkedExample) {
     }
 }
 
-TEST(AnalyzeSource, AnEmptyOrControlLineEndsTheData) {
-    for (const char* stop : {"\n", "\t3,x\n", "\x7f" "3,x\n"}) {
+TEST(AnalyzeSource, AnEmptyOrControlLineEndsTheDataAndIsNamedWhenLinesFollow) {
+    struct Case {
+        const char* stop;
+        const char* after;
+        std::string message;  // none: nothing follows but empty lines
+    };
+    const std::string control = "SOURCE line 4 is no record: 2 lines after it left out | Hit any key";
+    const Case cases[] = {
+        {"\n", "4,d\n5,e\n", "SOURCE line 4 is empty: 2 lines after it left out | Hit any key"},
+        {"\r\n", "\n4,d\n", "SOURCE line 4 is empty: 1 line after it left out | Hit any key"},
+        {"\t3,x\n", "4,d\n5,e\n", control},
+        {"\x7f" "3,x\n", "4,d\n5,e", control},
+        {"\n", "\n\r\n", ""},
+        {"\n", "", ""},
+    };
+    for (const Case& c : cases) {
         Headless h;
-        use_source(h, "list.txt", std::string("1,a\n \"2\",b\n\xe9lise,c\n") + stop + "4,d\n5,e\n");
+        use_source(h, "list.txt", std::string("1,a\n \"2\",b\n\xe9lise,c\n") + c.stop + c.after);
         ASSERT_TRUE(open_source_file());
         job.field_number[ROLE_LAST] = 1;
-        EXPECT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
+        const Analysed result = analyse(h, c.message.empty() ? 0 : 1);
+        EXPECT_EQ(result.outcome, AnalysisOutcome::completed);
+        EXPECT_EQ(result.waited, c.message);
         // A blank or an accented letter first is an ordinary record.
         EXPECT_EQ(job.record_count, 3);
-        EXPECT_EQ(job.length[ROLE_LAST], 5);  // " \"2\"" and "\xe9lise" as cleaned
+        EXPECT_EQ(job.length[ROLE_LAST], 5);  // " \"2\"" and "\xe9lise" as the service gets them
     }
+}
+
+TEST(AnalyzeSource, TheLineThatEndsTheDataCountsTheLineOfNames) {
+    Headless h;
+    use_source(h, "list.txt", "Name,Zip\nAnn,03820\n\nEd,03431\n");
+    h.console.key(KEY_ENTER);  // for the line of names
+    ASSERT_TRUE(open_source_file());
+    job.field_number[ROLE_LAST] = 1;
+    const Analysed result = analyse(h, 1);
+    EXPECT_EQ(result.waited, "SOURCE line 3 is empty: 1 line after it left out | Hit any key");
+    EXPECT_EQ(job.record_count, 1);
 }
 
 TEST(AnalyzeSource, RoleOfAnAlwaysEmptyFieldHasLengthZeroAndAPosition) {
@@ -503,7 +530,8 @@ TEST(AnalyzeSource, AnEndInALaterBatchEndsTheAnalysisAtItsRecord) {
         std::string message;
     };
     const Case cases[] = {
-        {"an empty line", 4601, "", AnalysisOutcome::completed, 4600, ""},
+        {"an empty line", 4601, "", AnalysisOutcome::completed, 4600,
+         "SOURCE line 4601 is empty: 399 lines after it left out | Hit any key"},
         {"a line too long", 4700, std::string(1600, 'k'), AnalysisOutcome::interrupted, 4699,
          "SOURCE record 4700 is longer than 1498 characters | Hit any key"},
     };

@@ -690,7 +690,15 @@ TEST(WritePassEnds, AnEmptyLineEndsTheData) {
         const std::vector<Row> rows = address_rows(45);
         const std::vector<Row> first40(rows.begin(), rows.begin() + 40);
         const std::string cut = source_of(first40) + "\n" + source_of({rows.begin() + 40, rows.end()});
+        // The analysis names the empty line that ends the list early.
+        std::string named;
+        if (!c.after_analysis) {
+            h.console.then([&] { named = h.message(); });
+            h.console.key(KEY_ENTER);
+        }
         set_up_job(h, c.after_analysis ? source_of(rows) : cut, ADDRESS_ROLES, 'C', "c:\\list.fix");
+        EXPECT_EQ(named, c.after_analysis ? ""
+                                          : "SOURCE line 41 is empty: 5 lines after it left out | Hit any key");
         // Same widths: the longest values lie in the first 40 records.
         ASSERT_EQ(job.record_count, c.after_analysis ? 45 : 40);
         if (c.after_analysis) Headless::write_file(h.drive('C') / "list.txt", cut);
