@@ -17,6 +17,29 @@
 #include "text/letters.h"
 #include "text/source_line.h"
 
+const char* const CHOOSE_FIELDS_HELP_LINES[] = {
+    "Choose Fields says which field of the SOURCE file holds each part of the",
+    "name and address (first screen) and which fields get the codes the service",
+    "returns (second screen). Beside each role: its field's number (1 is the",
+    "first field of a line, 0 none) and that field's value in the record on show.",
+    "",
+    "Digits     type a field number (3 then 7 gives 37)",
+    "UP, DOWN   the next or the previous field number; SPACE the next too",
+    "ENTER      accepts the number and goes to the next role; presses a button",
+    "TAB        to the next role or button",
+    "Shift-TAB  back to the role or button before",
+    "SPACE      on See Next Record shows the next record of the file",
+    "ESC        back to Send Data without saving the fields",
+    "Any key    ends a message",
+    "",
+    "Accept Fields on the first screen checks that a job has its roles (Last or",
+    "Company, Delivery Addr, City, State, ZIP) and shows the second screen; on",
+    "the second it keeps the name and address roles and the ZIP choice in",
+    "list.fld beside the SOURCE file (list.txt). The codes are chosen anew for",
+    "every job.",
+    nullptr,
+};
+
 namespace {
 
 // ------------------------------------------------------------ role rows
@@ -138,6 +161,8 @@ constexpr const char* ACCEPT_INPUT_PROMPT = "Accept fields specified above | TAB
 constexpr const char* ACCEPT_CODES_PROMPT = "Accept fields as specified above | TAB to next choice";
 
 constexpr int16_t FIRST_CODE_ROLE = INPUT_ROLE_COUNT + 1;
+// Digits typed within this time of each other form one field number.
+constexpr uint64_t DIGIT_RUN_MS = 1000;
 
 size_t slot_of(int16_t r) { return static_cast<size_t>(r); }
 
@@ -229,19 +254,11 @@ void draw_rows(int16_t first, int16_t last) {
     }
 }
 
-// Every role in turn; TAB and ENTER both move on. KEY_ESC when the user left.
-int16_t choose_rows(int16_t first, int16_t last) {
-    for (int16_t r = first; r <= last; ++r) {
-        if (choose_field_number(r) == KEY_ESC) return KEY_ESC;
-    }
-    return KEY_TAB;
-}
-
-// "See Next Record" until TAB or ENTER (KEY_TAB) or ESC (KEY_ESC).
+// "See Next Record" until TAB or ENTER (KEY_TAB), Shift-TAB or ESC.
 int16_t browse_records(int16_t first, int16_t last) {
     for (;;) {
         const int16_t key = run_button(next_record_button, NEXT_RECORD_PROMPT);
-        if (key == KEY_ESC) return KEY_ESC;
+        if (key == KEY_ESC || key == KEY_SHIFT_TAB) return key;
         if (key == KEY_TAB || key == KEY_ENTER) return KEY_TAB;
         if (key != KEY_SPACE) continue;
         if (!read_next_record()) {
@@ -267,6 +284,87 @@ const char* missing_role_message() {
     return nullptr;
 }
 
+// One screen's widgets after its roles, in focus order.
+constexpr int16_t AT_ZIP_BOX = 100;
+constexpr int16_t AT_NEXT_RECORD = 101;
+constexpr int16_t AT_ACCEPT = 102;
+
+struct ScreenWidgets {
+    int16_t first;  // roles first to last
+    int16_t last;
+    bool zip_box;      // the first screen's "5 Digits only" box
+    bool check_roles;  // Accept needs the roles a job needs
+    const char* accept_prompt;
+};
+
+void draw_screen_round(const ScreenWidgets& screen) {
+    draw_rows(screen.first, screen.last);
+    if (screen.zip_box) {
+        zip5_check_box.checked = job.zip5_only != 0 ? 1 : 0;
+        draw_check_box(zip5_check_box);
+    }
+}
+
+// The widget before `at`; the first role has none.
+int16_t widget_before(const ScreenWidgets& screen, int16_t at) {
+    switch (at) {
+        case AT_ACCEPT:
+            return AT_NEXT_RECORD;
+        case AT_NEXT_RECORD:
+            return screen.zip_box ? AT_ZIP_BOX : screen.last;
+        case AT_ZIP_BOX:
+            return screen.last;
+        default:
+            return at > screen.first ? static_cast<int16_t>(at - 1) : at;
+    }
+}
+
+// Every role in turn (TAB and ENTER both move on, Shift-TAB goes back), the
+// box, browsing, then Accept: KEY_ENTER when accepted, KEY_ESC when left.
+int16_t run_screen_widgets(const ScreenWidgets& screen) {
+    int16_t at = screen.first;
+    draw_screen_round(screen);
+    for (;;) {
+        int16_t key = 0;
+        if (at == AT_ZIP_BOX) {
+            // ESC only ends the check box here: the choice stays and browsing follows.
+            key = run_check_box(zip5_check_box, ZIP_QUESTION);
+            job.zip5_only = zip5_check_box.checked;
+        } else if (at == AT_NEXT_RECORD) {
+            key = browse_records(screen.first, screen.last);
+            if (key == KEY_ESC) return KEY_ESC;
+        } else if (at == AT_ACCEPT) {
+            key = run_button(accept_button, screen.accept_prompt);
+            if (key == KEY_ESC) return KEY_ESC;
+        } else {
+            key = choose_field_number(at);
+            if (key == KEY_ESC) return KEY_ESC;
+        }
+        if (key == KEY_SHIFT_TAB) {
+            at = widget_before(screen, at);
+            continue;
+        }
+        if (at == AT_ACCEPT) {
+            // TAB goes round again from the first role, as does a failed check.
+            if (key != KEY_TAB) {
+                const char* missing = screen.check_roles ? missing_role_message() : nullptr;
+                if (missing == nullptr) return KEY_ENTER;
+                show_message_wait(missing);
+            }
+            at = screen.first;
+            draw_screen_round(screen);
+        } else if (at == AT_ZIP_BOX) {
+            at = AT_NEXT_RECORD;
+        } else if (at == AT_NEXT_RECORD) {
+            at = AT_ACCEPT;
+        } else if (at < screen.last) {
+            ++at;
+        } else {
+            at = screen.zip_box ? AT_ZIP_BOX : AT_NEXT_RECORD;
+        }
+    }
+}
+
 // The name and address roles and the ZIP choice. KEY_ENTER when accepted.
 int16_t choose_input_fields() {
     if (!start_at_first_record()) return KEY_ESC;
@@ -277,22 +375,7 @@ int16_t choose_input_fields() {
     draw_button(next_record_button);
     draw_button(accept_button);
     draw_label(field_heading);
-    for (;;) {
-        draw_rows(1, INPUT_ROLE_COUNT);
-        zip5_check_box.checked = job.zip5_only != 0 ? 1 : 0;
-        draw_check_box(zip5_check_box);
-        if (choose_rows(1, INPUT_ROLE_COUNT) == KEY_ESC) return KEY_ESC;
-        // ESC only ends the check box here: the choice stays and browsing follows.
-        run_check_box(zip5_check_box, ZIP_QUESTION);
-        job.zip5_only = zip5_check_box.checked;
-        if (browse_records(1, INPUT_ROLE_COUNT) == KEY_ESC) return KEY_ESC;
-        const int16_t key = run_button(accept_button, ACCEPT_INPUT_PROMPT);
-        if (key == KEY_ESC) return KEY_ESC;
-        if (key == KEY_TAB) continue;
-        const char* missing = missing_role_message();
-        if (missing == nullptr) return KEY_ENTER;
-        show_message_wait(missing);
-    }
+    return run_screen_widgets({1, INPUT_ROLE_COUNT, true, true, ACCEPT_INPUT_PROMPT});
 }
 
 // The return codes, from record 1 again. Every code may stay unused.
@@ -310,14 +393,7 @@ int16_t choose_return_codes() {
     draw_label(field_heading);
     draw_label(field_heading_right);
     if (!start_at_first_record()) return KEY_ESC;
-    for (;;) {
-        draw_rows(FIRST_CODE_ROLE, ROLE_COUNT);
-        if (choose_rows(FIRST_CODE_ROLE, ROLE_COUNT) == KEY_ESC) return KEY_ESC;
-        if (browse_records(FIRST_CODE_ROLE, ROLE_COUNT) == KEY_ESC) return KEY_ESC;
-        const int16_t key = run_button(accept_button, ACCEPT_CODES_PROMPT);
-        if (key == KEY_ESC) return KEY_ESC;
-        if (key != KEY_TAB) return KEY_ENTER;
-    }
+    return run_screen_widgets({FIRST_CODE_ROLE, ROLE_COUNT, false, false, ACCEPT_CODES_PROMPT});
 }
 
 }  // namespace
@@ -348,24 +424,40 @@ int16_t choose_field_number(int16_t r) {
     if (!is_role(r)) return KEY_TAB;  // nothing to choose: move on
     const size_t i = slot_of(r);
     show_message(FIELD_PROMPT);
+    // Digits typed close together form one number: the number so far, -1
+    // when no run of digits is going on.
+    int32_t typed = -1;
+    uint64_t last_digit_ms = 0;
     for (;;) {
         show_role_row(r);
         show_field_name(job.field_number[i]);
         draw_number_box_focused(field_number_box[i]);
         draw_button_focused(value_box[i]);
         draw_label_bright(role_label[i]);
-        const int16_t key = read_key();
-        if (key == KEY_ESC || key == KEY_TAB || key == KEY_ENTER) {
+        const int16_t key = read_widget_key();
+        if (key == KEY_ESC || key == KEY_TAB || key == KEY_SHIFT_TAB || key == KEY_ENTER) {
             draw_button(value_box[i]);
             draw_number_box(field_number_box[i]);
             draw_label(role_label[i]);
             return key;
         }
         int32_t& field = job.field_number[i];
-        if (key == KEY_UP || key == KEY_SPACE) {
-            ++field;
-        } else if (key == KEY_DOWN) {
-            --field;
+        if (key >= '0' && key <= '9') {
+            const uint64_t now = console_clock_ms();
+            const int32_t digit = key - '0';
+            const bool in_run = typed >= 0 && now - last_digit_ms <= DIGIT_RUN_MS;
+            const int32_t number = in_run ? typed * 10 + digit : digit;
+            last_digit_ms = now;
+            // A number the record has no field for is not taken.
+            typed = number <= job.source_field_count ? number : -1;
+            if (typed >= 0) field = number;
+        } else {
+            typed = -1;
+            if (key == KEY_UP || key == KEY_SPACE) {
+                ++field;
+            } else if (key == KEY_DOWN) {
+                --field;
+            }
         }
         // No wrap-around at either end.
         if (field > job.source_field_count) field = job.source_field_count;
@@ -390,6 +482,7 @@ void reset_choose_fields() {
 }
 
 int16_t choose_fields() {
+    const HelpScope help(CHOOSE_FIELDS_HELP_LINES);
     if (choose_input_fields() != KEY_ENTER) return KEY_ESC;
     return choose_return_codes();
 }

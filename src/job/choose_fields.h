@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The page F1 shows on both screens.
+extern const char* const CHOOSE_FIELDS_HELP_LINES[];
+
 // KEY_ENTER when the fields were accepted, KEY_ESC when the user left or the
 // SOURCE file cannot be read from its start.
 int16_t choose_fields();
@@ -12,8 +15,10 @@ int16_t choose_fields();
 // and draws the role's number box and value box in normal colours.
 void show_role_row(int16_t r);
 
-// Lets the user step job.field_number[r] between 0 and source_field_count;
-// returns KEY_TAB, KEY_ENTER or KEY_ESC.
+// Lets the user step job.field_number[r] between 0 and source_field_count,
+// or type it (digits within a second of each other form one number; a
+// number above source_field_count is not taken); returns KEY_TAB,
+// KEY_SHIFT_TAB, KEY_ENTER or KEY_ESC.
 int16_t choose_field_number(int16_t r);
 
 // The screens' widgets as at program start.

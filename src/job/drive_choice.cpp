@@ -27,7 +27,7 @@ bool drive_chosen(RadioGroup& group, int16_t key, char& first_drive, char* first
         return false;
     }
     if (!is_diskette_drive(drive) && !current_directory(drive, directory, directory_size)) {
-        report_drive_not_ready();
+        report_drive_not_ready(drive);
         return false;
     }
     return true;

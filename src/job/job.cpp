@@ -46,6 +46,20 @@ bool required_roles_present() {
            used(ROLE_STATE) && used(ROLE_ZIP);
 }
 
+std::string missing_roles() {
+    std::string missing;
+    const auto add = [&missing](const char* name) {
+        if (!missing.empty()) missing += ", ";
+        missing += name;
+    };
+    if (!used(ROLE_LAST) && !used(ROLE_COMPANY)) add("Last or Company");
+    for (const int32_t role : {ROLE_DELIVERY, ROLE_CITY, ROLE_STATE, ROLE_ZIP}) {
+        // "ZIP (-ZIP+4)" on the screen; the role's short name here.
+        if (!used(role)) add(role == ROLE_ZIP ? "ZIP" : ROLE_TABLE[static_cast<size_t>(role)].name);
+    }
+    return missing;
+}
+
 void lay_out_record(JobRecord& record) {
     int32_t total = 0;
     for (size_t role = 1; role <= INPUT_ROLE_COUNT; ++role) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/files.h"
 #include "text/source_line.h"
@@ -118,6 +119,9 @@ void reset_job();
 // A usable job has Last or Both or Company, Delivery Addr, City, State and ZIP
 // (on job.field_number).
 bool required_roles_present();
+// The required roles the job lacks, by their Choose Fields names, for
+// example "Last or Company, City, ZIP"; empty when none is missing.
+std::string missing_roles();
 
 // Lays the used input roles end to end in role order: a used role's length is
 // the width of its SOURCE field (which may be 0), its position follows the

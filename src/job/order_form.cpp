@@ -222,6 +222,22 @@ void (*const ORDER_FORM_PAGES[])() = {draw_media_page, draw_file_page, draw_outp
 
 }  // namespace
 
+const char* const ORDER_FORM_HELP_LINES[] = {
+    "Display Filled Out Form shows, page by page, how to fill out the service's",
+    "order form for this job: the media and the number of diskettes, the file",
+    "and its records, the output you ask for, and where each part of the name",
+    "and address lies in the NCOA INPUT record. Copy the marks and numbers onto",
+    "the paper form that goes with the diskettes.",
+    "",
+    "Any key    shows the next page; after the last, back to Send Data",
+    "ESC        back to Send Data at once",
+    "F1         this page",
+    "",
+    "The form is only shown: no file is written. Write the NCOA INPUT file",
+    "first, so that the form has the diskettes and records it was written with.",
+    nullptr,
+};
+
 void mark_label(const char* mark, const Label& label, int16_t offset) {
     const Label at{label.row, static_cast<int16_t>(label.col + offset + 1), mark};
     draw_label_bright(at);
@@ -231,6 +247,12 @@ void show_order_form() {
     for (void (*const draw_page)() : ORDER_FORM_PAGES) {
         blank_work_area();
         draw_page();
-        if (show_message_wait("Hit any key") == KEY_ESC) return;
+        int16_t key = show_message_wait("Hit any key");
+        // F1 asks for help and leaves the page on show.
+        while (key == KEY_F1) {
+            show_help_page(ORDER_FORM_HELP_LINES);
+            key = show_message_wait("Hit any key");
+        }
+        if (key == KEY_ESC) return;
     }
 }

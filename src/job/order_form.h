@@ -7,8 +7,11 @@
 
 #include "screen/widgets.h"
 
+// The page F1 shows on the form.
+extern const char* const ORDER_FORM_HELP_LINES[];
+
 // Shows the five pages in turn, each until a key; ESC after any page ends
-// the form. Reads the job and the Send Data values and changes neither; the
+// the form, F1 shows its help page. Reads the job and the Send Data values and changes neither; the
 // caller draws its own screen again afterwards.
 void show_order_form();
 

@@ -76,6 +76,11 @@ void set_cursor_shape(int16_t start, int16_t end) {
     cursor.end_line = end;
 }
 
+void get_cursor_shape(int16_t& start, int16_t& end) {
+    start = cursor.start_line;
+    end = cursor.end_line;
+}
+
 void set_present_hook(PresentHook hook) { present_hook = hook; }
 
 void present_screen() {
@@ -94,6 +99,8 @@ void present_screen() {
     backend->present(video_buffer.data(), cursor);
     last_present_ms = backend->clock_ms();
 }
+
+uint64_t console_clock_ms() { return backend != nullptr ? backend->clock_ms() : 0; }
 
 int read_raw_key() {
     check_shutdown();

@@ -39,6 +39,8 @@ int set_video_mode(int16_t mode);
 
 // A start line with bit 0x20 set hides the cursor.
 void set_cursor_shape(int16_t start, int16_t end);
+// The shape last set, so that it can be put back.
+void get_cursor_shape(int16_t& start, int16_t& end);
 
 // One key without echo; extended keys come as 0 and then the scan code on
 // the next call. Presents the buffer before it blocks.
@@ -50,6 +52,10 @@ bool key_ready();
 
 // Sends the buffer to the backend now.
 void present_screen();
+
+// Milliseconds of the backend's steady clock (0 without one); only
+// differences matter.
+uint64_t console_clock_ms();
 
 // Called just before every presentation, so that what changes with every
 // record of a long pass is drawn only when the user can see it. nullptr:

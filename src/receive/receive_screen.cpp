@@ -16,10 +16,35 @@
 #include "receive/receive_state.h"
 #include "screen/choices.h"
 #include "screen/reports.h"
+#include "screen/step_trail.h"
 #include "screen/text_field.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "text/text_ops.h"
+
+const char* const RECEIVE_HELP_LINES[] = {
+    "Receive Data reads the NCOA OUTPUT file the service sent back, with your",
+    "SOURCE file, and writes the FORWARD file: your list again, with the new",
+    "addresses and the service's codes in the fields you set aside for them.",
+    "Steps: the SOURCE path (the file you sent), Read From (the drive), the",
+    "file name from the diskette label, its path, the two choices, then Read.",
+    "",
+    "ENTER      accepts a field or choice, presses the button in focus",
+    "TAB        to the next step; in a text field it undoes the typing",
+    "Shift-TAB  back to the step you were in before",
+    "SPACE      changes a choice (UP and DOWN too), presses a button",
+    "ESC        leaves for the main menu; at a disk prompt, ends the reading",
+    "Any key    stops the reading after its current record; ends a message",
+    "Text fields: LEFT, RIGHT, HOME, END, DEL and BACKSPACE edit the text",
+    "",
+    "Files: the layout file list.jlt that Send Data left beside the SOURCE file",
+    "(list.txt) is read; the FORWARD file list.fwd and the reading's summary",
+    "list.sum are written beside it, each replacing an older one only whole.",
+    "The NCOA OUTPUT file is name.001, name.002, ... on the drive you choose:",
+    "A: and B: are folders (~/.local/share/tarveno/drive_a and drive_b), H: is",
+    "your home folder, C: is /; TARVENO_DRIVE_X=folder maps any letter X.",
+    nullptr,
+};
 
 namespace {
 
@@ -61,10 +86,12 @@ enum Step {
     STEP_FILENAME,
     STEP_OUTPUT_PATH,
     STEP_OPTIONS,
+    STEP_CASE,  // the second group of the options step
     STEP_READ,
     STEP_READING,
     STEP_END_RECEIVE,
     STEP_LEAVE,
+    STEP_BACK,  // Shift-TAB: the step the user was in before
 };
 
 void close_receive_files() {
@@ -174,6 +201,7 @@ Step filename_step() {
     show_message("Type 8-character filename from NCOA OUTPUT diskette(s) | ENTER to accept");
     const int16_t key = edit_field(filename_field);
     if (key == KEY_ESC) return STEP_LEAVE;
+    if (key == KEY_SHIFT_TAB) return STEP_BACK;
     if (output_name[0] == '\0') {
         show_message_wait("NCOA OUTPUT filename empty | Hit any key");
         return STEP_FILENAME;
@@ -190,6 +218,7 @@ Step output_path_step() {
     show_message(PATH_CHANGE_PROMPT);
     const int16_t key = edit_field(output_path_field);
     if (key == KEY_ESC) return STEP_LEAVE;
+    if (key == KEY_SHIFT_TAB) return STEP_BACK;
     if (output_path[0] == '\0') {
         show_message_wait("NCOA OUTPUT path empty | Hit any key");
         return STEP_FILENAME;
@@ -216,12 +245,14 @@ Step run_step(Step step, int16_t& key) {
             show_message(SOURCE_PATH_PROMPT);
             key = edit_field(source_path_field);
             if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_SHIFT_TAB) return STEP_BACK;
             if (key == KEY_TAB) return source_accepted ? STEP_READ_FROM : STEP_END_RECEIVE;
             return source_path_accepted() ? STEP_READ_FROM : STEP_SOURCE_PATH;
 
         case STEP_READ_FROM:
             key = run_radio_group(read_from_group);
             if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_SHIFT_TAB) return STEP_BACK;
             return choose_drive(key);
 
         case STEP_FILENAME:
@@ -235,12 +266,17 @@ Step run_step(Step step, int16_t& key) {
         case STEP_OPTIONS:
             key = run_radio_group(record_choice_group);
             if (key == KEY_ESC) return STEP_LEAVE;
+            return key == KEY_SHIFT_TAB ? STEP_BACK : STEP_CASE;
+
+        case STEP_CASE:
             key = run_radio_group(case_choice_group);
-            return key == KEY_ESC ? STEP_LEAVE : STEP_READ;
+            if (key == KEY_ESC) return STEP_LEAVE;
+            return key == KEY_SHIFT_TAB ? STEP_BACK : STEP_READ;
 
         case STEP_READ:
             key = run_button(read_button, "ENTER to read NCOA OUTPUT diskette(s) | TAB to next choice");
             if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_SHIFT_TAB) return STEP_BACK;
             return key == KEY_TAB ? STEP_END_RECEIVE : STEP_READING;
 
         case STEP_READING:
@@ -253,9 +289,11 @@ Step run_step(Step step, int16_t& key) {
 
         case STEP_END_RECEIVE:
             key = run_button(end_receive_button, "ENTER to return to main menu | TAB to next choice");
+            if (key == KEY_SHIFT_TAB) return STEP_BACK;
             return key == KEY_TAB ? STEP_SOURCE_PATH : STEP_LEAVE;
 
         case STEP_LEAVE:
+        case STEP_BACK:
             break;
     }
     return STEP_LEAVE;
@@ -305,9 +343,19 @@ void reset_receive_screen() {
 }
 
 int16_t run_receive_data() {
+    const HelpScope help(RECEIVE_HELP_LINES);
     enter_screen();
+    StepTrail<Step> trail;
     Step step = STEP_SOURCE_PATH;
     int16_t key = KEY_ESC;
-    while (step != STEP_LEAVE) step = run_step(step, key);
+    while (step != STEP_LEAVE) {
+        Step next = run_step(step, key);
+        if (next == STEP_BACK) {
+            next = trail.back(step);
+        } else if (step != STEP_READING && next != step) {
+            trail.left(step);
+        }
+        step = next;
+    }
     return key;
 }

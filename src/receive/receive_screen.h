@@ -9,6 +9,9 @@
 #include "platform/files.h"
 #include "receive/receive_state.h"
 
+// The page F1 shows on the screen.
+extern const char* const RECEIVE_HELP_LINES[];
+
 // Runs the screen until the user leaves it; the key that left it (ESC, or
 // the key that left End Receive).
 int16_t run_receive_data();

@@ -52,8 +52,8 @@ int16_t run_radio_group(RadioGroup& group) {
     for (;;) {
         draw_radio_group(group);
         draw_radio_item(group, group.selected, colors.focus_text, colors.focus_back);
-        key = read_key();
-        if (key == KEY_ESC || key == KEY_TAB || key == KEY_ENTER) break;
+        key = read_widget_key();
+        if (key == KEY_ESC || key == KEY_TAB || key == KEY_SHIFT_TAB || key == KEY_ENTER) break;
         if (key == KEY_SPACE || key == KEY_DOWN) {
             ++group.selected;
         } else if (key == KEY_UP) {
@@ -81,8 +81,8 @@ int16_t run_check_box(CheckBox& box, const char* question) {
     int16_t key = 0;
     for (;;) {
         draw_check_box_in(box, colors.focus_text, colors.focus_back);
-        key = read_key();
-        if (key == KEY_ESC || key == KEY_TAB || key == KEY_ENTER) break;
+        key = read_widget_key();
+        if (key == KEY_ESC || key == KEY_TAB || key == KEY_SHIFT_TAB || key == KEY_ENTER) break;
         if (key == KEY_SPACE) box.checked = static_cast<int16_t>(1 - box.checked);
     }
     draw_check_box(box);

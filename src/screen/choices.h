@@ -23,13 +23,14 @@ struct CheckBox {
 };
 
 void draw_radio_group(RadioGroup& group);
-// Returns KEY_TAB, KEY_ENTER or KEY_ESC; the choice made stays in any case.
+// Returns KEY_TAB, KEY_SHIFT_TAB, KEY_ENTER or KEY_ESC; the choice made stays
+// in any case.
 int16_t run_radio_group(RadioGroup& group);
 void erase_radio_group(RadioGroup& group);
 
 void draw_check_box(const CheckBox& box);
 // question goes in front of the key help on the message line. Returns
-// KEY_TAB, KEY_ENTER or KEY_ESC; a toggle stays in any case.
+// KEY_TAB, KEY_SHIFT_TAB, KEY_ENTER or KEY_ESC; a toggle stays in any case.
 int16_t run_check_box(CheckBox& box, const char* question);
 
 // The "Other" item of a drive group: asks "Type drive letter" (the cursor

@@ -1,6 +1,10 @@
 #include "screen/reports.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+
+#include "platform/drives.h"
 
 #include "screen/widgets.h"
 
@@ -26,7 +30,29 @@ void report_source_read_error() { show_message_wait("Error in reading SOURCE fil
 
 void report_source_not_rewound() { show_message_wait("Error seeking start of SOURCE file | Hit any key"); }
 
-int16_t report_drive_not_ready() { return show_message_wait("Error: Drive not ready | Hit any key"); }
+std::string drive_hint_message(char letter) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    char folder[4096];
+    char message[128];
+    if (!drive_folder(upper, folder, sizeof folder)) {
+        std::snprintf(message, sizeof message, "Drive %c: maps to no folder; set TARVENO_DRIVE_%c=<folder> | Hit any key",
+                      upper, upper);
+    } else {
+        // The folder's end tells it best when the whole does not fit.
+        constexpr size_t ROOM = 30;
+        const size_t length = std::strlen(folder);
+        const char* shown = length > ROOM ? folder + length - (ROOM - 3) : folder;
+        std::snprintf(message, sizeof message, "TARVENO_DRIVE_%c=%s%.*s cannot be reached | Hit any key", upper,
+                      length > ROOM ? "..." : "", static_cast<int>(ROOM), shown);
+    }
+    return message;
+}
+
+int16_t report_drive_not_ready(char letter) {
+    const int16_t key = show_message_wait("Error: Drive not ready | Hit any key");
+    if (key == KEY_ESC || !std::isalpha(static_cast<unsigned char>(letter))) return key;
+    return show_message_wait(drive_hint_message(letter).c_str());
+}
 
 void report_long_source_record(long record) {
     char message[80];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/files.h"
 
@@ -27,7 +28,11 @@ void report_write_error();
 void report_source_read_error();
 // "Error seeking start of SOURCE file | Hit any key".
 void report_source_not_rewound();
-// "Error: Drive not ready | Hit any key"; the key that ended it.
-int16_t report_drive_not_ready();
+// "Error: Drive not ready | Hit any key", then (unless that was ended with
+// ESC) which TARVENO_DRIVE_<letter> maps the drive or would; the key that
+// ended the last message.
+int16_t report_drive_not_ready(char letter);
+// The second of those messages for a drive letter.
+std::string drive_hint_message(char letter);
 // "SOURCE record <n> is longer than 1498 characters | Hit any key".
 void report_long_source_record(long record);

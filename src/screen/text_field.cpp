@@ -33,8 +33,8 @@ int16_t edit_field(Button& field) {
     show_cursor();
 
     for (;;) {
-        const int16_t key = read_key();
-        if (key == KEY_ESC || key == KEY_TAB) {
+        const int16_t key = read_widget_key();
+        if (key == KEY_ESC || key == KEY_TAB || key == KEY_SHIFT_TAB) {
             std::memcpy(field.text, saved.data(), saved_length + 1);
             draw_button(field);
             hide_cursor();

@@ -6,6 +6,6 @@
 
 #include "screen/widgets.h"
 
-// Returns KEY_ENTER (the edit is kept), or KEY_TAB or KEY_ESC (the text as it
-// was is restored).
+// Returns KEY_ENTER (the edit is kept), or KEY_TAB, KEY_SHIFT_TAB or KEY_ESC
+// (the text as it was is restored).
 int16_t edit_field(Button& field);

@@ -16,11 +16,14 @@ struct ColorScheme {
     int16_t frame_text;
     int16_t alert_text;
     int16_t alert_back;
+    int16_t bar_text;  // the title bar and the text pages
+    int16_t bar_back;
 };
 
-constexpr ColorScheme COLOR_SCHEME_COLOR{1, 7, 15, 0, 7, 15, 3, 15, 15, 4};
-// In monochrome the focused and the normal look of a widget are the same.
-constexpr ColorScheme COLOR_SCHEME_MONO{0, 7, 7, 0, 7, 0, 7, 7, 0, 7};
+constexpr ColorScheme COLOR_SCHEME_COLOR{1, 7, 15, 0, 7, 15, 3, 15, 15, 4, 15, 3};
+// In monochrome the widgets and bars are in reverse video and the widget in
+// focus stands out from them in bright normal video.
+constexpr ColorScheme COLOR_SCHEME_MONO{0, 7, 7, 0, 7, 15, 0, 7, 0, 7, 0, 7};
 
 // The active scheme, chosen by init_video.
 extern ColorScheme colors;

@@ -1,6 +1,7 @@
 #include "screen/widgets.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -80,6 +81,7 @@ struct Progress {
     bool box_pending = false;
 };
 Progress progress;
+HelpLines help_lines = nullptr;
 
 void show_message_in(const char* text, int16_t fore, int16_t back);
 
@@ -136,18 +138,44 @@ void draw_button_focused(Button& button) {
     draw_button_in(button, colors.focus_text, colors.focus_back);
 }
 
-int16_t run_button(Button& button, const char* prompt) {
+void draw_bar(Button& button) { draw_button_in(button, colors.bar_text, colors.bar_back); }
+
+namespace {
+
+bool ends_button(int16_t key, bool arrows) {
+    switch (key) {
+        case KEY_TAB:
+        case KEY_SHIFT_TAB:
+        case KEY_ENTER:
+        case KEY_ESC:
+        case KEY_SPACE:
+        case KEY_F1:
+            return true;
+        case KEY_LEFT:
+        case KEY_RIGHT:
+            return arrows;
+        default:
+            return false;
+    }
+}
+
+int16_t run_button_with(Button& button, const char* prompt, bool arrows) {
     draw_button_focused(button);
     show_message(prompt);
     int16_t key = 0;
     do {
-        key = read_key();
-    } while (key != KEY_TAB && key != KEY_ENTER && key != KEY_ESC && key != KEY_SPACE &&
-             key != KEY_F1);
+        key = read_widget_key();
+    } while (!ends_button(key, arrows));
     draw_button(button);
     show_message("");
     return key;
 }
+
+}  // namespace
+
+int16_t run_button(Button& button, const char* prompt) { return run_button_with(button, prompt, false); }
+
+int16_t run_menu_button(Button& button, const char* prompt) { return run_button_with(button, prompt, true); }
 
 void draw_number_box(const NumberBox& box) {
     draw_number_box_in(box, colors.label_text, colors.field_text, colors.field_back);
@@ -180,6 +208,7 @@ void show_progress_box(NumberBox& box, int32_t value) {
 }
 
 void reset_widgets() {
+    help_lines = nullptr;
     progress = Progress{};
     set_present_hook(nullptr);
     std::memset(scratch_line, 0, sizeof scratch_line);
@@ -199,9 +228,9 @@ int16_t show_message_wait(const char* text) {
 }
 
 int16_t show_text_page(int16_t top_row, const char* const* lines, const char* prompt) {
-    fill_rect(top_row, WORK_AREA_BOTTOM, WORK_AREA_LEFT, WORK_AREA_RIGHT, colors.focus_back);
-    set_text_color(colors.focus_text);
-    set_back_color(colors.focus_back);
+    fill_rect(top_row, WORK_AREA_BOTTOM, WORK_AREA_LEFT, WORK_AREA_RIGHT, colors.bar_back);
+    set_text_color(colors.bar_text);
+    set_back_color(colors.bar_back);
     for (int16_t i = 0; lines[i] != nullptr; ++i) {
         set_text_position(static_cast<int16_t>(top_row + i), 3);
         put_text(lines[i]);
@@ -209,4 +238,43 @@ int16_t show_text_page(int16_t top_row, const char* const* lines, const char* pr
     const int16_t key = show_message_wait(prompt);
     fill_rect(top_row, WORK_AREA_BOTTOM, WORK_AREA_LEFT, WORK_AREA_RIGHT, colors.screen_back);
     return key;
+}
+
+// ------------------------------------------------------------- help pages
+
+HelpScope::HelpScope(HelpLines lines) : outer(help_lines) { help_lines = lines; }
+
+HelpScope::~HelpScope() { help_lines = outer; }
+
+HelpLines help_page_in_force() { return help_lines; }
+
+void show_help_page(HelpLines lines) {
+    // The screen as it is, to be put back whole: the page may cover any
+    // widget, and the one in focus goes on where it was.
+    uint8_t* cells = video_memory(COLOR_VIDEO_SEGMENT);
+    std::array<uint8_t, VIDEO_BUFFER_SIZE> saved{};
+    std::memcpy(saved.data(), cells, saved.size());
+    const TextPosition position = get_text_position();
+    const int16_t text = get_text_color();
+    const int16_t back = get_back_color();
+    int16_t cursor_start = 0;
+    int16_t cursor_end = 0;
+    get_cursor_shape(cursor_start, cursor_end);
+
+    hide_cursor();
+    show_text_page(3, lines, "Hit any key");
+
+    std::memcpy(cells, saved.data(), saved.size());
+    set_cursor_shape(cursor_start, cursor_end);
+    set_text_position(position.row, position.col);
+    set_text_color(text);
+    set_back_color(back);
+}
+
+int16_t read_widget_key() {
+    for (;;) {
+        const int16_t key = read_key();
+        if (key != KEY_F1 || help_lines == nullptr) return key;
+        show_help_page(help_lines);
+    }
 }

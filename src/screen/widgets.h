@@ -11,6 +11,7 @@ constexpr int16_t KEY_TAB = 9;
 constexpr int16_t KEY_ENTER = 13;
 constexpr int16_t KEY_ESC = 27;
 constexpr int16_t KEY_SPACE = 32;
+constexpr int16_t KEY_SHIFT_TAB = -15;
 constexpr int16_t KEY_F1 = -59;
 constexpr int16_t KEY_HOME = -71;
 constexpr int16_t KEY_UP = -72;
@@ -60,8 +61,13 @@ void draw_label_bright(const Label& label);
 // A text longer than a non-zero width is cut to it in the record, for good.
 void draw_button(Button& button);
 void draw_button_focused(Button& button);
-// Returns KEY_TAB, KEY_ENTER, KEY_ESC, KEY_SPACE or KEY_F1.
+// A button drawn as a bar (the title): never focused.
+void draw_bar(Button& button);
+// Returns KEY_TAB, KEY_SHIFT_TAB, KEY_ENTER, KEY_ESC, KEY_SPACE, or KEY_F1
+// when no help page is in force.
 int16_t run_button(Button& button, const char* prompt);
+// A button of a menu row: run_button, and KEY_LEFT and KEY_RIGHT too.
+int16_t run_menu_button(Button& button, const char* prompt);
 
 void draw_number_box(const NumberBox& box);
 void draw_number_box_focused(const NumberBox& box);
@@ -96,3 +102,31 @@ void reset_widgets();
 int16_t show_message_wait(const char* text);
 // lines: ended by a null pointer. Returns the key that ended the page.
 int16_t show_text_page(int16_t top_row, const char* const* lines, const char* prompt);
+
+// ------------------------------------------------------------- help pages
+
+// A help page: its lines (at most 21 of at most 77 characters), ended by a
+// null pointer.
+using HelpLines = const char* const*;
+// While one lives, F1 in any widget shows its page over the screen, and the
+// key that ends the page puts the screen back as it was; the widget goes on
+// as if nothing had happened. Without one, F1 reaches the caller (the main
+// menu has its own page). Scopes nest: the innermost page is in force.
+class HelpScope {
+public:
+    explicit HelpScope(HelpLines lines);
+    ~HelpScope();
+    HelpScope(const HelpScope&) = delete;
+    HelpScope& operator=(const HelpScope&) = delete;
+
+private:
+    HelpLines outer;
+};
+// The page in force, nullptr when none.
+HelpLines help_page_in_force();
+// Shows the page from row 3 until a key, then puts back every cell, the
+// cursor, the text position and the colours.
+void show_help_page(HelpLines lines);
+// read_key for the widgets: F1 shows the page in force (when there is one)
+// and is not returned.
+int16_t read_widget_key();

@@ -110,6 +110,9 @@ bool open_source_file() {
 
 namespace {
 
+// The message line while the analysis runs, the records counted so far after it.
+constexpr const char* ANALYZING_PREFIX = "Analyzing SOURCE file... ";
+
 // The analysis's state while it runs: the records counted so far and the
 // widths measured a part at a time by the team, joined to the job's in order.
 struct Analysis {
@@ -134,6 +137,7 @@ struct Analysis {
     bool count_record(const PassBatch& batch, size_t i) {
         job.record_count = k - 1;
         show_progress_box(send_records_box, job.record_count);
+        show_progress_message(ANALYZING_PREFIX, job.record_count);
         const size_t part = i / MEASURE_PART;
         if (key_ready()) {
             // The widths so far: the part's records up to this one.
@@ -192,6 +196,7 @@ AnalysisOutcome analyze_source() {
     steps.handle = [&analysis](const PassBatch& batch, size_t i) { return analysis.count_record(batch, i); };
     const int end = run_pass_pipeline(steps, INT64_MAX);
     const int32_t counted = analysis.k - 1;
+    show_progress_message(ANALYZING_PREFIX, counted);
     if (end == PASS_STOPPED) return interrupt_analysis(counted, report_interrupted, 0);
     if (end == SOURCE_LINE_TOO_LONG) return interrupt_analysis(counted, report_long_source_record, analysis.k);
     // A read error must not pass for the end of the data.

@@ -46,7 +46,7 @@ int16_t report_device_error(int16_t code) {
         case DEVICE_UNKNOWN_UNIT:
             return show_message_wait("Error: Unknown drive | Hit any key");
         case DEVICE_NOT_READY:
-            return report_drive_not_ready();
+            return report_drive_not_ready(target_drive);
         default: {
             char message[MESSAGE_SIZE];
             std::snprintf(message, sizeof message, "Error: Disk write error %d | Hit any key", code);

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "job/choose_fields.h"
 #include "job/drive_choice.h"
@@ -11,10 +13,12 @@
 #include "job/order_form.h"
 #include "platform/command_shell.h"
 #include "platform/console.h"
+#include "platform/drive_media.h"
 #include "platform/files.h"
 #include "screen/backdrop.h"
 #include "screen/choices.h"
 #include "screen/reports.h"
+#include "screen/step_trail.h"
 #include "screen/text_field.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
@@ -24,6 +28,28 @@
 #include "send/simulate.h"
 #include "send/writer.h"
 #include "text/text_ops.h"
+
+const char* const SEND_HELP_LINES[] = {
+    "Send Data makes the NCOA INPUT file for the service from your SOURCE file.",
+    "Go through the steps in order: SOURCE path, Choose Fields, Write To, the",
+    "diskette size, the NCOA INPUT path, Analyze SOURCE, then write the file.",
+    "",
+    "ENTER      accepts a field or choice, presses the button in focus",
+    "TAB        to the next step; in a text field it undoes the typing",
+    "Shift-TAB  back to the step you were in before",
+    "SPACE      changes a choice (UP and DOWN too), presses a button",
+    "ESC        leaves for the main menu; at a diskette prompt, skips",
+    "Any key    stops a pass after its current record; ends a message",
+    "Text fields: LEFT, RIGHT, HOME, END, DEL and BACKSPACE edit the text",
+    "",
+    "Files: beside the SOURCE file (list.txt), list.fld keeps the fields you",
+    "chose, list.prt a sample of the records, list.jlt the layout that Receive",
+    "Data reads. The NCOA INPUT file goes to the path you give (list.fix), the",
+    "simulated NCOA OUTPUT file beside it as list.001, list.002, ...",
+    "Drives A: and B: are folders (~/.local/share/tarveno/drive_a and drive_b);",
+    "H: is your home folder, C: is /; TARVENO_DRIVE_X=folder maps any letter X.",
+    nullptr,
+};
 
 namespace {
 
@@ -79,6 +105,7 @@ enum Step {
     STEP_ORDER_FORM,
     STEP_END_SEND,
     STEP_LEAVE,
+    STEP_BACK,  // Shift-TAB: the step the user was in before
 };
 
 bool source_path_accepted() {
@@ -142,14 +169,25 @@ Step after_pass(PassOutcome outcome) {
     return STEP_END_SEND;
 }
 
-// One step: shows its widget and prompt, acts on the key, and names the next.
-Step run_step(Step step) {
-    int16_t key = 0;
+// TAB on Choose Fields moves on only with the roles a job needs; the user
+// is told which are missing.
+Step past_choose_fields() {
+    if (required_roles_present()) return STEP_WRITE_TO;
+    char message[SCRATCH_LINE_SIZE];
+    std::snprintf(message, sizeof message, "Fields missing: %s | Hit any key", missing_roles().c_str());
+    show_message_wait(message);
+    return STEP_END_SEND;
+}
+
+// One step: shows its widget and prompt, acts on the key, and names the
+// next. key: the key that ended the step, 0 when it took none.
+Step run_step(Step step, int16_t& key) {
     switch (step) {
         case STEP_SOURCE_PATH:
             show_message(SOURCE_PATH_PROMPT);
             key = edit_field(send_source_path_field);
             if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_SHIFT_TAB) return STEP_BACK;
             if (key == KEY_TAB) return source_file != nullptr ? STEP_CHOOSE_FIELDS : STEP_END_SEND;
             return source_path_accepted() ? STEP_CHOOSE_FIELDS : STEP_SOURCE_PATH;
 
@@ -157,7 +195,8 @@ Step run_step(Step step) {
             key = run_button(choose_fields_button,
                              "ENTER to manually set which fields hold address data | TAB to next choice");
             if (key == KEY_ESC) return STEP_LEAVE;
-            if (key == KEY_TAB) return required_roles_present() ? STEP_WRITE_TO : STEP_END_SEND;
+            if (key == KEY_SHIFT_TAB) return STEP_BACK;
+            if (key == KEY_TAB) return past_choose_fields();
             key = choose_fields();
             // Roles may have changed, whichever key ended the screens.
             fit_layout_to_roles();
@@ -169,12 +208,14 @@ Step run_step(Step step) {
         case STEP_WRITE_TO:
             key = run_radio_group(write_to_group);
             if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_SHIFT_TAB) return STEP_BACK;
             return choose_drive(key);
 
         case STEP_DISKETTE_SIZE:
             key = run_radio_group(diskette_size_group);
             diskette_size = diskette_size_group.selected;
             if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_SHIFT_TAB) return STEP_BACK;
             if (key == KEY_ENTER && analysis_done) compute_diskettes_needed();
             return STEP_TARGET_PATH;
 
@@ -182,11 +223,13 @@ Step run_step(Step step) {
             propose_target_path();
             show_message(PATH_CHANGE_PROMPT);
             key = edit_field(target_path_field);
+            if (key == KEY_SHIFT_TAB) return STEP_BACK;
             return key == KEY_ESC ? STEP_LEAVE : STEP_ANALYZE;
 
         case STEP_ANALYZE:
             key = run_button(analyze_button, "ENTER to analyze SOURCE file | TAB to next choice");
             if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_SHIFT_TAB) return STEP_BACK;
             if (key == KEY_TAB) return analysis_done ? STEP_FORMAT : STEP_END_SEND;
             switch (analyze_source()) {
                 case AnalysisOutcome::completed:
@@ -202,6 +245,7 @@ Step run_step(Step step) {
             compute_diskettes_needed();
             key = run_button(format_button, "ENTER to exit to DOS to format diskettes | TAB to next choice");
             if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_SHIFT_TAB) return STEP_BACK;
             if (key != KEY_TAB) format_diskettes_shell();
             return STEP_WRITE_INPUT;
 
@@ -217,6 +261,7 @@ Step run_step(Step step) {
             }
             key = run_button(write_input_button, prompt);
             if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_SHIFT_TAB) return STEP_BACK;
             if (key == KEY_TAB) return STEP_SIMULATE;
             return after_pass(write_pass(PassKind::ncoa_input));
         }
@@ -243,6 +288,7 @@ Step run_step(Step step) {
                 draw_number_box(diskettes_box);
             }
             if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_SHIFT_TAB) return STEP_BACK;
             if (key == KEY_TAB) return STEP_ORDER_FORM;
             return after_pass(write_pass(PassKind::simulated));
         }
@@ -250,6 +296,7 @@ Step run_step(Step step) {
         case STEP_ORDER_FORM:
             key = run_button(order_form_button, "ENTER to fill out NCOA Order Form | TAB to next choice");
             if (key == KEY_ESC) return STEP_LEAVE;
+            if (key == KEY_SHIFT_TAB) return STEP_BACK;
             if (key != KEY_TAB) {
                 show_order_form();
                 blank_work_area();
@@ -259,9 +306,11 @@ Step run_step(Step step) {
 
         case STEP_END_SEND:
             key = run_button(end_send_button, "ENTER to return to main menu | TAB to next choice");
+            if (key == KEY_SHIFT_TAB) return STEP_BACK;
             return key == KEY_TAB ? STEP_SOURCE_PATH : STEP_LEAVE;
 
         case STEP_LEAVE:
+        case STEP_BACK:
             break;
     }
     return STEP_LEAVE;
@@ -317,17 +366,49 @@ void format_diskettes_shell() {
     std::snprintf(line, sizeof line, "For Simulated NCOA OUTPUT, format %ld diskette(s)",
                   static_cast<long>(output_diskettes));
     put_text(line);
-    set_text_position(6, 6);
-    put_text("To format diskette(s), type \"format a:\" or \"format b:\"");
-    set_text_position(8, 6);
+    const std::vector<std::string> lines = formatting_instructions(target_drive);
+    int16_t row = 6;
+    for (const std::string& text : lines) {
+        set_text_position(row++, 6);
+        // The row holds 75 characters from column 6.
+        put_text(text.substr(0, 75).c_str());
+    }
+    set_text_position(static_cast<int16_t>(row + 1), 6);
     put_text("To return to TARVENO, type \"exit\"");
-    set_text_position(11, 1);
+    set_text_position(static_cast<int16_t>(row + 4), 1);
     show_cursor();
     // The user's own shell; when it cannot be started the program just goes on.
     run_command_shell();
     hide_cursor();
     redraw_main_screen();
     draw_send_screen();
+}
+
+std::vector<std::string> formatting_instructions(char drive) {
+    DriveMedium medium;
+    const bool mapped = drive_medium(ascii_upper(drive), medium);
+    return formatting_instructions(drive, mapped ? &medium : nullptr);
+}
+
+std::vector<std::string> formatting_instructions(char drive, const DriveMedium* medium) {
+    const char letter = ascii_upper(drive);
+    if (medium == nullptr) {
+        return {std::string("Drive ") + letter + ": is not mapped: set TARVENO_DRIVE_" + letter +
+                "=<folder> before starting."};
+    }
+    if (medium->device.empty()) {
+        return {std::string("Drive ") + letter + ": is the folder " + medium->folder,
+                "Nothing needs formatting: when the program asks for the next diskette,",
+                "move the files it wrote there out of that folder."};
+    }
+    std::vector<std::string> lines{std::string("Drive ") + letter + ": is " + medium->device + " (" +
+                                       medium->file_system + "), mounted on " + medium->folder + ".",
+                                   "To format a diskette in it, type:", "  umount " + medium->folder};
+    // A low-level format is for the diskette drives' own devices only.
+    if (medium->device.rfind("/dev/fd", 0) == 0) lines.push_back("  fdformat " + medium->device);
+    lines.push_back("  mkfs.fat " + medium->device);
+    lines.push_back("  mount " + medium->folder);
+    return lines;
 }
 
 void reset_send_screen() {
@@ -339,7 +420,18 @@ void reset_send_screen() {
 }
 
 void run_send_data() {
+    const HelpScope help(SEND_HELP_LINES);
     enter_screen();
+    StepTrail<Step> trail;
     Step step = STEP_SOURCE_PATH;
-    while (step != STEP_LEAVE) step = run_step(step);
+    while (step != STEP_LEAVE) {
+        int16_t key = 0;
+        Step next = run_step(step, key);
+        if (next == STEP_BACK) {
+            next = trail.back(step);
+        } else if (key != 0 && next != step) {
+            trail.left(step);
+        }
+        step = next;
+    }
 }

@@ -33,6 +33,7 @@ const char* const HELP_LINES[] = {
     "",
     "Receive Data screen: Type names of SOURCE and NCOA OUTPUT file. The NCOA",
     "OUTPUT file is given a name that is usually made from your business name.",
+    "F1 on every other screen shows a page on that screen and the keys it takes.",
     nullptr,
 };
 
@@ -69,12 +70,16 @@ void run_main_menu() {
         if (blank_first) blank_work_area();
         blank_first = true;
         Button& button = *main_menu_ring[focus].button;
-        const int16_t key = run_button(button, main_menu_ring[focus].prompt);
+        const int16_t key = run_menu_button(button, main_menu_ring[focus].prompt);
         if (key == KEY_ESC) return;
         if (key == KEY_F1) {
             show_text_page(3, HELP_LINES, "Hit any key");
             draw_main_screen();
             blank_first = false;
+            continue;
+        }
+        if (key == KEY_SHIFT_TAB || key == KEY_LEFT) {
+            focus = (focus + MENU_COUNT - 1) % MENU_COUNT;
             continue;
         }
         if (key == KEY_ENTER) {
@@ -119,7 +124,7 @@ void draw_main_screen() {
     set_text_position(25, 80);
     fill_rect(1, 24, 1, 80, colors.screen_back);
     draw_box(1, 24, 1, 80, colors.frame_text, colors.screen_back);
-    draw_button_focused(title_bar);
+    draw_bar(title_bar);
     draw_hline(5, 2, 79, colors.frame_text, colors.screen_back);
     draw_button(send_button);
     draw_button(receive_button);

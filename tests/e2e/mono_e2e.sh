@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The monochrome scheme: with NO_COLOR set, and on a terminal without
 # colours, the main screen is drawn without any colour, the bars in reverse
-# video; without NO_COLOR the same terminal shows colours.
+# video and the focus in bright normal video; without NO_COLOR the same
+# terminal shows colours.
 . "$(dirname "$0")/lib.sh"
 
 SEND_PROMPT="ENTER to create diskettes to send to NCOA | TAB to next choice"
@@ -13,9 +14,10 @@ expect_monochrome() {
     local codes
     codes=$(e2e_colour_codes | sort -u | tr '\n' ' ')
     [[ -z $codes ]] || e2e_fail "$what: colour codes on the screen: $codes"
-    # Focused and normal buttons look the same: black on light grey.
+    # The focused button stands out: bright normal video among buttons in
+    # reverse video.
     e2e_style_at 3 "  Send Data"
-    ((E2E_REVERSE == 1)) || e2e_fail "$what: the focused button is not in reverse video"
+    ((E2E_REVERSE == 0 && E2E_BOLD == 1)) || e2e_fail "$what: the focused button is not bright normal video"
     e2e_style_at 3 " Receive Data"
     ((E2E_REVERSE == 1)) || e2e_fail "$what: a button is not in reverse video"
     e2e_style_at 1 " TARVENO 4.03"
@@ -33,6 +35,10 @@ expect_monochrome "NO_COLOR=1"
 e2e_keys Tab
 e2e_wait_at 25 2 "ENTER to read diskettes from NCOA | TAB to next choice"
 [[ -z $(e2e_colour_codes) ]] || e2e_fail "NO_COLOR=1: colours after TAB"
+e2e_style_at 3 " Receive Data"
+((E2E_REVERSE == 0)) || e2e_fail "NO_COLOR=1: the focus did not move to Receive Data"
+e2e_style_at 3 "  Send Data"
+((E2E_REVERSE == 1)) || e2e_fail "NO_COLOR=1: Send Data kept the look of the focus"
 e2e_escape
 e2e_wait_exit
 

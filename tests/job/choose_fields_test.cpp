@@ -259,7 +259,7 @@ TEST(ChooseFieldsScreen, SecondScreenShowsTheCodeGroupsFromRecordOneAgain) {
 }
 
 TEST(ChooseFieldsScreen, SecondScreenAcceptsWithoutChecksAndTabGoesBackToItsRoles) {
-    for (const int16_t accept_key : {KEY_ENTER, KEY_SPACE, KEY_F1}) {
+    for (const int16_t accept_key : {KEY_ENTER, KEY_SPACE}) {
         Headless h;
         OpenSource source(h, joined(RECORD_1) + "\n", 12);
         assign_required_roles();
@@ -499,7 +499,7 @@ TEST(ChooseFieldsAccept, TheFirstFailedCheckIsShownAndTheRolesComeAgain) {
          KEY_ENTER,
          "Must contain PERSONAL NAME or COMPANY NAME field | Hit any key"},
         {{ROLE_LAST, ROLE_CITY, ROLE_STATE, ROLE_ZIP}, KEY_SPACE, "Must contain DELIVERY ADDRESS field | Hit any key"},
-        {{ROLE_COMPANY, ROLE_DELIVERY, ROLE_STATE}, KEY_F1, "Must contain CITY field | Hit any key"},
+        {{ROLE_COMPANY, ROLE_DELIVERY, ROLE_STATE}, KEY_SPACE, "Must contain CITY field | Hit any key"},
         {{ROLE_LAST, ROLE_DELIVERY, ROLE_CITY, ROLE_ZIP}, KEY_ENTER, "Must contain STATE field | Hit any key"},
         {{ROLE_COMPANY, ROLE_DELIVERY, ROLE_CITY, ROLE_STATE}, KEY_ENTER, "Must contain ZIP field | Hit any key"},
         {{}, KEY_ENTER, "Must contain PERSONAL NAME or COMPANY NAME field | Hit any key"},

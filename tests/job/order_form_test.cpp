@@ -505,10 +505,10 @@ TEST(OrderForm, EscAfterAnyPageEndsTheFormAndAnyKeyAfterPageFiveReturns) {
         {{KEY_ESC}},
         {{KEY_ENTER, KEY_ESC}},
         {{'x', KEY_TAB, KEY_ESC}},
-        {{KEY_SPACE, KEY_F1, KEY_DOWN, KEY_ESC}},
+        {{KEY_SPACE, KEY_SHIFT_TAB, KEY_DOWN, KEY_ESC}},
         {{KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ESC}},
         {{KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, 'q'}},
-        {{KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_F1}},
+        {{KEY_TAB, KEY_TAB, KEY_SHIFT_TAB, KEY_TAB, KEY_LEFT}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.keys.size()) + " keys");

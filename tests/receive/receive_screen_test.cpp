@@ -12,6 +12,7 @@
 #include "platform/host_calls.h"
 #include "receive/receive_state.h"
 #include "receive/receive_walk.h"
+#include "screen/reports.h"
 #include "support/headless.h"
 
 namespace fs = std::filesystem;
@@ -283,11 +284,11 @@ TEST(ReceiveScreen, UnreadyOtherDriveIsReported) {
     h.map_drive('E', h.root() / "no such folder");
     Walk walk{h};
     walk.type("list.txt");
-    walk.keys({KEY_ENTER, KEY_UP, KEY_ENTER, 'e', KEY_ENTER, KEY_ENTER, KEY_ESC});
+    walk.keys({KEY_ENTER, KEY_UP, KEY_ENTER, 'e', KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ESC});
     run_receive_data();
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, GROUP_PROMPT,
                                                    DRIVE_PROMPT, GROUP_PROMPT, "Error: Drive not ready | Hit any key",
-                                                   GROUP_PROMPT}));
+                                                   drive_hint_message('E'), GROUP_PROMPT}));
 }
 
 TEST(ReceiveScreen, EscAtInsertDisk001ReturnsToTheFileName) {

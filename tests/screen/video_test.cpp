@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
+#include "platform/dos_colors.h"
 #include "screen/widgets.h"
 #include "support/headless.h"
 
@@ -146,7 +147,7 @@ TEST(InitVideo, ColourTerminalGetsTheColourScheme) {
     EXPECT_FALSE(h.console.last_cursor.visible);
 }
 
-TEST(InitVideo, WithoutColoursFocusedAndNormalLookTheSame) {
+TEST(InitVideo, WithoutColoursTheFocusedWidgetStandsOut) {
     Headless h;
     h.console.colour_terminal = false;
     init_video();
@@ -158,8 +159,13 @@ TEST(InitVideo, WithoutColoursFocusedAndNormalLookTheSame) {
     draw_button_focused(button);
     Button other{4, 6, 0, text};
     draw_button(other);
-    EXPECT_EQ(h.cell(3, 7).attr, 0x70);
-    EXPECT_EQ(h.cell(3, 7).attr, h.cell(4, 7).attr);
+    // As a terminal without colours draws them: the others in reverse, the
+    // focused one in bright normal video.
+    const CellStyle focused = mono_style(h.cell(3, 7).attr);
+    const CellStyle normal = mono_style(h.cell(4, 7).attr);
+    EXPECT_TRUE(normal.reverse);
+    EXPECT_FALSE(focused.reverse);
+    EXPECT_TRUE(focused.bold);
     show_cursor();
     present_screen();
     EXPECT_EQ(h.console.last_cursor.start_line, 11);

@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "screen/backdrop.h"
+#include "screen/reports.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/send_state.h"
@@ -233,25 +234,30 @@ TEST(SendScreen, TabAtChooseFieldsWithARequiredRoleMissingGoesToEndSend) {
     Headless::write_file(h.drive('C') / "lists" / "members.fld", "\"LAST\",\"DELIVERY\",\"CITY\",\"\",\"99999\",");
     Walk walk{h, {}};
     walk.retype("c:\\lists\\members.txt");
-    walk.keys({KEY_ENTER, KEY_TAB, KEY_ESC});
+    walk.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ESC});
     run_send_data();
-    EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, CHOOSE_PROMPT, END_PROMPT}));
+    EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, CHOOSE_PROMPT,
+                                                   "Fields missing: State | Hit any key", END_PROMPT}));
     EXPECT_EQ(job.zip5_only, 1);
 }
 
-TEST(SendScreen, SpaceAndF1ActAsEnterOnItsButtons) {
+TEST(SendScreen, SpaceActsAsEnterOnItsButtonsAndF1ShowsHelpThere) {
     Headless h;
     start(h);
     make_members(h);
     Walk walk{h, {}};
     walk.retype("c:\\lists\\members.txt");
-    walk.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_SPACE, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB,
-               KEY_F1});
+    walk.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_F1, KEY_ENTER, KEY_SPACE, KEY_TAB, KEY_TAB,
+               KEY_TAB, KEY_TAB, KEY_F1, 'x', KEY_SPACE});
     run_send_data();
     EXPECT_TRUE(analysis_done);
-    EXPECT_EQ(walk.seen.back(), END_PROMPT);
     EXPECT_EQ(walk.seen[6], ANALYZE_PROMPT);
-    EXPECT_EQ(walk.seen[7], FORMAT_PROMPT);
+    EXPECT_EQ(walk.seen[7], "Hit any key");
+    EXPECT_EQ(walk.seen[8], ANALYZE_PROMPT);
+    EXPECT_EQ(walk.seen[9], FORMAT_PROMPT);
+    EXPECT_EQ(walk.seen[walk.seen.size() - 3], END_PROMPT);
+    EXPECT_EQ(walk.seen[walk.seen.size() - 2], "Hit any key");
+    EXPECT_EQ(walk.seen.back(), END_PROMPT);
 }
 
 TEST(SendScreen, OtherDriveByLetter) {
@@ -338,11 +344,12 @@ TEST(SendScreen, UnreadyOtherDriveIsReported) {
     h.map_drive('E', h.root() / "no such folder");
     Walk walk{h, {}};
     walk.retype("c:\\lists\\members.txt");
-    walk.keys({KEY_ENTER, KEY_TAB, KEY_UP, KEY_ENTER, 'e', KEY_ENTER, KEY_ENTER, KEY_ESC});
+    walk.keys({KEY_ENTER, KEY_TAB, KEY_UP, KEY_ENTER, 'e', KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ESC});
     run_send_data();
     EXPECT_EQ(walk.seen[5], "Type drive letter");
     EXPECT_EQ(walk.seen[7], "Error: Drive not ready | Hit any key");
-    EXPECT_EQ(walk.seen[8], GROUP_PROMPT);
+    EXPECT_EQ(walk.seen[8], drive_hint_message('E'));
+    EXPECT_EQ(walk.seen[9], GROUP_PROMPT);
 }
 
 struct BadPath {
@@ -532,10 +539,15 @@ TEST(FormatDiskettesShell, ShowsTheInstructionsLeavesAndDrawsEverythingAgain) {
     };
     EXPECT_EQ(shown[1], row("     For NCOA INPUT, format 3 diskette(s)"));
     EXPECT_EQ(shown[3], row("     For Simulated NCOA OUTPUT, format 12 diskette(s)"));
-    EXPECT_EQ(shown[5], row("     To format diskette(s), type \"format a:\" or \"format b:\""));
-    EXPECT_EQ(shown[7], row("     To return to TARVENO, type \"exit\""));
-    for (const size_t blank : {0u, 2u, 4u, 6u, 8u, 9u, 10u, 24u}) EXPECT_EQ(shown[blank], row("")) << blank;
-    EXPECT_EQ(h.shell.cursor_at_run.row, 11);
+    // A: is a plain folder here.
+    const std::vector<std::string> instructions = formatting_instructions('A');
+    ASSERT_EQ(instructions.size(), 3u);
+    for (size_t i = 0; i < instructions.size(); ++i) {
+        EXPECT_EQ(shown[5 + i], row("     " + instructions[i].substr(0, 75))) << i;
+    }
+    EXPECT_EQ(shown[9], row("     To return to TARVENO, type \"exit\""));
+    for (const size_t blank : {0u, 2u, 4u, 8u, 10u, 11u, 12u, 24u}) EXPECT_EQ(shown[blank], row("")) << blank;
+    EXPECT_EQ(h.shell.cursor_at_run.row, 13);
     EXPECT_EQ(h.shell.cursor_at_run.col, 1);
     // Afterwards the main screen and the Send Data screen are back.
     EXPECT_NE(h.row_text(1).find("TARVENO 4.03"), std::string::npos) << h.screen();
@@ -553,11 +565,38 @@ TEST(FormatDiskettesShell, ShowsTheCursorForTheShellAndGoesOnWhenItCannotStart) 
     install_command_shell(&h.shell);
     ASSERT_EQ(shell.runs, 1);
     EXPECT_TRUE(shell.cursor.visible);
-    EXPECT_EQ(shell.cursor.row, 11);
+    EXPECT_EQ(shell.cursor.row, 13);
     EXPECT_EQ(shell.cursor.col, 1);
     present_screen();
     EXPECT_FALSE(h.console.last_cursor.visible);
     EXPECT_EQ(h.text_at(7, 29, 22), "Create NCOA INPUT File");
+}
+
+TEST(FormatDiskettesShell, TheInstructionsSayWhatTheDriveIsOnThisSystem) {
+    Headless h;
+    h.map_drive('A', h.root() / "a");
+    EXPECT_EQ(formatting_instructions('a'),
+              (std::vector<std::string>{"Drive A: is the folder " + (h.root() / "a").string(),
+                                        "Nothing needs formatting: when the program asks for the next diskette,",
+                                        "move the files it wrote there out of that folder."}));
+    struct Case {
+        const char* name;
+        DriveMedium medium;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"diskette drive",
+         {"/media/a", "/dev/fd0", "vfat"},
+         {"Drive B: is /dev/fd0 (vfat), mounted on /media/a.", "To format a diskette in it, type:",
+          "  umount /media/a", "  fdformat /dev/fd0", "  mkfs.fat /dev/fd0", "  mount /media/a"}},
+        {"USB drive: no low-level format",
+         {"/mnt/stick", "/dev/sdb1", "vfat"},
+         {"Drive B: is /dev/sdb1 (vfat), mounted on /mnt/stick.", "To format a diskette in it, type:",
+          "  umount /mnt/stick", "  mkfs.fat /dev/sdb1", "  mount /mnt/stick"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatting_instructions('b', &c.medium), c.lines) << c.name;
+    EXPECT_EQ(formatting_instructions('q', nullptr),
+              std::vector<std::string>{"Drive Q: is not mapped: set TARVENO_DRIVE_Q=<folder> before starting."});
 }
 
 }  // namespace

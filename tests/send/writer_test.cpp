@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/host_calls.h"
 #include "screen/backdrop.h"
+#include "screen/reports.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/analysis.h"
@@ -313,18 +314,25 @@ TEST(WritePassOtherDrive, APersistentDeviceErrorRepeatsUntilMendedOrLeftWithEsc)
             const fs::path folder = h.root() / "d";
             set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'D', "d:\\list.fix");
             c.break_drive(h, folder);
-            std::vector<Answer> answers;
+            // An unready drive is followed by the variable that maps it.
+            std::vector<std::string> report{c.error};
+            if (c.error == "Error: Drive not ready | Hit any key") report.push_back(drive_hint_message('D'));
+            std::vector<Answer> answers(report.size(), Answer{KEY_ENTER});
+            std::vector<std::string> expected = report;
             if (leave) {
-                answers = {{KEY_ENTER}, {KEY_ESC}};
+                answers.push_back({KEY_ESC});
+                expected.push_back(report[0]);
             } else {
-                answers = {{KEY_ENTER}, {KEY_ENTER, [&] { c.mend_drive(h, folder); }}, {KEY_ENTER}};
+                answers.insert(answers.end(), report.size() - 1, Answer{KEY_ENTER});
+                answers.push_back({KEY_ENTER, [&] { c.mend_drive(h, folder); }});
+                answers.push_back({KEY_ENTER});
+                expected.insert(expected.end(), report.begin(), report.end());
+                expected.push_back(written(3));
             }
             PassResult pass = run_pass(h, PassKind::ncoa_input, answers);
             clear_host_call_failures();
             clear_drive_overrides();
             const std::string how = std::string(c.name) + (leave ? ", left" : ", mended");
-            std::vector<std::string> expected{c.error, c.error};
-            if (!leave) expected.push_back(written(3));
             EXPECT_EQ(pass.messages, expected) << how;
             EXPECT_EQ(pass.outcome, leave ? PassOutcome::abandoned : PassOutcome::completed) << how;
             EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), leave ? "<none>" : small_layout(3)) << how;
@@ -497,18 +505,20 @@ TEST(WritePassDiskettes, EachDeviceErrorIsShownAndTheDisketteAskedForAgain) {
         set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
         const fs::path bad = h.drive('A');
         c.break_drive(h);
+        std::vector<std::string> expected{INSERT, c.error};
+        if (c.error == "Error: Drive not ready | Hit any key") expected.push_back(drive_hint_message('A'));
         fs::path good;
-        PassResult pass = run_pass(h, PassKind::ncoa_input,
-                                   {{KEY_ENTER},
-                                    {KEY_ENTER},
-                                    {KEY_ENTER,
-                                     [&] {
-                                         clear_drive_overrides();
-                                         good = h.swap_diskette('A');
-                                     }},
-                                    {KEY_ENTER}});
+        std::vector<Answer> answers(expected.size(), Answer{KEY_ENTER});
+        answers.push_back({KEY_ENTER, [&] {
+                               clear_drive_overrides();
+                               good = h.swap_diskette('A');
+                           }});
+        answers.push_back({KEY_ENTER});
+        expected.push_back(INSERT);
+        expected.push_back(written(3));
+        PassResult pass = run_pass(h, PassKind::ncoa_input, answers);
         EXPECT_EQ(pass.outcome, PassOutcome::completed) << c.name;
-        EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, c.error, INSERT, written(3)})) << c.name;
+        EXPECT_EQ(pass.messages, expected) << c.name;
         EXPECT_EQ(file_at(bad / "list.fix"), "<none>") << c.name;
         EXPECT_EQ(file_at(good / "list.fix"), lines(SMALL_RECORDS)) << c.name;
         EXPECT_EQ(diskettes_written, 1) << c.name;

@@ -78,23 +78,34 @@ TEST(MainMenu, EnterOnQuitEndsTheProgram) {
     expect_given_back(h);
 }
 
-TEST(MainMenu, TabAndSpaceWalkTheRingAndOtherKeysChangeNothing) {
-    Headless h;
-    std::vector<std::string> seen;
-    auto note = [&] { seen.push_back(h.message()); };
-    h.console.then(note);
-    h.console.keys({'x', KEY_UP, KEY_DOWN, KEY_LEFT, '1', KEY_BACKSPACE});
-    h.console.then(note);
-    h.console.key(KEY_TAB);
-    h.console.then(note);
-    h.console.key(KEY_SPACE);
-    h.console.then(note);
-    h.console.key(KEY_TAB);
-    h.console.then(note);
-    h.console.key(KEY_ESC);
-    run_program();
-    EXPECT_EQ(seen, (std::vector<std::string>{SEND_PROMPT, SEND_PROMPT, RECEIVE_PROMPT, QUIT_PROMPT,
-                                              SEND_PROMPT}));
+TEST(MainMenu, TabSpaceAndTheArrowsWalkTheRingAndOtherKeysChangeNothing) {
+    struct Case {
+        std::vector<int16_t> keys;
+        std::vector<std::string> prompts;  // before the first key and after each
+    };
+    const Case cases[] = {
+        {{'x', KEY_UP, KEY_DOWN, '1', KEY_BACKSPACE},
+         {SEND_PROMPT, SEND_PROMPT, SEND_PROMPT, SEND_PROMPT, SEND_PROMPT, SEND_PROMPT}},
+        {{KEY_TAB, KEY_SPACE, KEY_TAB}, {SEND_PROMPT, RECEIVE_PROMPT, QUIT_PROMPT, SEND_PROMPT}},
+        {{KEY_RIGHT, KEY_RIGHT, KEY_RIGHT}, {SEND_PROMPT, RECEIVE_PROMPT, QUIT_PROMPT, SEND_PROMPT}},
+        {{KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_LEFT, KEY_LEFT},
+         {SEND_PROMPT, QUIT_PROMPT, RECEIVE_PROMPT, SEND_PROMPT, QUIT_PROMPT}},
+        {{KEY_TAB, KEY_SHIFT_TAB, KEY_RIGHT, KEY_LEFT},
+         {SEND_PROMPT, RECEIVE_PROMPT, SEND_PROMPT, RECEIVE_PROMPT, SEND_PROMPT}},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        std::vector<std::string> seen;
+        auto note = [&] { seen.push_back(h.message()); };
+        for (const int16_t key : c.keys) {
+            h.console.then(note);
+            h.console.key(key);
+        }
+        h.console.then(note);
+        h.console.key(KEY_ESC);
+        run_program();
+        EXPECT_EQ(seen, c.prompts) << c.keys.size() << " keys from " << c.keys[0];
+    }
 }
 
 TEST(MainMenu, HelpPageAndBackWithTheFocusKept) {
@@ -105,7 +116,7 @@ TEST(MainMenu, HelpPageAndBackWithTheFocusKept) {
         for (int i = 0; HELP_LINES[i] != nullptr; ++i) {
             EXPECT_EQ(h.text_at(3 + i, 3, static_cast<int>(std::strlen(HELP_LINES[i]))), HELP_LINES[i]);
         }
-        EXPECT_EQ(h.text_at(17, 3, 10), std::string(10, ' '));
+        EXPECT_EQ(h.text_at(18, 3, 10), std::string(10, ' '));
         EXPECT_EQ(h.cell(3, 3).attr, FOCUS);
         EXPECT_EQ(h.cell(23, 79).attr & 0xF0, FOCUS & 0xF0);
         EXPECT_EQ(h.message(), "Hit any key");
