@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "job/job.h"
@@ -287,6 +288,73 @@ TEST(ChooseFieldsScreen, SecondScreenAcceptsWithoutChecksAndTabGoesBackToItsRole
     }
 }
 
+// The first row holding a focused cell, and the message line.
+std::pair<int, std::string> focus_of(const Headless& h) {
+    for (int row = 2; row <= 24; ++row) {
+        for (int col = 2; col <= 79; ++col) {
+            if (h.cell(row, col).attr == FOCUS) return {row, h.message()};
+        }
+    }
+    return {0, h.message()};
+}
+
+TEST(ChooseFieldsScreen, ShiftTabGoesToThePreviousRoleOrWidgetAndStaysOnTheFirst) {
+    const std::string ZIP_BOX = "Return only 5 digit ZIP, ignore ZIP+4? | SPACE to change | ENTER to accept";
+    const std::string ACCEPT = "Accept fields specified above | TAB to next choice";
+    struct Case {
+        const char* name;
+        std::vector<int16_t> keys;  // before ESC
+        std::vector<std::pair<int, std::string>> seen;  // at each key and at ESC
+    };
+    std::vector<int16_t> to_zip_box(INPUT_ROLE_COUNT, KEY_TAB);
+    std::vector<int16_t> to_zip_and_back = to_zip_box;
+    // ESC on the ZIP box moves on, so the walk ends on a role.
+    to_zip_and_back.insert(to_zip_and_back.end(), {KEY_SHIFT_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_SHIFT_TAB,
+                                                   KEY_SHIFT_TAB, KEY_SHIFT_TAB});
+    std::vector<std::pair<int, std::string>> zip_seen;
+    for (int r = 0; r < INPUT_ROLE_COUNT; ++r) zip_seen.push_back({9 + r, FIELD_PROMPT});
+    zip_seen.insert(zip_seen.end(), {{19, ZIP_BOX}, {20, FIELD_PROMPT}, {19, ZIP_BOX}, {22, NEXT_PROMPT},
+                                     {22, ACCEPT}, {22, NEXT_PROMPT}, {19, ZIP_BOX}, {20, FIELD_PROMPT}});
+    const Case cases[] = {
+        {"the first role stays", {KEY_SHIFT_TAB, KEY_SHIFT_TAB}, {{9, FIELD_PROMPT}, {9, FIELD_PROMPT}, {9, FIELD_PROMPT}}},
+        {"back one role",
+         {KEY_TAB, KEY_TAB, KEY_SHIFT_TAB},
+         {{9, FIELD_PROMPT}, {10, FIELD_PROMPT}, {11, FIELD_PROMPT}, {10, FIELD_PROMPT}}},
+        {"round the ZIP box and the buttons", to_zip_and_back, zip_seen},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        OpenSource source(h, joined(RECORD_1) + "\n", 12);
+        assign_required_roles();
+        std::vector<std::pair<int, std::string>> seen;
+        for (const int16_t key : c.keys) {
+            h.console.then([&] { seen.push_back(focus_of(h)); });
+            h.console.key(key);
+        }
+        h.console.then([&] { seen.push_back(focus_of(h)); });
+        h.console.key(KEY_ESC);
+        EXPECT_EQ(choose_fields(), KEY_ESC) << c.name;
+        EXPECT_EQ(seen, c.seen) << c.name;
+    }
+}
+
+TEST(ChooseFieldsScreen, ShiftTabOnTheSecondScreenStaysOnItsFirstRoleAndGoesBack) {
+    Headless h;
+    OpenSource source(h, joined(RECORD_1) + "\n", 12);
+    assign_required_roles();
+    accept_first_screen(h);
+    std::vector<std::pair<int, std::string>> seen;
+    for (const int16_t key : {KEY_SHIFT_TAB, KEY_TAB, KEY_TAB, KEY_SHIFT_TAB}) {
+        h.console.then([&] { seen.push_back(focus_of(h)); });
+        h.console.key(key);
+    }
+    h.console.then([&] { seen.push_back(focus_of(h)); });
+    h.console.key(KEY_ESC);
+    EXPECT_EQ(choose_fields(), KEY_ESC);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{
+                        {9, FIELD_PROMPT}, {9, FIELD_PROMPT}, {10, FIELD_PROMPT}, {11, FIELD_PROMPT}, {10, FIELD_PROMPT}}));
+}
+
 // ------------------------------------------------------- one role's row
 
 TEST(ChooseFieldNumber, StepsBetweenZeroAndTheFieldCountWithoutWrapping) {
@@ -317,6 +385,52 @@ TEST(ChooseFieldNumber, StepsBetweenZeroAndTheFieldCountWithoutWrapping) {
         EXPECT_EQ(job.field_number[ROLE_FIRST], c.result) << "from " << c.start;
         expect_row(h, INPUT_ROWS[1], c.result > 0 ? "f" + std::to_string(c.result) : "", false);
         EXPECT_EQ(h.message(), FIELD_PROMPT);
+    }
+}
+
+TEST(ChooseFieldNumber, DigitsTypedWithinASecondOfEachOtherFormOneNumber) {
+    struct Typed {
+        int16_t key;
+        uint64_t after_ms;  // since the key before
+    };
+    struct Case {
+        const char* name;
+        int32_t start;
+        std::vector<Typed> keys;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"one digit", 12, {{'7', 0}}, 7},
+        {"3 then 7", 0, {{'3', 0}, {'7', 400}}, 37},
+        {"a second apart is still one number", 0, {{'3', 0}, {'7', 1000}}, 37},
+        {"more than a second apart starts again", 0, {{'3', 0}, {'7', 1001}}, 7},
+        {"above the field count: not taken", 5, {{'4', 0}, {'1', 10}}, 4},
+        {"a run that went too far starts again", 0, {{'4', 0}, {'5', 10}, {'2', 10}}, 2},
+        {"three digits, the third too many", 0, {{'1', 0}, {'2', 10}, {'3', 10}}, 12},
+        {"zero gives the role up", 9, {{'0', 0}}, 0},
+        {"0 then 8", 20, {{'0', 0}, {'8', 10}}, 8},
+        {"UP ends a run", 0, {{'2', 0}, {KEY_UP, 10}, {'5', 10}}, 5},
+        {"UP after a number steps from it", 0, {{'3', 0}, {'7', 10}, {KEY_UP, 10}}, 38},
+        {"DOWN at the top of a run", 0, {{'4', 0}, {'0', 10}, {KEY_DOWN, 10}}, 39},
+        {"the top field itself", 0, {{'4', 0}, {'0', 10}}, 40},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        init_video();
+        job.source_field_count = 40;
+        std::string record = "f1";
+        for (int f = 2; f <= 40; ++f) record += ",f" + std::to_string(f);
+        job.record_field_count = split_source_record(record.c_str(), job.record_fields);
+        job.field_number[ROLE_FIRST] = c.start;
+        h.console.clock = 5000;
+        for (const Typed& typed : c.keys) {
+            h.console.then([&h, after = typed.after_ms] { h.console.clock += after; });
+            h.console.key(typed.key);
+        }
+        h.console.key(KEY_ENTER);
+        EXPECT_EQ(choose_field_number(ROLE_FIRST), KEY_ENTER) << c.name;
+        EXPECT_EQ(job.field_number[ROLE_FIRST], c.result) << c.name;
+        expect_row(h, INPUT_ROWS[1], c.result > 0 ? "f" + std::to_string(c.result) : "", false);
     }
 }
 

@@ -107,6 +107,27 @@ INSTANTIATE_TEST_SUITE_P(
         RequiredCase{"no role", {}, false},
         RequiredCase{"return codes only", {ROLE_ZIP4, ROLE_CARRIER_ROUTE, ROLE_NIXIE_FOOTNOTES}, false}));
 
+TEST_F(Job, MissingRolesAreNamedInTheScreensOrder) {
+    struct Case {
+        std::vector<int32_t> roles;
+        std::string missing;
+    };
+    const Case cases[] = {
+        {{}, "Last or Company, Delivery Addr, City, State, ZIP"},
+        {{ROLE_COMPANY, ROLE_DELIVERY, ROLE_CITY, ROLE_STATE, ROLE_ZIP}, ""},
+        {{ROLE_LAST, ROLE_CITY, ROLE_ZIP}, "Delivery Addr, State"},
+        {all_roles_but({ROLE_LAST, ROLE_COMPANY}), "Last or Company"},
+        {all_roles_but({ROLE_ZIP}), "ZIP"},
+    };
+    for (const Case& c : cases) {
+        job = JobRecord{};
+        int32_t field = 1;
+        for (const int32_t role : c.roles) job.field_number[static_cast<size_t>(role)] = field++;
+        EXPECT_EQ(missing_roles(), c.missing);
+        EXPECT_EQ(required_roles_present(), c.missing.empty()) << c.missing;
+    }
+}
+
 TEST_F(Job, FieldNumberZeroIsUnused) {
     for (int32_t role : {ROLE_LAST, ROLE_DELIVERY, ROLE_CITY, ROLE_STATE, ROLE_ZIP}) {
         job.field_number[static_cast<size_t>(role)] = role;

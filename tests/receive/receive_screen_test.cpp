@@ -365,6 +365,62 @@ TEST(ReceiveScreen, TabFromThePathPassesOverTheOptions) {
                                                    NAME_PROMPT, PATH_PROMPT, END_PROMPT}));
 }
 
+TEST(ReceiveScreen, ShiftTabGoesBackAlongTheStepsTheUserCameBy) {
+    struct Case {
+        const char* name;
+        std::vector<int16_t> keys;  // after the name is typed at the file name
+        std::vector<std::string> prompts;
+    };
+    const Case cases[] = {
+        {"from the reading's button to the start",
+         {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SHIFT_TAB,
+          KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_ESC},
+         {NAME_PROMPT, PATH_PROMPT, INSERT_001, GROUP_PROMPT, GROUP_PROMPT, READ_PROMPT, GROUP_PROMPT, GROUP_PROMPT,
+          PATH_PROMPT, NAME_PROMPT, GROUP_PROMPT, SOURCE_PROMPT, SOURCE_PROMPT}},
+        {"from End Receive back to the path that TAB left",
+         {KEY_ENTER, KEY_TAB, KEY_SHIFT_TAB, KEY_ENTER, KEY_ENTER, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_ESC},
+         {NAME_PROMPT, PATH_PROMPT, END_PROMPT, PATH_PROMPT, INSERT_001, GROUP_PROMPT, PATH_PROMPT, NAME_PROMPT}},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        start(h);
+        make_list(h, 1, 1);
+        Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 1));
+        Walk walk{h};
+        walk.type("list.txt");
+        walk.keys({KEY_ENTER, KEY_ENTER});
+        walk.type("acme");
+        for (const int16_t key : c.keys) walk.key(key);
+        run_receive_data();
+        std::vector<std::string> expected{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, NAME_PROMPT};
+        expected.insert(expected.end(), c.prompts.begin(), c.prompts.end());
+        EXPECT_EQ(walk.seen, expected) << c.name;
+        EXPECT_STREQ(output_name, "acme") << c.name;
+        // Nothing was read.
+        EXPECT_FALSE(std::filesystem::exists(h.drive('C') / "list.fwd")) << c.name;
+    }
+}
+
+TEST(ReceiveScreen, ShiftTabFromTheFileNamePutsItsTextBack) {
+    Headless h;
+    start(h);
+    make_list(h, 1, 1);
+    Walk walk{h};
+    walk.type("list.txt");
+    walk.keys({KEY_ENTER, KEY_ENTER});
+    walk.type("acme");
+    walk.keys({KEY_ENTER, KEY_SHIFT_TAB});
+    walk.type("xyz");
+    walk.keys({KEY_SHIFT_TAB, KEY_ENTER});
+    h.console.then([&] { EXPECT_EQ(trimmed(h.text_at(18, 28, 8)), "acme"); });
+    walk.key(KEY_ESC);
+    run_receive_data();
+    EXPECT_STREQ(output_name, "acme");
+    EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, NAME_PROMPT,
+                                                   NAME_PROMPT, PATH_PROMPT, NAME_PROMPT, NAME_PROMPT, GROUP_PROMPT,
+                                                   NAME_PROMPT}));
+}
+
 // ---------------------------------------------------------------- failures
 
 struct BadSource {

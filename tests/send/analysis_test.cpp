@@ -415,6 +415,35 @@ TEST(AnalyzeSource, AKeyInterruptsAndTheNextAnalysisStartsAgain) {
     EXPECT_EQ(job.record_count, 20);
 }
 
+// Notes the message line at every "key ready" test, with a clock so fast
+// that every test presents the screen first.
+struct WatchingConsole : HeadlessConsole {
+    explicit WatchingConsole(Headless& platform) : h(platform) {}
+    bool poll_key(DosKey& key) override {
+        at_polls.push_back(h.message());
+        return HeadlessConsole::poll_key(key);
+    }
+    uint64_t clock_ms() override { return clock += 40; }
+    Headless& h;
+    std::vector<std::string> at_polls;
+};
+
+TEST(AnalyzeSource, TheMessageLineCountsTheRecordsAsTheyGo) {
+    Headless h;
+    use_source(h, "list.txt", "n1,x\nn2,x\nn3,x\n");
+    ASSERT_TRUE(open_source_file());
+    job.field_number[ROLE_LAST] = 1;
+    WatchingConsole watching(h);
+    install_console_backend(&watching);
+    const AnalysisOutcome outcome = analyze_source();
+    install_console_backend(&h.console);
+    EXPECT_EQ(outcome, AnalysisOutcome::completed);
+    EXPECT_EQ(watching.at_polls,
+              (std::vector<std::string>{"Analyzing SOURCE file... 0", "Analyzing SOURCE file... 1",
+                                        "Analyzing SOURCE file... 2"}));
+    EXPECT_EQ(h.message(), "Analyzing SOURCE file... 3");
+}
+
 TEST(AnalyzeSource, SecondFileGivesItsOwnWidths) {
     Headless h;
     use_source(h, "wide.txt", "Abcdefghij,x\n");

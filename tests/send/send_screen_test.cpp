@@ -177,6 +177,90 @@ TEST_P(EscInStep, ReturnsAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(SendScreen, EscInStep, ::testing::Range(1, 12));
 
+// The row of the focused widget (cyan): the two radio groups share a prompt.
+int focus_row(Headless& h) {
+    for (int row = 2; row <= 24; ++row) {
+        for (int col = 2; col <= 79; ++col) {
+            if (h.cell(row, col).attr == 0x3F) return row;
+        }
+    }
+    return 0;
+}
+
+TEST(SendScreen, ShiftTabGoesBackAlongTheStepsTheUserCameBy) {
+    struct Case {
+        const char* name;
+        std::vector<int16_t> keys;  // after the SOURCE path is typed
+        std::vector<std::string> prompts;
+        size_t back_from;  // from this prompt on the focus retraces the way before it
+    };
+    const Case cases[] = {
+        {"at the first step nothing", {KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_ESC}, {SOURCE_PROMPT, SOURCE_PROMPT, SOURCE_PROMPT}, 0},
+        {"from the formatting step to the start",
+         {KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SHIFT_TAB,
+          KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_ESC},
+         {SOURCE_PROMPT, CHOOSE_PROMPT, GROUP_PROMPT, GROUP_PROMPT, TARGET_PROMPT, ANALYZE_PROMPT, FORMAT_PROMPT,
+          ANALYZE_PROMPT, TARGET_PROMPT, GROUP_PROMPT, GROUP_PROMPT, CHOOSE_PROMPT, SOURCE_PROMPT, SOURCE_PROMPT,
+          SOURCE_PROMPT},
+         6},
+        {"from End Send back to where TAB left, not the step above it",
+         {KEY_ENTER, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_SHIFT_TAB, KEY_ESC},
+         {SOURCE_PROMPT, CHOOSE_PROMPT, GROUP_PROMPT, GROUP_PROMPT, TARGET_PROMPT, ANALYZE_PROMPT, END_PROMPT,
+          ANALYZE_PROMPT},
+         6},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        start(h);
+        make_members(h);
+        h.set_working_directory(h.drive('C') / "lists");
+        h.console.type("members.txt");
+        std::vector<std::string> prompts;
+        std::vector<int> rows;
+        for (const int16_t key : c.keys) {
+            h.console.then([&] {
+                prompts.push_back(h.message());
+                rows.push_back(focus_row(h));
+            });
+            h.console.key(key);
+        }
+        run_send_data();
+        EXPECT_EQ(prompts, c.prompts) << c.name;
+        EXPECT_EQ(h.console.keys_read, static_cast<long>(11 + c.keys.size())) << c.name;
+        // The groups share a prompt; the focus shows which one it is.
+        for (size_t i = c.back_from + 1; c.back_from > 0 && i < rows.size() && i <= 2 * c.back_from; ++i) {
+            EXPECT_EQ(rows[i], rows[2 * c.back_from - i]) << c.name << " at " << i;
+        }
+    }
+}
+
+TEST(SendScreen, ShiftTabFromATextFieldPutsItsTextBackAndKeepsTheAnalysis) {
+    Headless h;
+    start(h);
+    make_members(h);
+    h.set_working_directory(h.drive('C') / "lists");
+    h.console.type("members.txt");
+    h.console.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    // At the formatting step: back to the path, change it, and back again.
+    h.console.keys({KEY_SHIFT_TAB, KEY_SHIFT_TAB});
+    h.console.type("zz");
+    std::string typed_row;
+    h.console.then([&] { typed_row = h.row_text(20); });
+    h.console.key(KEY_SHIFT_TAB);
+    std::string left_row;
+    h.console.then([&] {
+        left_row = h.row_text(20);
+        EXPECT_EQ(h.message(), GROUP_PROMPT);
+    });
+    h.console.key(KEY_ESC);
+    run_send_data();
+    EXPECT_NE(typed_row.find("members.fixzz"), std::string::npos) << typed_row;
+    EXPECT_EQ(left_row.find("zz"), std::string::npos) << left_row;
+    EXPECT_NE(left_row.find("a:\\members.fix"), std::string::npos) << left_row;
+    EXPECT_STREQ(input_file_path, "a:\\members.fix");
+    EXPECT_TRUE(analysis_done);
+}
+
 TEST(SendScreen, RolesChangedAfterAnAnalysisGetALayoutThatFitsThem) {
     Headless h;
     start(h);
