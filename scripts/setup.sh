@@ -1,6 +1,6 @@
 # Sourced by run.sh and test.sh: installs the build packages that are
 # missing, through apt-get when it can, else says which to install.
-tarveno_packages="cmake g++ make libncurses-dev libgtest-dev tmux unicode-data"
+tarveno_packages="cmake g++ make libncurses-dev libgtest-dev tmux unicode-data groff-base"
 
 tarveno_missing_packages() {
     local missing="" p
@@ -12,7 +12,7 @@ tarveno_missing_packages() {
 
 tarveno_setup() {
     if ! command -v dpkg-query >/dev/null 2>&1; then
-        for tool in cmake c++ tmux; do
+        for tool in cmake c++ tmux groff; do
             command -v "$tool" >/dev/null 2>&1 && continue
             echo "tarveno: please install: $tarveno_packages (or your system's equivalents)" >&2
             return 1

@@ -4,9 +4,25 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
+#include "shell/command_line.h"
 #include "shell/program.h"
 
-int main() {
+int main(int argc, char** argv) {
+    // Answered without the terminal: they work in scripts and pipes too.
+    const CommandLine command = parse_command_line(argc, argv);
+    switch (command.kind) {
+        case CommandKind::help:
+            std::fputs(help_text().c_str(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        case CommandKind::version:
+            std::fputs(version_text().c_str(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        case CommandKind::usage_error:
+            std::fputs(usage_error_text(command.error).c_str(), stderr);
+            return USAGE_ERROR_STATUS;
+        case CommandKind::screens:
+            break;
+    }
     char error[256] = "";
     if (!start_terminal(error, sizeof error)) {
         std::fprintf(stderr, "tarveno: %s\n", error);

@@ -1,0 +1,88 @@
+#include "shell/command_line.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr const char* USAGE_LINE = "Usage: tarveno [--help | --version]\n";
+
+}  // namespace
+
+CommandLine parse_command_line(int argc, const char* const* argv) {
+    CommandLine line;
+    if (argc <= 1) return line;
+    const std::string_view first = argv[1];
+    if (argc > 2) {
+        line.kind = CommandKind::usage_error;
+        line.error = "too many arguments";
+    } else if (first == "--help" || first == "-h") {
+        line.kind = CommandKind::help;
+    } else if (first == "--version" || first == "-V") {
+        line.kind = CommandKind::version;
+    } else if (!first.empty() && first.front() == '-') {
+        line.kind = CommandKind::usage_error;
+        line.error = "unknown option '" + std::string(first) + "'";
+    } else {
+        line.kind = CommandKind::usage_error;
+        line.error = "unexpected argument '" + std::string(first) + "'";
+    }
+    return line;
+}
+
+std::string help_text() {
+    return std::string(USAGE_LINE) +
+           "\n"
+           "TARVENO prepares a mailing list for the US Postal Service's National Change\n"
+           "of Address service and turns the service's answer back into a list your\n"
+           "database can import:\n"
+           "\n"
+           "  SOURCE file -> NCOA INPUT file -> NCOA -> NCOA OUTPUT file -> FORWARD file\n"
+           "\n"
+           "Without options it runs its screens in the terminal (80x25; at least 80x24).\n"
+           "\n"
+           "Options:\n"
+           "  --help, -h       show this text and exit\n"
+           "  --version, -V    show the version and exit\n"
+           "\n"
+           "Keys on the screens:\n"
+           "  TAB              the next step, role or button\n"
+           "  Shift-TAB        back to the step you were in before\n"
+           "  ENTER            accept a field or choice; press the button in focus\n"
+           "  SPACE, UP, DOWN  change a choice or a field number; SPACE presses a button\n"
+           "  digits           type a field number on Choose Fields (3 then 7 gives 37)\n"
+           "  LEFT, RIGHT      move between the main menu's buttons; edit a text field\n"
+           "  ESC              leave the screen (on the main menu: end the program)\n"
+           "  F1               the help page of the screen you are on\n"
+           "  any key          end a message; stop a long pass after its current record\n"
+           "\n"
+           "Files, beside the SOURCE file (here list.txt):\n"
+           "  list.fld         the fields chosen for the list (Choose Fields)\n"
+           "  list.prt         a sample of the records sent\n"
+           "  list.jlt         the layout of the job, which Receive Data reads\n"
+           "  list.fwd         the FORWARD file that Receive Data writes\n"
+           "  list.sum         the summary of the last reading\n"
+           "The NCOA INPUT file (list.fix) and the simulated NCOA OUTPUT file (list.001,\n"
+           "list.002, ...) go to the drive and path chosen on the Send Data screen.\n"
+           "\n"
+           "Drives: the program speaks DOS paths (h:\\lists\\list.txt). C: is /, H: is\n"
+           "your home folder, A: and B: are ~/.local/share/tarveno/drive_a and drive_b\n"
+           "(under $XDG_DATA_HOME when it is set).\n"
+           "\n"
+           "Environment:\n"
+           "  TARVENO_DRIVE_<L>=<folder>  maps drive letter L to it: TARVENO_DRIVE_D=/srv\n"
+           "  NO_COLOR=1                  the monochrome look\n"
+           "  ESCDELAY=<ms>               how long ESC waits for the rest of a key (25)\n"
+           "  TARVENO_HELPERS=<n>         helper threads of the long passes, 0 to 64 (the\n"
+           "                              default: one less than the processors, at most 2)\n"
+           "\n"
+           "Exit status: 0 when the program ended from its menu, 1 when the terminal cannot\n"
+           "be used, 2 for a usage error, 128 + n after signal n (130 for Ctrl-C).\n"
+           "\n"
+           "See tarveno(1) for more.\n";
+}
+
+std::string version_text() { return "tarveno 4.03\n"; }
+
+std::string usage_error_text(const std::string& error) {
+    return "tarveno: " + error + "\n" + USAGE_LINE + "Try 'tarveno --help' for more information.\n";
+}

@@ -1,0 +1,29 @@
+// What the program was asked for on its command line, and the texts it
+// answers --help, --version and a usage error with.
+#pragma once
+
+#include <string>
+
+enum class CommandKind {
+    screens,      // no arguments: the full-screen program
+    help,         // --help: the usage text on standard output, status 0
+    version,      // --version: one line on standard output, status 0
+    usage_error,  // anything else: error and usage lines on standard error, status 2
+};
+
+struct CommandLine {
+    CommandKind kind = CommandKind::screens;
+    std::string error;  // for a usage error: what was wrong
+};
+
+constexpr int USAGE_ERROR_STATUS = 2;
+
+CommandLine parse_command_line(int argc, const char* const* argv);
+
+// The text of --help, ending in a newline.
+std::string help_text();
+// "tarveno 4.03\n".
+std::string version_text();
+// The lines a usage error gives: what was wrong, the usage line, and where
+// to look further.
+std::string usage_error_text(const std::string& error);
