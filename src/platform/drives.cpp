@@ -183,6 +183,15 @@ void set_drive_folder(char letter, const char* host_folder, bool create_on_deman
     drive.real_folder = real_path_of(drive.folder);
 }
 
+char map_free_drive(const char* host_folder) {
+    for (char letter = 'Z'; letter >= 'D'; --letter) {
+        if (drive_table[static_cast<size_t>(drive_index(letter))].mapped) continue;
+        set_drive_folder(letter, host_folder, false);
+        return letter;
+    }
+    return 0;
+}
+
 bool drive_folder(char letter, char* out, size_t out_size) {
     if (out != nullptr && out_size > 0) out[0] = '\0';
     const int index = drive_index(letter);

@@ -24,6 +24,10 @@ void init_drives_from_environment();
 // mapped through it is never created.
 using EnvironmentLookup = const char* (*)(const char* name);
 void init_drives(EnvironmentLookup environment, const char* host_working_directory);
+// Maps the last letter from Z down to D that maps nothing to host_folder,
+// for a job run from the command line to name files there; the letter, 0
+// when every letter is taken.
+char map_free_drive(const char* host_folder);
 // The host folder a drive is mapped to; false when it is not mapped (or the
 // folder does not fit in out_size - 1 characters).
 bool drive_folder(char letter, char* out, size_t out_size);

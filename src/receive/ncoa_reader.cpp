@@ -328,6 +328,8 @@ int32_t receive_records(int16_t record_choice, int16_t case_choice) {
     return records_processed;
 }
 
+const ReadingSummary& last_reading_summary() { return summary; }
+
 void reset_receive_reading() {
     compared = LastNameTexts{};
     lines_handed = 0;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "receive/reading_summary.h"
+
 // Closes the NCOA OUTPUT file and opens the next numbered one, asking for
 // its diskette on drives A and B (again when it cannot be opened); false
 // when the user ends the reading (ESC) or, on other drives, the file cannot
@@ -16,6 +18,9 @@ bool open_next_volume();
 // final message and with the SOURCE, FORWARD and NCOA OUTPUT files closed.
 // Returns the records processed.
 int32_t receive_records(int16_t record_choice, int16_t case_choice);
+
+// The summary of the last reading, as its file has it.
+const ReadingSummary& last_reading_summary();
 
 // The reading's buffers as at program start.
 void reset_receive_reading();

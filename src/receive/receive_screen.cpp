@@ -124,9 +124,11 @@ bool layout_file_read(const char* layout_path) {
     return true;
 }
 
+}  // namespace
+
 // Step 1 after ENTER: the SOURCE path made full, the SOURCE file and its
 // layout file opened and read, the FORWARD file created.
-bool source_path_accepted() {
+bool accept_receive_source_path() {
     if (receive_source_path[0] == '\0') {
         report_source_path_empty();
         return false;
@@ -178,6 +180,8 @@ bool source_path_accepted() {
     return true;
 }
 
+namespace {
+
 // After the drive group was left: the next step.
 Step choose_drive(int16_t key) {
     if (!drive_chosen(read_from_group, key, first_item_drive, read_from_first_text, drive_letter,
@@ -227,15 +231,7 @@ Step output_path_step() {
     if (is_diskette_drive(drive_letter) && show_message_wait("Insert disk 001, hit ENTER") == KEY_ESC) {
         return STEP_FILENAME;
     }
-    close_text_file(ncoa_output_file);
-    ncoa_output_file = nullptr;
-    // The FORWARD file being written is never read as its own input.
-    if (forward_path[0] != '\0' && same_file_or_name(output_path, forward_path)) {
-        report_cannot_open(output_path);
-        return STEP_FILENAME;
-    }
-    ncoa_output_file = open_or_report(output_path, FileMode::read);
-    return ncoa_output_file != nullptr ? STEP_OPTIONS : STEP_FILENAME;
+    return open_first_volume() ? STEP_OPTIONS : STEP_FILENAME;
 }
 
 // One step: shows its widget and prompt, acts on the key, and names the next.
@@ -247,7 +243,7 @@ Step run_step(Step step, int16_t& key) {
             if (key == KEY_ESC) return STEP_LEAVE;
             if (key == KEY_SHIFT_TAB) return STEP_BACK;
             if (key == KEY_TAB) return source_accepted ? STEP_READ_FROM : STEP_END_RECEIVE;
-            return source_path_accepted() ? STEP_READ_FROM : STEP_SOURCE_PATH;
+            return accept_receive_source_path() ? STEP_READ_FROM : STEP_SOURCE_PATH;
 
         case STEP_READ_FROM:
             key = run_radio_group(read_from_group);
@@ -280,12 +276,8 @@ Step run_step(Step step, int16_t& key) {
             return key == KEY_TAB ? STEP_END_RECEIVE : STEP_READING;
 
         case STEP_READING:
-            // Checked against every file the reading needs, now that they are known.
-            if (!open_forward_file()) return STEP_FILENAME;
-            receive_records(record_choice_group.selected, case_choice_group.selected);
-            source_accepted = false;
-            forward_path[0] = '\0';
-            return STEP_END_RECEIVE;
+            return read_ncoa_output(record_choice_group.selected, case_choice_group.selected) ? STEP_END_RECEIVE
+                                                                                             : STEP_FILENAME;
 
         case STEP_END_RECEIVE:
             key = run_button(end_receive_button, "ENTER to return to main menu | TAB to next choice");
@@ -333,6 +325,27 @@ void enter_screen() {
 }
 
 }  // namespace
+
+bool open_first_volume() {
+    close_text_file(ncoa_output_file);
+    ncoa_output_file = nullptr;
+    // The FORWARD file being written is never read as its own input.
+    if (forward_path[0] != '\0' && same_file_or_name(output_path, forward_path)) {
+        report_cannot_open(output_path);
+        return false;
+    }
+    ncoa_output_file = open_or_report(output_path, FileMode::read);
+    return ncoa_output_file != nullptr;
+}
+
+bool read_ncoa_output(int16_t record_choice, int16_t case_choice) {
+    // Checked against every file the reading needs, now that they are known.
+    if (!open_forward_file()) return false;
+    receive_records(record_choice, case_choice);
+    source_accepted = false;
+    forward_path[0] = '\0';
+    return true;
+}
 
 void reset_receive_screen() {
     std::snprintf(read_from_first_text, sizeof read_from_first_text, "Drive A");

@@ -108,33 +108,6 @@ enum Step {
     STEP_BACK,  // Shift-TAB: the step the user was in before
 };
 
-bool source_path_accepted() {
-    if (send_source_path[0] == '\0') {
-        report_source_path_empty();
-        return false;
-    }
-    char full[80];
-    // A full path longer than the field is refused: cut, it would name another file.
-    if (!full_path(send_source_path, full, sizeof full) || std::strlen(full) > SEND_SOURCE_PATH_WIDTH) {
-        report_source_path_invalid();
-        return false;
-    }
-    lower_case_ascii(full);
-    std::snprintf(send_source_path, sizeof send_source_path, "%s", full);
-    split_path(send_source_path, source_parts);
-    draw_button(send_source_path_field);
-
-    analysis_done = false;
-    input_diskettes = 0;
-    output_diskettes = 0;
-    diskettes_box.value = 0;
-    draw_number_box(diskettes_box);
-    job.field_number.fill(0);
-    if (!open_source_file()) return false;
-    read_field_map();
-    return true;
-}
-
 // After the drive group was left with ENTER or TAB: the next step.
 Step choose_drive(int16_t key) {
     if (!drive_chosen(write_to_group, key, write_to_first_drive, write_to_first_text, target_drive,
@@ -189,7 +162,7 @@ Step run_step(Step step, int16_t& key) {
             if (key == KEY_ESC) return STEP_LEAVE;
             if (key == KEY_SHIFT_TAB) return STEP_BACK;
             if (key == KEY_TAB) return source_file != nullptr ? STEP_CHOOSE_FIELDS : STEP_END_SEND;
-            return source_path_accepted() ? STEP_CHOOSE_FIELDS : STEP_SOURCE_PATH;
+            return accept_send_source_path() ? STEP_CHOOSE_FIELDS : STEP_SOURCE_PATH;
 
         case STEP_CHOOSE_FIELDS:
             key = run_button(choose_fields_button,
@@ -317,14 +290,7 @@ Step run_step(Step step, int16_t& key) {
 }
 
 void enter_screen() {
-    seed_simulation(SIMULATION_SEED);
-    close_text_file(source_file);
-    source_file = nullptr;
-    target_drive = 'A';
-    input_file_path[0] = '\0';
-    job.record_count = 0;
-    analysis_done = false;
-
+    begin_send_job();
     start_source_path(send_source_path, sizeof send_source_path, SOURCE_DIRECTORY_MAX);
     draw_send_screen();
 }
@@ -409,6 +375,43 @@ std::vector<std::string> formatting_instructions(char drive, const DriveMedium* 
     lines.push_back("  mkfs.fat " + medium->device);
     lines.push_back("  mount " + medium->folder);
     return lines;
+}
+
+void begin_send_job() {
+    seed_simulation(SIMULATION_SEED);
+    close_text_file(source_file);
+    source_file = nullptr;
+    target_drive = 'A';
+    input_file_path[0] = '\0';
+    job.record_count = 0;
+    analysis_done = false;
+}
+
+bool accept_send_source_path() {
+    if (send_source_path[0] == '\0') {
+        report_source_path_empty();
+        return false;
+    }
+    char full[80];
+    // A full path longer than the field is refused: cut, it would name another file.
+    if (!full_path(send_source_path, full, sizeof full) || std::strlen(full) > SEND_SOURCE_PATH_WIDTH) {
+        report_source_path_invalid();
+        return false;
+    }
+    lower_case_ascii(full);
+    std::snprintf(send_source_path, sizeof send_source_path, "%s", full);
+    split_path(send_source_path, source_parts);
+    draw_button(send_source_path_field);
+
+    analysis_done = false;
+    input_diskettes = 0;
+    output_diskettes = 0;
+    diskettes_box.value = 0;
+    draw_number_box(diskettes_box);
+    job.field_number.fill(0);
+    if (!open_source_file()) return false;
+    read_field_map();
+    return true;
 }
 
 void reset_send_screen() {

@@ -25,3 +25,11 @@ std::vector<std::string> formatting_instructions(char drive, const DriveMedium* 
 
 // The screen's widgets and choices as at program start.
 void reset_send_screen();
+
+// The steps of the screen that a job run without it takes too.
+// The state of a new visit: no SOURCE file, drive A, the simulation's
+// answers from their start.
+void begin_send_job();
+// send_source_path made full and accepted: the SOURCE file opened, its
+// fields counted and its field-map file read; false after the message.
+bool accept_send_source_path();

@@ -1,5 +1,7 @@
 #include <cstdio>
 
+#include "batch/batch_entry.h"
+#include "batch/batch_options.h"
 #include "job/pass_progress.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -8,6 +10,10 @@
 #include "shell/program.h"
 
 int main(int argc, char** argv) {
+    if (is_batch_command(argc, argv)) {
+        install_program_handlers();
+        return run_batch_command(argc, argv);
+    }
     // Answered without the terminal: they work in scripts and pipes too.
     const CommandLine command = parse_command_line(argc, argv);
     switch (command.kind) {

@@ -1,5 +1,5 @@
-// The program's folders depend on each other one way only: shell on send
-// and receive, those on job, job on screen, screen on text, text on
+// The program's folders depend on each other one way only: shell on batch
+// (the commands run without the screens), both on send and receive, those on job, job on screen, screen on text, text on
 // platform; send and receive meet only through files. And only platform/
 // speaks to the operating system and the terminal directly.
 #include <gtest/gtest.h>
@@ -25,14 +25,15 @@ struct Folder {
     int level;  // may include its own level and those below
 };
 
-constexpr std::array<Folder, 7> FOLDERS{{
+constexpr std::array<Folder, 8> FOLDERS{{
     {"platform", 0},
     {"text", 1},
     {"screen", 2},
     {"job", 3},
     {"send", 4},
     {"receive", 4},
-    {"shell", 5},
+    {"batch", 5},
+    {"shell", 6},
 }};
 
 int level_of(std::string_view folder) {

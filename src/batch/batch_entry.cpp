@@ -1,0 +1,96 @@
+#include "batch/batch_entry.h"
+
+#include <cstdio>
+#include <string>
+
+#include "batch/batch_job.h"
+#include "batch/batch_options.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/quiet_console.h"
+#include "screen/video.h"
+
+namespace {
+
+constexpr uint64_t MIN_MS_BETWEEN_LINES = 200;
+constexpr size_t LINE_WIDTH = 72;
+
+// The one progress line on standard error, redrawn in place.
+struct ProgressLine {
+    bool shown = false;  // a line is on the terminal
+    const char* what = "";
+    int64_t records = 0;
+    uint64_t started_ms = 0;
+    uint64_t drawn_ms = 0;
+    bool started = false;
+};
+ProgressLine progress;
+bool progress_wanted = false;
+
+void clear_progress() {
+    if (!progress.shown) return;
+    std::fprintf(stderr, "\r%*s\r", static_cast<int>(LINE_WIDTH), "");
+    std::fflush(stderr);
+    progress.shown = false;
+}
+
+// The passes write their count on the message line: "Records written = N",
+// "Analyzing SOURCE file... N", "Records processed = N".
+void watch_message(const std::string& message, uint64_t now_ms) {
+    if (!progress_wanted) return;
+    const size_t digits = message.find_last_not_of("0123456789");
+    if (digits == std::string::npos || digits + 1 == message.size()) return;
+    if (!progress.started) {
+        progress.started = true;
+        progress.started_ms = now_ms;
+    }
+    if (progress.shown && now_ms - progress.drawn_ms < MIN_MS_BETWEEN_LINES) return;
+    const long long count = std::stoll(message.substr(digits + 1));
+    const uint64_t elapsed = now_ms - progress.started_ms;
+    std::string line = std::string(progress.what) + ": " + std::to_string(count) + " records";
+    if (elapsed > 0) line += ", " + std::to_string(count * 1000 / static_cast<long long>(elapsed)) + "/s";
+    if (progress.records > 0) line += ", " + std::to_string(count * 100 / progress.records) + "%";
+    if (line.size() > LINE_WIDTH) line.resize(LINE_WIDTH);
+    std::fprintf(stderr, "\r%-*s", static_cast<int>(LINE_WIDTH), line.c_str());
+    std::fflush(stderr);
+    progress.shown = true;
+    progress.drawn_ms = now_ms;
+}
+
+}  // namespace
+
+int run_batch_command(int argc, const char* const* argv) {
+    const BatchParse parse = parse_batch_command(argc, argv);
+    if (!parse.ok) {
+        std::fprintf(stderr, "tarveno: %s\nUsage:\n%sTry 'tarveno --help' for more information.\n",
+                     parse.error.c_str(), BATCH_USAGE);
+        return BATCH_USAGE_ERROR;
+    }
+    progress_wanted = !parse.options.quiet && standard_error_is_terminal();
+    install_quiet_signal_handlers();
+    init_drives_from_environment();
+    QuietConsole console(watch_message);
+    install_console_backend(&console);
+    init_video();
+    BatchOutput output;
+    output.out = [](const std::string& line) {
+        clear_progress();
+        std::fprintf(stdout, "%s\n", line.c_str());
+    };
+    output.err = [](const std::string& line) {
+        clear_progress();
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", line.c_str());
+    };
+    output.pass = [](const char* what, int64_t records) {
+        clear_progress();
+        progress = ProgressLine{};
+        progress.what = what;
+        progress.records = records;
+    };
+    const int status = run_batch_job(parse.options, output);
+    clear_progress();
+    install_console_backend(nullptr);
+    if (std::fflush(stdout) != 0 && status == BATCH_DONE) return BATCH_NOT_DONE;
+    return status;
+}

@@ -1,0 +1,186 @@
+#include "batch/batch_options.h"
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+#include "job/job.h"
+
+const char* const BATCH_USAGE =
+    "       tarveno send SOURCE [--to PATH] [--field ROLE=N]... [--zip5 | --zip4] [--quiet]\n"
+    "       tarveno simulate SOURCE [--to PATH] [--field ROLE=N]... [--zip5 | --zip4] [--quiet]\n"
+    "       tarveno receive SOURCE --from FIRST_VOLUME [--good-only] [--upper] [--quiet]\n";
+
+namespace {
+
+// Indexed by role number, as the job's role table.
+constexpr std::array<const char*, ROLE_COUNT + 1> SCRIPT_NAMES{
+    "",
+    "prefix",
+    "first",
+    "middle",
+    "last",
+    "suffix",
+    "company",
+    "delivery",
+    "secondary",
+    "city",
+    "state",
+    "zip",
+    "record-id",
+    "zip4",
+    "delivery-point",
+    "check-digit",
+    "carrier-route",
+    "bad-address-flag",
+    "zip-code-flag",
+    "apartment-indicator",
+    "rrhc-indicator",
+    "move-type",
+    "deliverability-code",
+    "move-effective-date",
+    "nixie-flag",
+    "nixie-footnotes",
+};
+
+bool same_letters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "ROLE=N" into setting; false with the reason in error.
+bool parse_field(std::string_view text, FieldSetting& setting, std::string& error) {
+    const size_t equals = text.rfind('=');
+    if (equals == std::string_view::npos || equals == 0 || equals + 1 == text.size()) {
+        error = "--field wants ROLE=N, not '" + std::string(text) + "'";
+        return false;
+    }
+    const std::string_view name = text.substr(0, equals);
+    setting.role = role_by_name(name);
+    if (setting.role == 0) {
+        error = "no field role '" + std::string(name) + "'";
+        return false;
+    }
+    const std::string digits(text.substr(equals + 1));
+    for (const char c : digits) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) {
+            error = "--field " + std::string(name) + ": '" + digits + "' is not a field number";
+            return false;
+        }
+    }
+    errno = 0;
+    setting.number = std::strtol(digits.c_str(), nullptr, 10);
+    if (errno != 0) setting.number = MAX_SOURCE_FIELDS + 1L;
+    setting.given = std::string(text);
+    return true;
+}
+
+bool kind_of(std::string_view word, BatchKind& kind) {
+    if (word == "send") {
+        kind = BatchKind::send;
+    } else if (word == "simulate") {
+        kind = BatchKind::simulate;
+    } else if (word == "receive") {
+        kind = BatchKind::receive;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+BatchParse refused(std::string error) {
+    BatchParse parse;
+    parse.error = std::move(error);
+    return parse;
+}
+
+}  // namespace
+
+int32_t role_by_name(std::string_view name) {
+    for (int32_t role = 1; role <= ROLE_COUNT; ++role) {
+        const RoleEntry& entry = ROLE_TABLE[static_cast<size_t>(role)];
+        if (same_letters(name, SCRIPT_NAMES[static_cast<size_t>(role)]) || same_letters(name, entry.keyword)) {
+            return role;
+        }
+    }
+    // The ZIP role's keyword when the field map keeps ZIP+4.
+    if (name == "99999-4444") return ROLE_ZIP;
+    return 0;
+}
+
+const char* role_script_name(int32_t role) {
+    return role > 0 && role <= ROLE_COUNT ? SCRIPT_NAMES[static_cast<size_t>(role)] : "";
+}
+
+bool is_batch_command(int argc, const char* const* argv) {
+    BatchKind kind{};
+    return argc >= 2 && kind_of(argv[1], kind);
+}
+
+BatchParse parse_batch_command(int argc, const char* const* argv) {
+    BatchParse parse;
+    if (argc < 2 || !kind_of(argv[1], parse.options.kind)) return refused("no command");
+    BatchOptions& options = parse.options;
+    const bool sending = options.kind != BatchKind::receive;
+    for (int i = 2; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        std::string value;
+        bool has_value = false;
+        // --option=value as well as --option value.
+        if (argument.rfind("--", 0) == 0) {
+            const size_t equals = argument.find('=');
+            if (equals != std::string_view::npos) {
+                value = std::string(argument.substr(equals + 1));
+                argument = argument.substr(0, equals);
+                has_value = true;
+            }
+        }
+        auto take_value = [&](std::string& out) {
+            if (!has_value) {
+                if (i + 1 >= argc) return false;
+                value = argv[++i];
+            }
+            out = value;
+            return !out.empty();
+        };
+        const std::string name(argument);
+        if (name == "--to" && sending) {
+            if (!take_value(options.to)) return refused("--to wants a path");
+        } else if (name == "--from" && !sending) {
+            if (!take_value(options.from)) return refused("--from wants a path");
+        } else if (name == "--field" && sending) {
+            std::string text;
+            if (!take_value(text)) return refused("--field wants ROLE=N");
+            FieldSetting setting{};
+            std::string error;
+            if (!parse_field(text, setting, error)) return refused(error);
+            options.fields.push_back(setting);
+        } else if ((name == "--zip5" || name == "--zip4") && sending && !has_value) {
+            const int zip5_only = name == "--zip5" ? 1 : 0;
+            if (options.zip5_only >= 0 && options.zip5_only != zip5_only) return refused("--zip5 and --zip4 together");
+            options.zip5_only = zip5_only;
+        } else if (name == "--good-only" && !sending && !has_value) {
+            options.good_only = true;
+        } else if (name == "--upper" && !sending && !has_value) {
+            options.upper = true;
+        } else if ((name == "--quiet" || name == "-q") && !has_value) {
+            options.quiet = true;
+        } else if (!argument.empty() && argument.front() == '-') {
+            return refused("unknown option '" + std::string(argv[i]) + "' for " + argv[1]);
+        } else if (options.source.empty()) {
+            options.source = std::string(argument);
+        } else {
+            return refused("unexpected argument '" + std::string(argument) + "'");
+        }
+    }
+    if (options.source.empty()) return refused(std::string(argv[1]) + " wants a SOURCE file");
+    if (!sending && options.from.empty()) return refused("receive wants --from FIRST_VOLUME");
+    parse.ok = true;
+    return parse;
+}

@@ -1,0 +1,47 @@
+// The batch commands' command line: send, simulate and receive with their
+// options, and the field roles by the names a script gives them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class BatchKind { send, simulate, receive };
+
+struct FieldSetting {
+    int32_t role;
+    long number;
+    std::string given;  // as typed, for messages
+};
+
+struct BatchOptions {
+    BatchKind kind = BatchKind::send;
+    std::string source;
+    std::string to;    // send, simulate: the output file; empty for the default
+    std::string from;  // receive: the first NCOA OUTPUT file
+    std::vector<FieldSetting> fields;
+    int zip5_only = -1;  // 1 --zip5, 0 --zip4, -1 as the field-map file says
+    bool good_only = false;
+    bool upper = false;
+    bool quiet = false;
+};
+
+struct BatchParse {
+    bool ok = false;
+    std::string error;  // a usage error: what was wrong
+    BatchOptions options;
+};
+
+// Whether the first argument names a batch command.
+bool is_batch_command(int argc, const char* const* argv);
+BatchParse parse_batch_command(int argc, const char* const* argv);
+
+// A role by its field-map keyword (LAST, 99999, ...) or its name in a script
+// (last, delivery, record-id, move-type, ...), either case; 0 for none.
+int32_t role_by_name(std::string_view name);
+// The script name of a role ("record-id").
+const char* role_script_name(int32_t role);
+
+// The usage lines of the batch commands, for --help and usage errors.
+extern const char* const BATCH_USAGE;

@@ -1,0 +1,354 @@
+// The batch commands against the screens: the same job run by keys on the
+// Send and Receive screens and by the batch commands writes the same files
+// byte for byte; and what each ending of a batch job says and returns.
+#include "batch/batch_job.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_options.h"
+#include "job/job.h"
+#include "receive/receive_screen.h"
+#include "screen/backdrop.h"
+#include "screen/video.h"
+#include "screen/widgets.h"
+#include "send/send_screen.h"
+#include "support/headless.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every name and address role in fields 1 to 11 (as the field-map file
+// gives them), Record ID in 12, and two fields the reading fills (a comma
+// ends the last).
+const std::string SOURCE =
+    "Mr,John,Q,Smith,Jr,Acme Corp,12 Oak St,Apt 3,Dover,NH,03820-1234,1001,,,\r\n"
+    "Ms,Ann,,Lee,,,9 Elm Rd,,Keene,NH,03431,1002,,,\r\n"
+    "Dr,Bob,R,Jones,III,Beta Inc,1 Mill Way,Suite 5,Nashua,NH,03060-4321,1003,,,\r\n"
+    "Mrs,Eve,,Poe,,,7 Pine Ct,,Concord,NH,03301,1004,,,\r\n";
+const std::string FIELD_MAP =
+    "\"PFX\",\"FIRST\",\"M\",\"LAST\",\"SFX\",\"COMPANY\",\"DELIVERY\",\"SECONDARY\",\"CITY\",\"ST\",\"99999-4444\",";
+
+// The job's folders: the list on C:, the NCOA files on the other drive E:.
+struct Job {
+    Headless h;
+    fs::path e_folder = h.root() / "e";
+    Job() {
+        fs::create_directories(e_folder);
+        h.map_drive('E', e_folder);
+        Headless::write_file(h.drive('C') / "list.txt", SOURCE);
+        Headless::write_file(h.drive('C') / "list.fld", FIELD_MAP);
+        init_video();
+        redraw_main_screen();
+    }
+    std::string c(const char* name) const { return (h.drive('C') / name).string(); }
+    std::string e(const char* name) const { return (e_folder / name).string(); }
+};
+
+void keys(Headless& h, std::initializer_list<int16_t> codes) { h.console.keys(codes); }
+void repeat(Headless& h, int16_t key, int times) {
+    for (int i = 0; i < times; ++i) h.console.key(key);
+}
+
+// Send Data by keys: Record ID, Bad Address Flag and Move Type chosen on
+// Choose Fields, drive E, the analysis, the NCOA INPUT file, and the
+// simulated NCOA OUTPUT file in the same visit.
+void send_by_screen(Job& job) {
+    Headless& h = job.h;
+    h.console.type("list.txt");
+    keys(h, {KEY_ENTER, KEY_ENTER});
+    repeat(h, KEY_TAB, ROLE_RECORD_ID - 1);
+    repeat(h, KEY_UP, 12);
+    keys(h, {KEY_TAB, KEY_TAB, KEY_TAB, KEY_ENTER});  // the ZIP box, the next record, Accept
+    for (int role = ROLE_ZIP4; role <= ROLE_COUNT; ++role) {
+        if (role == ROLE_BAD_ADDRESS_FLAG) repeat(h, KEY_UP, 13);
+        if (role == ROLE_MOVE_TYPE) repeat(h, KEY_UP, 14);
+        h.console.key(KEY_TAB);
+    }
+    keys(h, {KEY_TAB, KEY_ENTER});
+    keys(h, {KEY_SPACE, KEY_SPACE, KEY_ENTER, 'e', KEY_ENTER});  // Other: drive E
+    keys(h, {KEY_ENTER, KEY_ENTER});                              // the path, the analysis
+    keys(h, {KEY_ENTER, KEY_ENTER});                              // the write, its count
+    keys(h, {KEY_SHIFT_TAB, KEY_TAB, KEY_ENTER, KEY_ENTER});      // back, to Simulate, its count
+    h.console.key(KEY_ESC);
+    run_send_data();
+}
+
+void receive_by_screen(Job& job) {
+    Headless& h = job.h;
+    h.console.type("list.txt");
+    keys(h, {KEY_ENTER, KEY_SPACE, KEY_SPACE, KEY_ENTER, 'e', KEY_ENTER});
+    h.console.type("list");
+    keys(h, {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_SPACE, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    run_receive_data();
+}
+
+struct Ran {
+    int status;
+    std::vector<std::string> out;
+    std::vector<std::string> err;
+};
+
+Ran run_batch(std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "tarveno");
+    const BatchParse parse = parse_batch_command(static_cast<int>(arguments.size()), arguments.data());
+    EXPECT_TRUE(parse.ok) << parse.error;
+    Ran run{};
+    BatchOutput output;
+    output.out = [&run](const std::string& line) { run.out.push_back(line); };
+    output.err = [&run](const std::string& line) { run.err.push_back(line); };
+    run.status = run_batch_job(parse.options, output);
+    return run;
+}
+
+// The summary but its two times.
+std::string summary_without_times(const fs::path& path) {
+    std::istringstream in(Headless::read_file(path));
+    std::string text;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("Reading started", 0) != 0 && line.rfind("Reading ended", 0) != 0) text += line + "\n";
+    }
+    return text;
+}
+
+TEST(BatchJob, WritesTheFilesTheScreensWriteForTheSameJob) {
+    Job screens;
+    send_by_screen(screens);
+    receive_by_screen(screens);
+
+    Job batch;
+    const std::string source = batch.c("list.txt");
+    const std::string fix = batch.e("list.fix");
+    const std::string simulated = batch.e("list.001");
+    const std::vector<const char*> fields = {"--field", "record-id=12", "--field", "bad-address-flag=13",
+                                             "--field", "T=14"};
+    std::vector<const char*> send = {"send", source.c_str(), "--to", fix.c_str()};
+    send.insert(send.end(), fields.begin(), fields.end());
+    const Ran sent = run_batch(send);
+    EXPECT_EQ(sent.status, BATCH_DONE);
+    EXPECT_EQ(sent.err, std::vector<std::string>{});
+    EXPECT_EQ(sent.out, (std::vector<std::string>{"NCOA INPUT file " + fix + ": 4 records of 65 characters",
+                                                  "Record sample file " + batch.c("list.prt"),
+                                                  "Layout file " + batch.c("list.jlt")}));
+    std::vector<const char*> simulate = {"simulate", source.c_str(), "--to", simulated.c_str()};
+    simulate.insert(simulate.end(), fields.begin(), fields.end());
+    EXPECT_EQ(run_batch(simulate).status, BATCH_DONE);
+    const Ran received = run_batch({"receive", source.c_str(), "--from", simulated.c_str(), "--upper"});
+    EXPECT_EQ(received.status, BATCH_DONE);
+    EXPECT_EQ(received.err, std::vector<std::string>{});
+    ASSERT_EQ(received.out.size(), 4u);
+    EXPECT_EQ(received.out[0].rfind("FORWARD file " + batch.c("list.fwd") + ": ", 0), 0u) << received.out[0];
+    EXPECT_EQ(received.out[1], "Summary " + batch.c("list.sum"));
+    EXPECT_EQ(received.out[2].rfind("Records handled 4 of 4: ", 0), 0u) << received.out[2];
+
+    for (const char* name : {"list.fix", "list.001"}) {
+        EXPECT_EQ(Headless::read_file(batch.e_folder / name), Headless::read_file(screens.e_folder / name)) << name;
+    }
+    for (const char* name : {"list.prt", "list.jlt", "list.fwd"}) {
+        EXPECT_EQ(Headless::read_file(batch.h.drive('C') / name), Headless::read_file(screens.h.drive('C') / name))
+            << name;
+    }
+    EXPECT_EQ(summary_without_times(batch.h.drive('C') / "list.sum"),
+              summary_without_times(screens.h.drive('C') / "list.sum"));
+    // The codes are in the fields set aside for them: a bad address, a move.
+    EXPECT_NE(Headless::read_file(batch.h.drive('C') / "list.fwd").find(",1001,\"X\",\"F\"\r\n"), std::string::npos);
+    // The screens saved the fields chosen; a batch job never rewrites them.
+    EXPECT_EQ(Headless::read_file(batch.h.drive('C') / "list.fld"), FIELD_MAP);
+}
+
+TEST(BatchJob, EachEndingHasItsStatusAndLine) {
+    struct Case {
+        const char* name;
+        std::function<void(Job&)> prepare;
+        std::function<std::vector<std::string>(Job&)> arguments;
+        int status;
+        std::function<std::string(Job&)> error;  // the first line on standard error
+    };
+    const auto send_to_e = [](Job& job) {
+        return std::vector<std::string>{"send", job.c("list.txt"), "--to", job.e("list.fix")};
+    };
+    const Case cases[] = {
+        {"no field-map file: roles missing", [](Job& job) { fs::remove(job.h.drive('C') / "list.fld"); }, send_to_e,
+         BATCH_NOT_DONE,
+         [](Job&) {
+             return std::string("tarveno: fields missing: Last or Company, Delivery Addr, City, State, ZIP "
+                                "(give them with --field ROLE=N)");
+         }},
+        {"the roles given instead", [](Job& job) { fs::remove(job.h.drive('C') / "list.fld"); },
+         [](Job& job) {
+             return std::vector<std::string>{"send",    job.c("list.txt"), "--to",    job.e("list.fix"),
+                                             "--field", "last=4",          "--field", "delivery=7",
+                                             "--field", "city=9",          "--field", "state=10",
+                                             "--field", "zip=11"};
+         },
+         BATCH_DONE, [](Job&) { return std::string(); }},
+        {"a field the first record lacks", [](Job&) {},
+         [](Job& job) {
+             return std::vector<std::string>{"send", job.c("list.txt"), "--field", "record-id=15"};
+         },
+         BATCH_USAGE_ERROR,
+         [](Job&) { return std::string("tarveno: --field record-id=15: the first record has 14 fields"); }},
+        {"a folder no drive names: a letter of its own",
+         [](Job& job) {
+             fs::create_directories(job.h.root() / "own");
+             fs::copy_file(job.h.drive('C') / "list.txt", job.h.root() / "own" / "list.txt");
+             fs::copy_file(job.h.drive('C') / "list.fld", job.h.root() / "own" / "list.fld");
+         },
+         [](Job& job) {
+             fs::create_directories(job.h.root() / "out");
+             return std::vector<std::string>{"send", (job.h.root() / "own" / "list.txt").string(), "--to",
+                                             (job.h.root() / "out" / "list.fix").string()};
+         },
+         BATCH_DONE, [](Job&) { return std::string(); }},
+        {"no SOURCE file", [](Job& job) { fs::remove(job.h.drive('C') / "list.txt"); }, send_to_e, BATCH_NOT_DONE,
+         [](Job& job) { return "tarveno: Couldn't open SOURCE file: " + job.c("list.txt"); }},
+        {"an output on drive A", [](Job&) {},
+         [](Job& job) {
+             return std::vector<std::string>{"send", job.c("list.txt"), "--to", (job.h.drive('A') / "l.fix").string()};
+         },
+         BATCH_NOT_DONE,
+         [](Job& job) {
+             return "tarveno: --to " + (job.h.drive('A') / "l.fix").string() +
+                    ": drives A: and B: are for the screens' diskettes";
+         }},
+        {"the SOURCE as its own output", [](Job&) {},
+         [](Job& job) {
+             return std::vector<std::string>{"send", job.c("list.txt"), "--to", job.c("list.txt")};
+         },
+         BATCH_NOT_DONE, [](Job& job) { return "tarveno: Couldn't open NCOA INPUT file: " + job.c("list.txt"); }},
+        {"a simulated file not named .001", [](Job&) {},
+         [](Job& job) {
+             return std::vector<std::string>{"simulate", job.c("list.txt"), "--to", job.e("list.fix")};
+         },
+         BATCH_USAGE_ERROR,
+         [](Job& job) {
+             return "tarveno: --to " + job.e("list.fix") + ": the simulated NCOA OUTPUT file is named .001";
+         }},
+        {"no layout file to receive with", [](Job&) {},
+         [](Job& job) {
+             return std::vector<std::string>{"receive", job.c("list.txt"), "--from", job.e("list.001")};
+         },
+         BATCH_NOT_DONE, [](Job& job) { return "tarveno: Couldn't open file \"" + job.c("list.jlt") + "\""; }},
+    };
+    for (const Case& c : cases) {
+        Job job;
+        c.prepare(job);
+        const std::vector<std::string> words = c.arguments(job);
+        std::vector<const char*> arguments;
+        for (const std::string& word : words) arguments.push_back(word.c_str());
+        const Ran run = run_batch(arguments);
+        EXPECT_EQ(run.status, c.status) << c.name;
+        const std::string error = c.error(job);
+        if (error.empty()) {
+            EXPECT_EQ(run.err, std::vector<std::string>{}) << c.name;
+        } else {
+            ASSERT_FALSE(run.err.empty()) << c.name;
+            EXPECT_EQ(run.err[0], error) << c.name;
+            EXPECT_EQ(run.out, std::vector<std::string>{}) << c.name;
+        }
+    }
+}
+
+// A job sent and simulated by batch, for the readings below.
+void send_and_simulate(Job& job) {
+    const std::string source = job.c("list.txt");
+    const std::string fix = job.e("list.fix");
+    const std::string simulated = job.e("list.001");
+    ASSERT_EQ(run_batch({"send", source.c_str(), "--to", fix.c_str()}).status, BATCH_DONE);
+    ASSERT_EQ(run_batch({"simulate", source.c_str(), "--to", simulated.c_str()}).status, BATCH_DONE);
+}
+
+TEST(BatchJob, AReadingThatEndsEarlyDoesNotComplete) {
+    struct Case {
+        const char* name;
+        std::function<void(Job&)> spoil;
+        std::string says;  // in the first line on standard error
+    };
+    const Case cases[] = {
+        {"the volume ends before the layout's count: no next volume",
+         [](Job& job) {
+             const std::string all = Headless::read_file(job.e_folder / "list.001");
+             Headless::write_file(job.e_folder / "list.001", all.substr(0, 2 * (all.size() / 4)));
+         },
+         "Couldn't open file \""},
+        {"a record of another list",
+         [](Job& job) {
+             std::string all = Headless::read_file(job.e_folder / "list.001");
+             all.replace(all.find("Smith"), 5, "Smyth");
+             Headless::write_file(job.e_folder / "list.001", all);
+         },
+         "Data in NCOA OUTPUT file does not match SOURCE file"},
+        {"the SOURCE file shorter than the layout's count",
+         [](Job& job) { Headless::write_file(job.h.drive('C') / "list.txt", SOURCE.substr(0, SOURCE.find('\n') + 1)); },
+         ""},
+    };
+    for (const Case& c : cases) {
+        Job job;
+        send_and_simulate(job);
+        c.spoil(job);
+        const std::string source = job.c("list.txt");
+        const std::string first = job.e("list.001");
+        const Ran run = run_batch({"receive", source.c_str(), "--from", first.c_str()});
+        EXPECT_EQ(run.status, BATCH_NOT_DONE) << c.name;
+        ASSERT_FALSE(run.err.empty()) << c.name;
+        EXPECT_NE(run.err[0].find(c.says), std::string::npos) << c.name << ": " << run.err[0];
+        // What the reading handled is on disk, whole lines, and the summary says how it ended.
+        EXPECT_TRUE(fs::exists(job.h.drive('C') / "list.fwd")) << c.name;
+        EXPECT_TRUE(fs::exists(job.h.drive('C') / "list.sum")) << c.name;
+    }
+}
+
+TEST(BatchJob, WarningsAreLinesAndChangeNoStatus) {
+    Job job;
+    Headless::write_file(job.h.drive('C') / "list.txt", "Pfx,First,M,Last,Sfx,Co,Street,Apt,City,ST,ZIP,ID,A,B\r\n" +
+                                                             SOURCE + "\r\nMr,Late,,Line,,,1 A St,,Dover,NH,03820,9,,,\r\n");
+    const std::string source = job.c("list.txt");
+    const std::string fix = job.e("list.fix");
+    const Ran run = run_batch({"send", source.c_str(), "--to", fix.c_str()});
+    EXPECT_EQ(run.status, BATCH_DONE);
+    ASSERT_EQ(run.err.size(), 2u);
+    EXPECT_EQ(run.err[0], "tarveno: SOURCE line 1 holds field names, not a record");
+    EXPECT_EQ(run.err[1].rfind("tarveno: SOURCE line 6 is empty", 0), 0u) << run.err[1];
+    EXPECT_EQ(run.out[0].rfind("NCOA INPUT file " + fix + ": 4 records of ", 0), 0u) << run.out[0];
+}
+
+// A console whose nth look at the keyboard finds SIGTERM asked for.
+struct SignallingConsole : HeadlessConsole {
+    bool poll_key(DosKey& key) override {
+        if (++looks == at_look) request_shutdown(SIGTERM);
+        return HeadlessConsole::poll_key(key);
+    }
+    long looks = 0;
+    long at_look = 0;
+};
+
+TEST(BatchJob, ASignalDuringAReadingLeavesWholeLinesAndSaysSo) {
+    Job job;
+    send_and_simulate(job);
+    SignallingConsole console;
+    console.at_look = 3;
+    install_console_backend(&console);
+    const std::string source = job.c("list.txt");
+    const std::string first = job.e("list.001");
+    const Ran run = run_batch({"receive", source.c_str(), "--from", first.c_str()});
+    install_console_backend(&job.h.console);
+    EXPECT_EQ(run.status, 128 + SIGTERM);
+    ASSERT_EQ(run.err.size(), 1u);
+    const std::string forward = Headless::read_file(job.h.drive('C') / "list.fwd");
+    long lines = 0;
+    for (const char ch : forward) lines += ch == '\n' ? 1 : 0;
+    EXPECT_LT(lines, 4);
+    EXPECT_EQ(forward.substr(forward.size() - 2), "\r\n");
+    EXPECT_EQ(run.err[0], "tarveno: stopped by SIGTERM during a pass; " + job.c("list.fwd") + " holds " +
+                              std::to_string(lines) + " whole records");
+    EXPECT_NE(Headless::read_file(job.h.drive('C') / "list.sum").find("SIGTERM"), std::string::npos);
+}
+
+}  // namespace
