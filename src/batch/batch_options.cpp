@@ -8,9 +8,10 @@
 #include "job/job.h"
 
 const char* const BATCH_USAGE =
-    "       tarveno send SOURCE [--to PATH] [--field ROLE=N]... [--zip5 | --zip4] [--quiet]\n"
-    "       tarveno simulate SOURCE [--to PATH] [--field ROLE=N]... [--zip5 | --zip4] [--quiet]\n"
-    "       tarveno receive SOURCE --from FIRST_VOLUME [--good-only] [--upper] [--quiet]\n";
+    "       tarveno {send | simulate} SOURCE [--to PATH] [--field ROLE=N]...\n"
+    "               [--zip5 | --zip4] [--quiet]\n"
+    "       tarveno receive SOURCE --from FIRST_VOLUME [--good-only] [--upper]\n"
+    "               [--quiet]\n";
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "batch/batch_options.h"
+
 namespace {
 
 constexpr const char* USAGE_LINE = "Usage: tarveno [--help | --version]\n";
@@ -30,7 +32,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
 }
 
 std::string help_text() {
-    return std::string(USAGE_LINE) +
+    return std::string(USAGE_LINE) + BATCH_USAGE +
            "\n"
            "TARVENO prepares a mailing list for the US Postal Service's National Change\n"
            "of Address service and turns the service's answer back into a list your\n"
@@ -39,6 +41,23 @@ std::string help_text() {
            "  SOURCE file -> NCOA INPUT file -> NCOA -> NCOA OUTPUT file -> FORWARD file\n"
            "\n"
            "Without options it runs its screens in the terminal (80x25; at least 80x24).\n"
+           "\n"
+           "Batch commands, for scripts and timers, once the fields are chosen:\n"
+           "  send SOURCE      analyze the list and write the NCOA INPUT file whole\n"
+           "                   (--to PATH, else SOURCE's name with .fix beside it),\n"
+           "                   the record sample and the layout file, as the screens do\n"
+           "  simulate SOURCE  the same, with a simulated NCOA OUTPUT file instead\n"
+           "                   (--to names the .001 file)\n"
+           "  receive SOURCE --from FIRST_VOLUME\n"
+           "                   read name.001, name.002, ... from that folder and write\n"
+           "                   the FORWARD file and the summary beside SOURCE\n"
+           "  --field ROLE=N   the field of a role, by script name or field-map keyword\n"
+           "                   (last, city, zip, record-id, move-type, ...; LAST, 99999)\n"
+           "                   over the field-map file, which is never rewritten\n"
+           "  --zip5, --zip4   return 5-digit ZIP codes only, or with ZIP+4\n"
+           "  --good-only      leave bad addresses out; --upper: all upper case\n"
+           "  --quiet          no progress line (it is drawn only on a terminal)\n"
+           "Paths are this system's, or DOS paths; drives A: and B: are for the screens.\n"
            "\n"
            "Options:\n"
            "  --help, -h       show this text and exit\n"
@@ -75,8 +94,10 @@ std::string help_text() {
            "  TARVENO_HELPERS=<n>         helper threads of the long passes, 0 to 64 (the\n"
            "                              default: one less than the processors, at most 2)\n"
            "\n"
-           "Exit status: 0 when the program ended from its menu, 1 when the terminal cannot\n"
-           "be used, 2 for a usage error, 128 + n after signal n (130 for Ctrl-C).\n"
+           "Exit status: 0 when the program ended from its menu or a batch job completed,\n"
+           "1 when the terminal cannot be used or a batch job did not complete (one line\n"
+           "on standard error says why), 2 for a usage error, 128 + n after signal n\n"
+           "(130 for Ctrl-C).\n"
            "\n"
            "See tarveno(1) for more.\n";
 }
@@ -84,5 +105,5 @@ std::string help_text() {
 std::string version_text() { return "tarveno 4.03\n"; }
 
 std::string usage_error_text(const std::string& error) {
-    return "tarveno: " + error + "\n" + USAGE_LINE + "Try 'tarveno --help' for more information.\n";
+    return "tarveno: " + error + "\n" + USAGE_LINE + BATCH_USAGE + "Try 'tarveno --help' for more information.\n";
 }

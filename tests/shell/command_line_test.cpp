@@ -40,6 +40,10 @@ TEST(CommandLine, AUsageErrorSaysWhatAndHowToUseTheProgram) {
     EXPECT_EQ(usage_error_text("unknown option '-x'"),
               "tarveno: unknown option '-x'\n"
               "Usage: tarveno [--help | --version]\n"
+              "       tarveno {send | simulate} SOURCE [--to PATH] [--field ROLE=N]...\n"
+              "               [--zip5 | --zip4] [--quiet]\n"
+              "       tarveno receive SOURCE --from FIRST_VOLUME [--good-only] [--upper]\n"
+              "               [--quiet]\n"
               "Try 'tarveno --help' for more information.\n");
     EXPECT_EQ(version_text(), "tarveno 4.03\n");
 }
