@@ -29,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/batch_job.h"
+#include "batch/batch_options.h"
 #include "job/job.h"
 #include "job/ncoa_output_record.h"
 #include "platform/cell_diff.h"
@@ -458,6 +460,39 @@ int main(int argc, char** argv) {
         return receive_records(RECORDS_ALL, CASE_MIXED) == records;
     };
 
+    // The batch commands on the same files, beside the screens' passes: the
+    // same steps from the SOURCE path on (the simulated one with its own
+    // analysis, as the command runs it).
+    Measured batch_send{"batch send", {}, {}, {}, {}};
+    Measured batch_simulate{"batch simulate (+ analysis)", {}, {}, {}, {}};
+    Measured batch_receive{"batch receive", {}, {}, {}, {}};
+    BatchOptions batch_options;
+    batch_options.source = "c:\\bench.txt";
+    batch_options.quiet = true;
+    for (const auto& [role, field] : roles) batch_options.fields.push_back({role, field, ""});
+    BatchOutput batch_output;
+    const auto run_batch = [&](BatchKind kind, const char* to) {
+        close_text_file(source_file);
+        source_file = nullptr;
+        BatchOptions options = batch_options;
+        options.kind = kind;
+        if (kind == BatchKind::receive) {
+            options.from = to;
+        } else {
+            options.to = to;
+        }
+        return run_batch_job(options, batch_output) == BATCH_DONE;
+    };
+    const auto measure_batch = [&](Measured& m, BatchKind kind, const char* to, const fs::path& inputs) {
+        settle({source, inputs});
+        reset_peak_memory();
+        bool ok = false;
+        m.pass.runs.push_back(seconds_of([&] { ok = run_batch(kind, to); }, m.cpu.runs));
+        m.peak_kib = std::max(m.peak_kib, peak_memory_kib());
+        if (!ok) std::fprintf(stderr, "%s did not complete\n", m.name);
+        return ok;
+    };
+
     uint64_t fix_bytes = 0;
     uint64_t out_bytes = 0;
     uint64_t forward_bytes = 0;
@@ -517,12 +552,25 @@ int main(int argc, char** argv) {
                                                        forward_bytes, static_cast<uint64_t>(records),
                                                        "c:\\floor.out"));
         fs::remove(c / "floor.out");
+
+        for (const char* old : {"batch.fix", "batch.001"}) fs::remove(c / old);
+        if (!measure_batch(batch_send, BatchKind::send, "c:\\batch.fix", source) ||
+            !measure_batch(batch_simulate, BatchKind::simulate, "c:\\batch.001", source) ||
+            !measure_batch(batch_receive, BatchKind::receive, "c:\\acme.001", c / "acme.001")) {
+            return 1;
+        }
     }
     const double source_bytes = static_cast<double>(size_of(source));
     send.bytes = 2 * source_bytes + static_cast<double>(fix_bytes);
     simulated.bytes = source_bytes + static_cast<double>(out_bytes);
     reading.bytes = source_bytes + static_cast<double>(size_of(c / "acme.001")) + static_cast<double>(forward_bytes);
     print_table({send, simulated, reading}, records);
+    std::printf("\nthe batch commands beside them, min / median\n\n%-30s %15s %15s %9s\n", "command", "wall", "cpu",
+                "peak KiB");
+    for (const Measured* m : {&send, &batch_send, &simulated, &batch_simulate, &reading, &batch_receive}) {
+        std::printf("%-30s %7.3f %7.3f %7.3f %7.3f %9ld\n", m->name, m->pass.min(), m->pass.median(), m->cpu.min(),
+                    m->cpu.median(), m->peak_kib);
+    }
     std::printf("\nrecord length %d; NCOA INPUT %.1f MB, simulated NCOA OUTPUT %.1f MB, FORWARD %.1f MB\n",
                 job.record_length, static_cast<double>(fix_bytes) / 1e6, static_cast<double>(out_bytes) / 1e6,
                 static_cast<double>(forward_bytes) / 1e6);
@@ -539,6 +587,13 @@ int main(int argc, char** argv) {
         const char* verdict = found == expected.end() ? "(no checksum recorded)" : found->second == sum ? "same" : "DIFFERENT";
         if (found != expected.end() && found->second != sum) same = false;
         std::printf("checksum %ld %s %s %s\n", records, name, sum, verdict);
+    }
+    // The batch commands wrote the same files as the screens' passes.
+    for (const auto& [screen, batch] : {std::pair<const char*, const char*>{"bench.fix", "batch.fix"},
+                                        std::pair<const char*, const char*>{"bench.001", "batch.001"}}) {
+        const bool equal = checksum_of(c / screen) == checksum_of(c / batch);
+        if (!equal) same = false;
+        std::printf("batch %s %s %s\n", batch, equal ? "same as" : "DIFFERENT from", screen);
     }
     return same ? 0 : 1;
 }
