@@ -124,56 +124,72 @@ bool is_batch_command(int argc, const char* const* argv) {
     return argc >= 2 && kind_of(argv[1], kind);
 }
 
+namespace {
+
+// The option at argv[i], i moved past its value; false with the reason.
+bool take_option(int argc, const char* const* argv, int& i, BatchOptions& options, std::string& error) {
+    const bool sending = options.kind != BatchKind::receive;
+    std::string_view argument = argv[i];
+    std::string value;
+    bool has_value = false;
+    // --option=value as well as --option value.
+    if (argument.rfind("--", 0) == 0) {
+        const size_t equals = argument.find('=');
+        if (equals != std::string_view::npos) {
+            value = std::string(argument.substr(equals + 1));
+            argument = argument.substr(0, equals);
+            has_value = true;
+        }
+    }
+    const auto take_value = [&](std::string& out, const char* wants) {
+        if (!has_value && i + 1 < argc) value = argv[++i];
+        out = value;
+        if (out.empty()) error = wants;
+        return !out.empty();
+    };
+    const std::string name(argument);
+    if (name == "--to" && sending) return take_value(options.to, "--to wants a path");
+    if (name == "--from" && !sending) return take_value(options.from, "--from wants a path");
+    if (name == "--field" && sending) {
+        std::string text;
+        FieldSetting setting{};
+        if (!take_value(text, "--field wants ROLE=N") || !parse_field(text, setting, error)) return false;
+        options.fields.push_back(setting);
+        return true;
+    }
+    if (!has_value) {
+        if ((name == "--zip5" || name == "--zip4") && sending) {
+            const int zip5_only = name == "--zip5" ? 1 : 0;
+            if (options.zip5_only >= 0 && options.zip5_only != zip5_only) {
+                error = "--zip5 and --zip4 together";
+                return false;
+            }
+            options.zip5_only = zip5_only;
+            return true;
+        }
+        bool* flag = nullptr;
+        if (name == "--good-only" && !sending) flag = &options.good_only;
+        if (name == "--upper" && !sending) flag = &options.upper;
+        if (name == "--quiet" || name == "-q") flag = &options.quiet;
+        if (flag != nullptr) {
+            *flag = true;
+            return true;
+        }
+    }
+    error = "unknown option '" + std::string(argv[i]) + "' for " + argv[1];
+    return false;
+}
+
+}  // namespace
+
 BatchParse parse_batch_command(int argc, const char* const* argv) {
     BatchParse parse;
     if (argc < 2 || !kind_of(argv[1], parse.options.kind)) return refused("no command");
     BatchOptions& options = parse.options;
-    const bool sending = options.kind != BatchKind::receive;
     for (int i = 2; i < argc; ++i) {
-        std::string_view argument = argv[i];
-        std::string value;
-        bool has_value = false;
-        // --option=value as well as --option value.
-        if (argument.rfind("--", 0) == 0) {
-            const size_t equals = argument.find('=');
-            if (equals != std::string_view::npos) {
-                value = std::string(argument.substr(equals + 1));
-                argument = argument.substr(0, equals);
-                has_value = true;
-            }
-        }
-        auto take_value = [&](std::string& out) {
-            if (!has_value) {
-                if (i + 1 >= argc) return false;
-                value = argv[++i];
-            }
-            out = value;
-            return !out.empty();
-        };
-        const std::string name(argument);
-        if (name == "--to" && sending) {
-            if (!take_value(options.to)) return refused("--to wants a path");
-        } else if (name == "--from" && !sending) {
-            if (!take_value(options.from)) return refused("--from wants a path");
-        } else if (name == "--field" && sending) {
-            std::string text;
-            if (!take_value(text)) return refused("--field wants ROLE=N");
-            FieldSetting setting{};
-            std::string error;
-            if (!parse_field(text, setting, error)) return refused(error);
-            options.fields.push_back(setting);
-        } else if ((name == "--zip5" || name == "--zip4") && sending && !has_value) {
-            const int zip5_only = name == "--zip5" ? 1 : 0;
-            if (options.zip5_only >= 0 && options.zip5_only != zip5_only) return refused("--zip5 and --zip4 together");
-            options.zip5_only = zip5_only;
-        } else if (name == "--good-only" && !sending && !has_value) {
-            options.good_only = true;
-        } else if (name == "--upper" && !sending && !has_value) {
-            options.upper = true;
-        } else if ((name == "--quiet" || name == "-q") && !has_value) {
-            options.quiet = true;
-        } else if (!argument.empty() && argument.front() == '-') {
-            return refused("unknown option '" + std::string(argv[i]) + "' for " + argv[1]);
+        const std::string_view argument = argv[i];
+        if (!argument.empty() && argument.front() == '-') {
+            if (!take_option(argc, argv, i, options, parse.error)) return parse;
         } else if (options.source.empty()) {
             options.source = std::string(argument);
         } else {
@@ -181,7 +197,7 @@ BatchParse parse_batch_command(int argc, const char* const* argv) {
         }
     }
     if (options.source.empty()) return refused(std::string(argv[1]) + " wants a SOURCE file");
-    if (!sending && options.from.empty()) return refused("receive wants --from FIRST_VOLUME");
+    if (options.kind == BatchKind::receive && options.from.empty()) return refused("receive wants --from FIRST_VOLUME");
     parse.ok = true;
     return parse;
 }
