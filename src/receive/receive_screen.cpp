@@ -20,7 +20,6 @@
 #include "screen/text_field.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
-#include "text/text_ops.h"
 
 const char* const RECEIVE_HELP_LINES[] = {
     "Receive Data reads the NCOA OUTPUT file the service sent back, with your",
@@ -129,18 +128,7 @@ bool layout_file_read(const char* layout_path) {
 // Step 1 after ENTER: the SOURCE path made full, the SOURCE file and its
 // layout file opened and read, the FORWARD file created.
 bool accept_receive_source_path() {
-    if (receive_source_path[0] == '\0') {
-        report_source_path_empty();
-        return false;
-    }
-    char full[80];
-    // A full path longer than the field is refused: cut, it would name another file.
-    if (!full_path(receive_source_path, full, sizeof full) || std::strlen(full) > RECEIVE_SOURCE_PATH_WIDTH) {
-        report_source_path_invalid();
-        return false;
-    }
-    lower_case_ascii(full);
-    std::snprintf(receive_source_path, sizeof receive_source_path, "%s", full);
+    if (!accept_source_path_text(receive_source_path, sizeof receive_source_path, RECEIVE_SOURCE_PATH_WIDTH)) return false;
     draw_button(source_path_field);
     split_path(receive_source_path, receive_source_parts);
 

@@ -7,6 +7,7 @@
 #include "platform/drives.h"
 
 #include "screen/widgets.h"
+#include "text/text_ops.h"
 
 TextFile* open_or_report(const char* path, FileMode mode) {
     TextFile* file = open_text_file(path, mode);
@@ -20,9 +21,21 @@ void report_cannot_open(const char* path) {
     show_message_wait(message);
 }
 
-void report_source_path_empty() { show_message_wait("SOURCE path empty | Hit any key"); }
 
-void report_source_path_invalid() { show_message_wait("SOURCE path invalid | Hit any key"); }
+bool accept_source_path_text(char* path, size_t size, size_t width) {
+    if (path[0] == '\0') {
+        show_message_wait("SOURCE path empty | Hit any key");
+        return false;
+    }
+    char full[80];
+    if (!full_path(path, full, sizeof full) || std::strlen(full) > width) {
+        show_message_wait("SOURCE path invalid | Hit any key");
+        return false;
+    }
+    lower_case_ascii(full);
+    std::snprintf(path, size, "%s", full);
+    return true;
+}
 
 void report_write_error() { show_message_wait("Error in writing file | Hit any key"); }
 

@@ -2,6 +2,7 @@
 // opening a file with the standard complaint.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,10 +19,11 @@ void report_cannot_open(const char* path);
 constexpr const char* SOURCE_PATH_PROMPT = "Type SOURCE path | ENTER to accept";
 constexpr const char* PATH_CHANGE_PROMPT = "Make changes if necessary to path | ENTER to accept";
 
-// "SOURCE path empty | Hit any key".
-void report_source_path_empty();
-// "SOURCE path invalid | Hit any key".
-void report_source_path_invalid();
+// The SOURCE path as a screen accepts it: made full and lower case in
+// place. False after "SOURCE path empty | Hit any key", or "SOURCE path
+// invalid | Hit any key" when it has no full path within width characters
+// (cut, it would name another file).
+bool accept_source_path_text(char* path, size_t size, size_t width);
 // "Error in writing file | Hit any key".
 void report_write_error();
 // "Error in reading SOURCE file | Hit any key".

@@ -388,18 +388,7 @@ void begin_send_job() {
 }
 
 bool accept_send_source_path() {
-    if (send_source_path[0] == '\0') {
-        report_source_path_empty();
-        return false;
-    }
-    char full[80];
-    // A full path longer than the field is refused: cut, it would name another file.
-    if (!full_path(send_source_path, full, sizeof full) || std::strlen(full) > SEND_SOURCE_PATH_WIDTH) {
-        report_source_path_invalid();
-        return false;
-    }
-    lower_case_ascii(full);
-    std::snprintf(send_source_path, sizeof send_source_path, "%s", full);
+    if (!accept_source_path_text(send_source_path, sizeof send_source_path, SEND_SOURCE_PATH_WIDTH)) return false;
     split_path(send_source_path, source_parts);
     draw_button(send_source_path_field);
 
