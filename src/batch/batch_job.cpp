@@ -311,15 +311,8 @@ int run_receive(const BatchOptions& options, const std::string& source) {
 // What a signal leaves: the files closed as the screens close them, and the
 // line that tells what is on disk.
 int stopped_by_signal() {
-    close_text_file(source_file);
-    source_file = nullptr;
-    close_text_file(layout_file);
-    layout_file = nullptr;
-    close_all_text_files();
-    char on_disk[160];
-    std::string line = std::string("stopped by ") + shutdown_signal_name();
-    if (pass_output_report(on_disk, sizeof on_disk)) line += " " + host_spelling(on_disk);
-    tell_error(line);
+    close_job_files();
+    tell_error(host_spelling(signal_stop_line()));
     return 128 + shutdown_signal();
 }
 

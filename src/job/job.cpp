@@ -77,3 +77,11 @@ void lay_out_record(JobRecord& record) {
     }
     record.record_length = total;
 }
+
+void close_job_files() {
+    close_text_file(source_file);
+    source_file = nullptr;
+    close_text_file(layout_file);
+    layout_file = nullptr;
+    close_all_text_files();
+}

@@ -138,6 +138,9 @@ extern char input_file_path[82];   // the NCOA INPUT path as typed on Send Data
 extern int32_t diskettes_written;  // diskettes the NCOA INPUT file went to
 extern TextFile* source_file;      // null while closed
 extern TextFile* layout_file;      // null while closed
+// At a shut-down: the SOURCE and layout files closed, and every output a
+// pass left open closed with its whole lines.
+void close_job_files();
 // Send Data's SOURCE file starts with a line of field names (its text as
 // read, terminated, cleaned of control bytes), which Choose Fields shows.
 extern bool source_names_line;

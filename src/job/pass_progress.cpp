@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/console.h"
+
 namespace {
 
 enum class PassState { none, writing, finished, kept };
@@ -51,6 +53,13 @@ bool pass_output_report(char* out, size_t out_size) {
             return true;
     }
     return false;
+}
+
+std::string signal_stop_line() {
+    std::string line = std::string("stopped by ") + shutdown_signal_name();
+    char on_disk[160];
+    if (pass_output_report(on_disk, sizeof on_disk)) line += std::string(" ") + on_disk;
+    return line;
 }
 
 void reset_pass_progress() {

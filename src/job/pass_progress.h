@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // A new output file of the pass, holding no record yet.
 void begin_pass_output(const char* path);
@@ -22,5 +23,8 @@ void end_pass_output();
 // pass had finished; <path> holds <n> records" or "during a pass; <path>
 // was kept as it was"; false, with out empty, when there is nothing.
 bool pass_output_report(char* out, size_t out_size);
+// The line a signal's end leaves (without the program's name): "stopped by
+// SIGTERM", and what is on disk when there is something to tell.
+std::string signal_stop_line();
 
 void reset_pass_progress();

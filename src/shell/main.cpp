@@ -40,11 +40,6 @@ int main(int argc, char** argv) {
     const int signal_number = shutdown_signal();
     if (signal_number == 0) return status;
     // Said once the terminal is the shell's again, so that it stays readable.
-    char on_disk[160];
-    if (pass_output_report(on_disk, sizeof on_disk)) {
-        std::fprintf(stderr, "tarveno: stopped by %s %s\n", shutdown_signal_name(), on_disk);
-    } else {
-        std::fprintf(stderr, "tarveno: stopped by %s\n", shutdown_signal_name());
-    }
+    std::fprintf(stderr, "tarveno: %s\n", signal_stop_line().c_str());
     return 128 + signal_number;
 }

@@ -97,12 +97,7 @@ void run_main_menu() {
 }
 
 void shut_down() {
-    close_text_file(source_file);
-    source_file = nullptr;
-    close_text_file(layout_file);
-    layout_file = nullptr;
-    // Outputs of a pass that a signal cut short keep their whole lines.
-    close_all_text_files();
+    close_job_files();
     set_text_color(7);
     set_back_color(0);
     set_video_mode(-1);
