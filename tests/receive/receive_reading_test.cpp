@@ -311,19 +311,6 @@ INSTANTIATE_TEST_SUITE_P(ReceiveReading, ReadingStoppedByAKey,
                          ::testing::Values(KeyAtPoll{"letter_at_3", 3, 'x'}, KeyAtPoll{"f1_at_1", 1, KEY_F1}),
                          [](const ::testing::TestParamInfo<KeyAtPoll>& info) { return std::string(info.param.name); });
 
-// Notes the message line at every "key ready" test of the reading, with a
-// clock that runs so fast that every test presents the screen first.
-struct WatchingConsole : HeadlessConsole {
-    explicit WatchingConsole(Headless& platform) : h(platform) {}
-    bool poll_key(DosKey& key) override {
-        at_polls.push_back(h.message());
-        return HeadlessConsole::poll_key(key);
-    }
-    uint64_t clock_ms() override { return clock += 40; }
-    Headless& h;
-    std::vector<std::string> at_polls;
-};
-
 TEST(ReceiveReading, TheProgressLineCountsEveryRecord) {
     Headless h;
     start(h);

@@ -415,19 +415,6 @@ TEST(AnalyzeSource, AKeyInterruptsAndTheNextAnalysisStartsAgain) {
     EXPECT_EQ(job.record_count, 20);
 }
 
-// Notes the message line at every "key ready" test, with a clock so fast
-// that every test presents the screen first.
-struct WatchingConsole : HeadlessConsole {
-    explicit WatchingConsole(Headless& platform) : h(platform) {}
-    bool poll_key(DosKey& key) override {
-        at_polls.push_back(h.message());
-        return HeadlessConsole::poll_key(key);
-    }
-    uint64_t clock_ms() override { return clock += 40; }
-    Headless& h;
-    std::vector<std::string> at_polls;
-};
-
 TEST(AnalyzeSource, TheMessageLineCountsTheRecordsAsTheyGo) {
     Headless h;
     use_source(h, "list.txt", "n1,x\nn2,x\nn3,x\n");

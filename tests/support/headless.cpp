@@ -101,6 +101,11 @@ bool HeadlessConsole::poll_key(DosKey& key) {
     return true;
 }
 
+bool WatchingConsole::poll_key(DosKey& key) {
+    at_polls.push_back(h.message());
+    return HeadlessConsole::poll_key(key);
+}
+
 void HeadlessConsole::key(int16_t code) { script.push_back(Step{false, dos_key(code), {}}); }
 
 void HeadlessConsole::keys(std::initializer_list<int16_t> codes) {

@@ -93,6 +93,19 @@ private:
     int exceptions_at_start;
 };
 
+class Headless;
+
+// Notes the message line at every "key ready" test, with a clock that runs
+// so fast that every test presents the screen first: what a long pass shows
+// as it goes.
+struct WatchingConsole : HeadlessConsole {
+    explicit WatchingConsole(Headless& platform) : h(platform) {}
+    bool poll_key(DosKey& key) override;
+    uint64_t clock_ms() override { return clock += 40; }
+    Headless& h;
+    std::vector<std::string> at_polls;
+};
+
 class HeadlessShell : public CommandShellBackend {
 public:
     bool run() override;
