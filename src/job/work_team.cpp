@@ -83,12 +83,36 @@ uint64_t WorkTeam::add(size_t count, const std::function<void(size_t, unsigned)>
     return first;
 }
 
+namespace {
+
+// A pause between two looks at a part being done: the core's other thread
+// runs meanwhile, and the look does not flood the memory bus.
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Looks at a part a helper is doing before the caller sleeps on it: a part
+// is a few records' work, done in microseconds, while a sleep and its
+// wake-up cost the caller more than that.
+constexpr int LOOKS_BEFORE_SLEEP = 2000;
+
+}  // namespace
+
 void WorkTeam::wait(uint64_t number) {
     if (number >= added.load(std::memory_order_relaxed)) return;
     std::atomic<uint64_t>& slot = done[number % RING];
-    while (slot.load() != number + 1) {
+    const auto is_done = [&] { return slot.load(std::memory_order_acquire) == number + 1; };
+    while (!is_done()) {
         if (do_part(number, 0)) continue;
-        // Begun by a helper: sleep until it is done.
+        // Begun by a helper: the caller does a later part meanwhile, so that
+        // it works rather than waits while there is work.
+        if (do_next_part(0)) continue;
+        for (int looks = 0; looks < LOOKS_BEFORE_SLEEP && !is_done(); ++looks) relax();
+        if (is_done()) break;
         std::unique_lock<std::mutex> hold(lock);
         caller_waiting.store(true);
         part_finished.wait(hold, [&] { return slot.load() == number + 1; });

@@ -31,7 +31,9 @@ public:
     // order they are added, for the life of the team.
     uint64_t add(size_t count, const std::function<void(size_t index, unsigned member)>& task);
     // Returns once part number is done. Meanwhile the caller does it itself
-    // when no one has begun it, else it sleeps until it is done.
+    // when no one has begun it; else it does the later parts no one has
+    // begun, and when none is left, looks for a few microseconds and then
+    // sleeps until it is done.
     void wait(uint64_t number);
     // Every part added so far done.
     void finish();

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -83,6 +86,45 @@ TEST(WorkTeam, AWaitedPartIsDoneWithWhatItWroteInView) {
         }
         team.finish();
     }
+}
+
+// The caller works rather than waits: while a helper does the part it waits
+// for, it does the parts after it that no one has begun. Here the helper's
+// part ends only once the last part is done, which only the caller is left
+// to do.
+TEST(WorkTeam, WhileAHelperDoesThePartWaitedForTheCallerDoesLaterOnes) {
+    WorkTeam team(1);
+    ASSERT_EQ(team.helpers(), 1U);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool begun = false;
+    bool released = false;
+    bool timed_out = false;
+    const std::function<void(size_t, unsigned)> blocking = [&](size_t, unsigned) {
+        std::unique_lock<std::mutex> hold(lock);
+        begun = true;
+        changed.notify_all();
+        timed_out = !changed.wait_for(hold, std::chrono::seconds(10), [&] { return released; });
+    };
+    const uint64_t waited_for = team.add(1, blocking);
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return begun; });
+    }
+    std::vector<unsigned> members(3, 99);
+    const std::function<void(size_t, unsigned)> later = [&](size_t part, unsigned member) {
+        members[part] = member;
+        if (part + 1 == members.size()) {
+            const std::lock_guard<std::mutex> hold(lock);
+            released = true;
+            changed.notify_all();
+        }
+    };
+    team.add(members.size(), later);
+    team.wait(waited_for);
+    team.finish();
+    EXPECT_FALSE(timed_out);
+    EXPECT_EQ(members, (std::vector<unsigned>{0, 0, 0}));
 }
 
 }  // namespace
