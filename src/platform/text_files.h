@@ -9,9 +9,12 @@
 struct TextFile;
 
 // Bytes a text file holds in memory: large, so that a pass over a big file
-// makes few system calls; at most this much of a written file waits for
-// the operating system.
+// makes few system calls.
 constexpr size_t TEXT_FILE_BUFFER_SIZE = 1024 * 1024;
+// At most this much of a written file waits for the operating system: a
+// quarter of the buffer, enough for few system calls, and the rest of the
+// buffer's memory is never touched.
+constexpr size_t TEXT_WRITE_BUFFER_SIZE = TEXT_FILE_BUFFER_SIZE / 4;
 
 // read: an existing regular file. write: create, or empty an existing
 // regular file at once (long passes, which keep their whole lines when cut

@@ -16,14 +16,14 @@ namespace {
 // Room for at least one more byte (two where need says so): the whole
 // lines go out, or the buffer as it is when a single line fills it.
 bool make_room(TextFile& file, size_t need) {
-    if (file.buffer.size() - file.pending >= need) return true;
+    if (TEXT_WRITE_BUFFER_SIZE - file.pending >= need) return true;
     return hand_out(file, file.pending_lines > 0 ? file.pending_lines : file.pending);
 }
 
 bool append(TextFile& file, const char* data, size_t count) {
     while (count > 0) {
         if (!make_room(file, 1)) return false;
-        const size_t part = std::min(count, file.buffer.size() - file.pending);
+        const size_t part = std::min(count, TEXT_WRITE_BUFFER_SIZE - file.pending);
         std::memcpy(file.buffer.data() + file.pending, data, part);
         file.pending += part;
         data += part;
@@ -62,7 +62,7 @@ bool write_text(TextFile* file, std::string_view text) {
 bool write_line(TextFile* file, std::string_view text) {
     if (!writable(file)) return false;
     TextFile& f = *file;
-    if (f.buffer.size() - f.pending >= text.size() + 2) {
+    if (TEXT_WRITE_BUFFER_SIZE - f.pending >= text.size() + 2) {
         std::memcpy(f.buffer.data() + f.pending, text.data(), text.size());
         f.pending += text.size();
         f.buffer[f.pending++] = '\r';

@@ -131,7 +131,7 @@ TEST_F(DiskErrors, DiskFullOnTheThirdWrite) {
     TextFile* file = open_text_file("c:\\out.txt", FileMode::write);
     ASSERT_NE(file, nullptr);
     fail_host_call(HostCall::write, 3, ENOSPC);
-    const int enough = static_cast<int>(3 * TEXT_FILE_BUFFER_SIZE / 101) + 100;
+    const int enough = static_cast<int>(3 * TEXT_WRITE_BUFFER_SIZE / 101) + 100;
     const int written = write_lines(file, enough);
     EXPECT_LT(written, enough);
     EXPECT_TRUE(text_file_error(file));
@@ -141,8 +141,8 @@ TEST_F(DiskErrors, DiskFullOnTheThirdWrite) {
     // Two blocks of whole lines went out; the third write found no room.
     const std::string bytes = read_bytes(c / "out.txt");
     EXPECT_TRUE(whole_lines(bytes)) << bytes.size();
-    EXPECT_GT(bytes.size(), TEXT_FILE_BUFFER_SIZE);
-    EXPECT_LE(bytes.size(), 2 * TEXT_FILE_BUFFER_SIZE);
+    EXPECT_GT(bytes.size(), TEXT_WRITE_BUFFER_SIZE);
+    EXPECT_LE(bytes.size(), 2 * TEXT_WRITE_BUFFER_SIZE);
     EXPECT_TRUE(device_errors().empty());  // disk full is no device error
 }
 
@@ -171,7 +171,7 @@ TEST_F(DiskErrors, AShortWriteIsCutBackToTheLastWholeLine) {
     TextFile* file = open_text_file("c:\\out.txt", FileMode::write);
     ASSERT_NE(file, nullptr);
     // More than a buffer holds, so that the short write comes during the pass.
-    write_lines(file, static_cast<int>(TEXT_FILE_BUFFER_SIZE / 101) + 5000);
+    write_lines(file, static_cast<int>(TEXT_WRITE_BUFFER_SIZE / 101) + 5000);
     EXPECT_TRUE(text_file_error(file));
     EXPECT_FALSE(close_text_file(file));
     // 150000 bytes fitted; 1485 whole lines of 101 bytes are 149985 of them.
@@ -199,7 +199,7 @@ TEST_F(DiskErrors, AFailureAtCloseStillLeavesWholeLines) {
 // A failed write fails the file where it comes, during the pass or at the
 // close, and the file keeps whole lines only.
 TEST_F(DiskErrors, AFailedWriteIsFoundAtOnceOrAtTheClose) {
-    const int lines_per_buffer = static_cast<int>(TEXT_FILE_BUFFER_SIZE / 101);
+    const int lines_per_buffer = static_cast<int>(TEXT_WRITE_BUFFER_SIZE / 101);
     struct Case {
         const char* name;
         std::function<void()> arrange;

@@ -102,7 +102,7 @@ TEST_F(ReplacedFiles, AnyFailureLeavesTheOldFileAsItWas) {
         Codes codes;
     };
     const size_t small = 1000;
-    const size_t large = TEXT_FILE_BUFFER_SIZE + 50000;  // part goes out before the close
+    const size_t large = TEXT_WRITE_BUFFER_SIZE + 50000;  // part goes out before the close
     const std::vector<Case> cases = {
         {"disk full at close", [] { fail_host_call(HostCall::write, 1, ENOSPC); }, small, true, {}},
         {"I/O error during the pass", [] { fail_host_call(HostCall::write, 1, EIO); }, large, false,
@@ -136,13 +136,13 @@ TEST_F(ReplacedFiles, AnyFailureLeavesTheOldFileAsItWas) {
 }
 
 TEST_F(ReplacedFiles, ADiscardKeepsNothingOfTheNewFile) {
-    set_drive_free_space('C', 10 * TEXT_FILE_BUFFER_SIZE);
+    set_drive_free_space('C', 10 * TEXT_WRITE_BUFFER_SIZE);
     write_bytes(c / "out.txt", OLD);
     const uint64_t before = free_now();
     TextFile* file = open_text_file("c:\\out.txt", FileMode::replace);
     ASSERT_NE(file, nullptr);
     // More than a buffer, so that part of it is on the disk already.
-    ASSERT_TRUE(write_text(file, std::string(TEXT_FILE_BUFFER_SIZE + 10, 'd') + "\n"));
+    ASSERT_TRUE(write_text(file, std::string(TEXT_WRITE_BUFFER_SIZE + 10, 'd') + "\n"));
     ASSERT_TRUE(write_text(file, "more\n"));
     EXPECT_LT(free_now(), before);
     discard_text_file(file);

@@ -359,14 +359,14 @@ TEST_F(TextFiles, TheOperatingSystemSeesWholeLinesOnly) {
     TextFile* file = open_text_file("c:\\out.txt", FileMode::write);
     ASSERT_NE(file, nullptr);
     // Lines of 98 bytes written in pieces, over two blocks, then half a line.
-    const size_t count = 2 * TEXT_FILE_BUFFER_SIZE / 98 + 100;
+    const size_t count = 2 * TEXT_WRITE_BUFFER_SIZE / 98 + 100;
     for (size_t i = 0; i < count; ++i) {
         ASSERT_TRUE(write_text(file, std::string(40, 'a')));
         ASSERT_TRUE(write_text(file, std::string(56, 'b') + "\n"));
     }
     ASSERT_TRUE(write_text(file, "half"));
     const std::string so_far = read_bytes(c / "out.txt");
-    EXPECT_GE(so_far.size(), TEXT_FILE_BUFFER_SIZE - 97);  // whole blocks went out already
+    EXPECT_GE(so_far.size(), TEXT_WRITE_BUFFER_SIZE - 97);  // whole blocks went out already
     EXPECT_EQ(so_far.size() % 98, 0u);
     EXPECT_EQ(so_far.substr(so_far.size() - 2), "\r\n");
     ASSERT_TRUE(close_text_file(file));
@@ -377,7 +377,7 @@ TEST_F(TextFiles, TheOperatingSystemSeesWholeLinesOnly) {
 // file gets the bytes written, each line end as CR LF, across every turn of
 // its buffer.
 TEST_F(TextFiles, LinesOfEveryLengthGoOutAsWritten) {
-    constexpr size_t BUFFER = TEXT_FILE_BUFFER_SIZE;
+    constexpr size_t BUFFER = TEXT_WRITE_BUFFER_SIZE;
     enum class Way { text, line, format };
     struct Piece {
         Way way;
@@ -446,7 +446,7 @@ TEST_F(TextFiles, ALineLongerThanTheBufferStillEndsWhole) {
     TextFile* file = open_text_file("c:\\out.txt", FileMode::write);
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(write_text(file, "first\n"));
-    EXPECT_FALSE(write_text(file, std::string(2 * TEXT_FILE_BUFFER_SIZE, 'z') + "\n"));
+    EXPECT_FALSE(write_text(file, std::string(2 * TEXT_WRITE_BUFFER_SIZE, 'z') + "\n"));
     EXPECT_FALSE(close_text_file(file));
     EXPECT_EQ(read_bytes(c / "out.txt"), "first\r\n");
 }
@@ -456,7 +456,7 @@ TEST_F(TextFiles, CloseAllKeepsWholeLinesOfAFileLongerThanItsBuffer) {
     ASSERT_NE(out, nullptr);
     // A buffer gone out and part of the next, then part of a line.
     const std::string line = std::string(98, 'w') + "\n";
-    const size_t count = TEXT_FILE_BUFFER_SIZE / 100 + 300;
+    const size_t count = TEXT_WRITE_BUFFER_SIZE / 100 + 300;
     for (size_t i = 0; i < count; ++i) ASSERT_TRUE(write_text(out, line));
     ASSERT_TRUE(write_text(out, "thr"));
     close_all_text_files();
