@@ -28,23 +28,23 @@ struct PassBatchFiller {
     // Up to the batch's size or `room` records; TAKE_OK when nothing
     // stopped the taking.
     static int fill(PassBatch& batch, const PassSteps& steps, int64_t room) {
-        batch.lines_per_record = std::clamp<size_t>(steps.lines_per_record, 1, 2);
+        const size_t per_record = std::clamp<size_t>(steps.lines_per_record, 1, 2);
+        batch.lines_per_record = per_record;
         batch.records = 0;
-        batch.lines.clear();
-        std::string_view lines[2];
-        size_t bytes[2] = {0, 0};
         const size_t most = std::clamp<size_t>(steps.batch_records, 1, PASS_BATCH_RECORDS);
+        // The take puts a record's lines in their places in the batch: the
+        // views are not copied again.
+        batch.lines.resize(most * per_record);
+        size_t bytes[2] = {0, 0};
         // Room for the longest line after the last one taken.
         const auto full = [&] {
             return bytes[0] + TEXT_VIEW_LINE_MAX > BATCH_BYTES || bytes[1] + TEXT_VIEW_LINE_MAX > BATCH_BYTES;
         };
         while (batch.records < most && !full() && static_cast<int64_t>(batch.records) < room) {
+            std::string_view* lines = batch.lines.data() + batch.records * per_record;
             const int taken = steps.take(lines);
             if (taken != TAKE_OK) return taken;
-            for (size_t k = 0; k < batch.lines_per_record; ++k) {
-                batch.lines.push_back(lines[k]);
-                bytes[k] += lines[k].size() + 1;
-            }
+            for (size_t k = 0; k < per_record; ++k) bytes[k] += lines[k].size() + 1;
             ++batch.records;
         }
         return TAKE_OK;
