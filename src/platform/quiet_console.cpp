@@ -19,12 +19,20 @@ bool QuietConsole::wait_key(DosKey& key) {
     return true;
 }
 
-uint64_t QuietConsole::clock_ms() {
+namespace {
+
+uint64_t steady_ms() {
     using std::chrono::milliseconds;
     using std::chrono::steady_clock;
     return static_cast<uint64_t>(
         std::chrono::duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
+
+}  // namespace
+
+// A long pass asks once per record: the clock is read on every so many
+// questions, as the terminal's backend reads it.
+uint64_t QuietConsole::clock_ms() { return polling_clock(polling, steady_ms); }
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/key_polling.h"
 
 class QuietConsole : public ConsoleBackend {
 public:
@@ -25,6 +26,7 @@ public:
 
 private:
     Watcher watch;
+    KeyPolling polling;
 };
 
 // SIGINT, SIGTERM and SIGHUP ask for the end (request_shutdown), which the
