@@ -240,6 +240,20 @@ e2e_expect_at() {
     [[ $found == "$3" ]] || e2e_fail "expected \"$3\" at row $1, column $2, found \"$found\""
 }
 
+# e2e_send_to_analyze SOURCE: from the main menu's Send Data, the SOURCE
+# file (its field map holds the roles: TAB past Choose Fields) to Other
+# drive H under the proposed path; returns at the Analyze SOURCE prompt.
+e2e_send_to_analyze() {
+    e2e_wait_at 25 2 "ENTER to create diskettes to send to NCOA | TAB to next choice"
+    e2e_keys Enter
+    e2e_wait_at 25 2 "Type SOURCE path | ENTER to accept"
+    e2e_type "$1"
+    e2e_keys Enter Tab Space Space Enter h
+    e2e_wait_at 25 2 "SPACE to change | ENTER to accept"
+    e2e_keys Enter Enter
+    e2e_wait_at 25 2 "ENTER to analyze SOURCE file | TAB to next choice"
+}
+
 # e2e_wait_exit [seconds]: the binary's process is gone and the shell has
 # its prompt back; sets E2E_STATUS to the binary's exit status.
 e2e_wait_exit() {

@@ -6,7 +6,6 @@
 # 2,000,000 records, written whole on the hard drive.
 . "$(dirname "$0")/lib.sh"
 
-SEND_PROMPT="ENTER to create diskettes to send to NCOA | TAB to next choice"
 RECORDS=2000000
 joined_screen() { e2e_tmux capture-pane -p -J -t "$E2E_SESSION"; }
 
@@ -19,15 +18,7 @@ printf 'an older summary\r\n' >"$HOME/lists/big.sum"
 
 e2e_shell 80 25
 e2e_run_in_shell -C "$HOME/lists"
-e2e_wait_at 25 2 "$SEND_PROMPT"
-e2e_keys Enter
-e2e_wait_at 25 2 "Type SOURCE path | ENTER to accept"
-e2e_type "big.txt"
-# SOURCE, Choose Fields (TAB: the field map has the roles), Other drive H.
-e2e_keys Enter Tab Space Space Enter h
-e2e_wait_at 25 2 "SPACE to change | ENTER to accept"
-e2e_keys Enter Enter
-e2e_wait_at 25 2 "ENTER to analyze SOURCE file | TAB to next choice"
+e2e_send_to_analyze big.txt
 e2e_keys Enter
 e2e_wait_at 25 2 "ENTER to write NCOA INPUT file | TAB to next choice" 60
 e2e_keys Tab

@@ -62,15 +62,7 @@ awk 'BEGIN { for (i = 0; i < 3000000; i++) printf "Name%d,%d Main St,Dover,NH,03
     >"$HOME/lists/big.txt"
 printf '"LAST","DELIVERY","CITY","ST","99999",' >"$HOME/lists/big.fld"
 e2e_run_in_shell -C "$HOME/lists"
-e2e_wait_at 25 2 "$SEND_PROMPT"
-e2e_keys Enter
-e2e_wait_at 25 2 "Type SOURCE path | ENTER to accept"
-e2e_type "big.txt"
-# SOURCE, Choose Fields (TAB: the field map has the roles), Other drive H.
-e2e_keys Enter Tab Space Space Enter h
-e2e_wait_at 25 2 "SPACE to change | ENTER to accept"
-e2e_keys Enter Enter
-e2e_wait_at 25 2 "ENTER to analyze SOURCE file | TAB to next choice"
+e2e_send_to_analyze big.txt
 e2e_keys Enter
 e2e_wait_at 25 2 "ENTER to write NCOA INPUT file | TAB to next choice" 60
 e2e_keys Enter
