@@ -62,8 +62,7 @@ void watch_message(const std::string& message, uint64_t now_ms) {
 int run_batch_command(int argc, const char* const* argv) {
     const BatchParse parse = parse_batch_command(argc, argv);
     if (!parse.ok) {
-        std::fprintf(stderr, "tarveno: %s\nUsage: tarveno [--help | --version]\n%sTry 'tarveno --help' for more information.\n",
-                     parse.error.c_str(), BATCH_USAGE);
+        std::fputs(usage_error_text(parse.error).c_str(), stderr);
         return BATCH_USAGE_ERROR;
     }
     progress_wanted = !parse.options.quiet && standard_error_is_terminal();

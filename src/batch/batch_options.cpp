@@ -7,11 +7,17 @@
 
 #include "job/job.h"
 
+const char* const USAGE_LINE = "Usage: tarveno [--help | --version]\n";
+
 const char* const BATCH_USAGE =
     "       tarveno {send | simulate} SOURCE [--to PATH] [--field ROLE=N]...\n"
     "               [--zip5 | --zip4] [--quiet]\n"
     "       tarveno receive SOURCE --from FIRST_VOLUME [--good-only] [--upper]\n"
     "               [--quiet]\n";
+
+std::string usage_error_text(const std::string& error) {
+    return "tarveno: " + error + "\n" + USAGE_LINE + BATCH_USAGE + "Try 'tarveno --help' for more information.\n";
+}
 
 namespace {
 

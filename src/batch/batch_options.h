@@ -43,5 +43,10 @@ int32_t role_by_name(std::string_view name);
 // The script name of a role ("record-id").
 const char* role_script_name(int32_t role);
 
-// The usage lines of the batch commands, for --help and usage errors.
+// The program's first usage line ("Usage: tarveno [--help | --version]"),
+// and those of the batch commands, for --help and usage errors.
+extern const char* const USAGE_LINE;
 extern const char* const BATCH_USAGE;
+// The lines a usage error gives: what was wrong, the usage lines, and where
+// to look further.
+std::string usage_error_text(const std::string& error);

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr const char* USAGE_LINE = "Usage: tarveno [--help | --version]\n";
-
 // What --help says after the usage lines.
 constexpr const char* HELP_BODY =
     "\n"
@@ -104,7 +102,3 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
 std::string help_text() { return std::string(USAGE_LINE) + BATCH_USAGE + HELP_BODY; }
 
 std::string version_text() { return "tarveno 4.03\n"; }
-
-std::string usage_error_text(const std::string& error) {
-    return "tarveno: " + error + "\n" + USAGE_LINE + BATCH_USAGE + "Try 'tarveno --help' for more information.\n";
-}

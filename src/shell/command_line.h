@@ -4,6 +4,9 @@
 
 #include <string>
 
+// usage_error_text: the lines a usage error gives, with the batch commands'.
+#include "batch/batch_options.h"
+
 enum class CommandKind {
     screens,      // no arguments: the full-screen program
     help,         // --help: the usage text on standard output, status 0
@@ -24,6 +27,3 @@ CommandLine parse_command_line(int argc, const char* const* argv);
 std::string help_text();
 // "tarveno 4.03\n".
 std::string version_text();
-// The lines a usage error gives: what was wrong, the usage line, and where
-// to look further.
-std::string usage_error_text(const std::string& error);
