@@ -25,7 +25,6 @@ struct ProgressLine {
     bool started = false;
 };
 ProgressLine progress;
-bool progress_wanted = false;
 
 void clear_progress() {
     if (!progress.shown) return;
@@ -37,7 +36,6 @@ void clear_progress() {
 // The passes write their count on the message line: "Records written = N",
 // "Analyzing SOURCE file... N", "Records processed = N".
 void watch_message(const std::string& message, uint64_t now_ms) {
-    if (!progress_wanted) return;
     const size_t digits = message.find_last_not_of("0123456789");
     if (digits == std::string::npos || digits + 1 == message.size()) return;
     if (!progress.started) {
@@ -65,10 +63,11 @@ int run_batch_command(int argc, const char* const* argv) {
         std::fputs(usage_error_text(parse.error).c_str(), stderr);
         return BATCH_USAGE_ERROR;
     }
-    progress_wanted = !parse.options.quiet && standard_error_is_terminal();
+    const bool progress_wanted = !parse.options.quiet && standard_error_is_terminal();
     install_quiet_signal_handlers();
     init_drives_from_environment();
-    QuietConsole console(watch_message);
+    // Without a progress line the message line is not even read.
+    QuietConsole console(progress_wanted ? QuietConsole::Watcher(watch_message) : QuietConsole::Watcher());
     install_console_backend(&console);
     init_video();
     BatchOutput output;
