@@ -20,11 +20,6 @@ namespace {
 
 constexpr char CTRL_Z = 0x1A;
 
-// Where the text ends within the bytes read: the first Ctrl-Z at or after
-// begin, or end. Kept as the bytes are read, so that the buffer is searched
-// for one once, not once a line.
-size_t clear_end(const TextFile& file) { return file.clear_to; }
-
 // A carriage return and the line feed after it read as the line feed (a
 // carriage return anywhere else stays): true when at[0, available) starts
 // with the pair.
@@ -69,7 +64,7 @@ bool read_more(TextFile& file) {
         return false;
     }
     if (got == 0) file.host_end = true;
-    file.end += static_cast<size_t>(std::max<ssize_t>(got, 0));
+    file.end += static_cast<size_t>(got);
     if (!ctrl_z_read) {
         const char* searched = file.buffer.data() + from;
         const auto* stop = static_cast<const char*>(std::memchr(searched, CTRL_Z, file.end - from));
@@ -151,7 +146,7 @@ size_t read_text_line(TextFile* file, char* buffer, size_t size) {
             }
             if (f.begin == f.end) break;
         }
-        if (clear_end(f) == f.begin) {
+        if (f.clear_to == f.begin) {
             f.text_end = true;
             break;
         }
@@ -197,7 +192,7 @@ std::string_view read_text_line_view(TextFile* file, size_t size) {
     const size_t limit = size - 1;
     for (;;) {
         if ((f.begin == f.end || f.mark_pending) && (!fill(f, 1) || f.begin == f.end)) return {};
-        if (f.text_end || clear_end(f) == f.begin) {
+        if (f.text_end || f.clear_to == f.begin) {
             f.text_end = true;
             return {};
         }
@@ -208,8 +203,7 @@ std::string_view read_text_line_view(TextFile* file, size_t size) {
         // A line ends at its line feed, at the limit, at a Ctrl-Z or at the
         // file's end; one that runs on past the bytes read is read on first.
         // At the limit, a carriage return's line feed still belongs to it.
-        const bool whole = feed != nullptr || f.clear_to < f.end ||
-                           (window == limit && (f.begin + limit < f.end || f.host_end)) || f.host_end;
+        const bool whole = feed != nullptr || f.clear_to < f.end || f.host_end || (window == limit && f.begin + limit < f.end);
         if (!whole) {
             if (!read_more(f)) return {};
             continue;
