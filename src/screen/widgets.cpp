@@ -251,8 +251,6 @@ HelpScope::HelpScope(HelpLines lines) : outer(help_lines) { help_lines = lines; 
 
 HelpScope::~HelpScope() { help_lines = outer; }
 
-HelpLines help_page_in_force() { return help_lines; }
-
 void show_help_page(HelpLines lines) {
     // The screen as it is, to be put back whole: the page may cover any
     // widget, and the one in focus goes on where it was.

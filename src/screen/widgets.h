@@ -127,8 +127,6 @@ public:
 private:
     HelpLines outer;
 };
-// The page in force, nullptr when none.
-HelpLines help_page_in_force();
 // Shows the page from row 3 until a key, then puts back every cell, the
 // cursor, the text position and the colours.
 void show_help_page(HelpLines lines);
