@@ -62,9 +62,9 @@ int16_t answer_message(const char* text) {
                          line.find("invalid") != std::string::npos;
     if (failure && line.find('"') == std::string::npos && !context_path.empty()) {
         if (line.find("SOURCE") != std::string::npos) {
-            line += ": " + host_spelling(context_path);
+            line += ": " + context_path;
         } else if (line.find("NCOA INPUT") != std::string::npos && input_file_path[0] != '\0') {
-            line += ": " + host_spelling(input_file_path);
+            line += ": " + std::string(input_file_path);
         }
     }
     tell_error(host_spelling(line));
@@ -85,10 +85,19 @@ struct Place {
 };
 std::vector<Place> places;
 
-std::string host_folder_of(char letter) {
-    char folder[4096];
-    if (!drive_folder(letter, folder, sizeof folder)) return "";
-    return folder;
+// The folder a drive is mapped to, without a slash at its end (the root is
+// ""); false when the drive maps to none.
+bool host_folder_of(char letter, std::string& folder) {
+    char mapped[4096];
+    if (!drive_folder(letter, mapped, sizeof mapped)) return false;
+    folder = mapped;
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return true;
+}
+
+// "h:" for drive H.
+std::string drive_prefix(char letter) {
+    return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))) + ":";
 }
 
 // The path as a drive the user knows spells it (H: for the home folder, C:
@@ -98,14 +107,13 @@ std::string known_spelling(const std::filesystem::path& host, size_t limit) {
     const std::string path = host.string();
     std::string best;
     for (char letter = 'C'; letter <= 'Z'; ++letter) {
-        std::string folder = host_folder_of(letter);
-        if (folder.empty()) continue;  // not mapped
-        while (!folder.empty() && folder.back() == '/') folder.pop_back();
+        std::string folder;
+        if (!host_folder_of(letter, folder)) continue;
         if (path.size() <= folder.size() + 1 || path.compare(0, folder.size(), folder) != 0 ||
             path[folder.size()] != '/') {
             continue;
         }
-        std::string dos = std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))) + ":";
+        std::string dos = drive_prefix(letter);
         for (size_t i = folder.size(); i < path.size(); ++i) dos += path[i] == '/' ? '\\' : path[i];
         if (dos.find(' ') == std::string::npos && dos.size() < limit && (best.empty() || dos.size() < best.size())) {
             best = dos;
@@ -143,8 +151,7 @@ bool dos_path_of(const std::string& given, size_t limit, std::string& dos, std::
         }
         places.push_back({letter, folder});
     }
-    dos = std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))) + ":\\" +
-          host.filename().string();
+    dos = drive_prefix(letter) + "\\" + host.filename().string();
     return true;
 }
 
@@ -167,8 +174,8 @@ bool on_diskette_drive(const std::string& given, const char* what) {
         const std::filesystem::path folder =
             std::filesystem::weakly_canonical(std::filesystem::absolute(given, failure).parent_path(), failure);
         for (const char drive : {'A', 'B'}) {
-            const std::string mapped = host_folder_of(drive);
-            if (mapped.empty()) continue;
+            char mapped[4096];
+            if (!drive_folder(drive, mapped, sizeof mapped)) continue;
             std::error_code other;
             diskette = diskette || (!failure && folder == std::filesystem::weakly_canonical(mapped, other));
         }
@@ -325,12 +332,11 @@ std::string host_spelling(const std::string& text) {
     for (std::sregex_iterator match(text.begin(), text.end(), dos_path), end; match != end; ++match) {
         out.append(at, text.cbegin() + match->position());
         at = text.cbegin() + match->position() + match->length();
-        std::string folder = host_folder_of((*match)[1].str()[0]);
-        if (folder.empty()) {
+        std::string folder;
+        if (!host_folder_of((*match)[1].str()[0], folder)) {
             out += match->str();
             continue;
         }
-        while (!folder.empty() && folder.back() == '/') folder.pop_back();
         std::string rest = (*match)[2].str();
         for (char& c : rest) c = c == '\\' ? '/' : c;
         out += folder + "/" + rest;
