@@ -27,12 +27,11 @@ WorkTeam::~WorkTeam() {
     for (std::thread& thread : threads) thread.join();
 }
 
-bool WorkTeam::do_part(uint64_t number, unsigned member) {
+bool WorkTeam::do_next_part(unsigned member) {
     uint64_t taken = next.load(std::memory_order_acquire);
     for (;;) {
-        // Parts are begun in order: the caller takes the next one only when
-        // the part it waits for is not begun yet, helpers any.
-        if (taken > number || taken >= added.load(std::memory_order_acquire)) return false;
+        // Parts are begun in the order they were added.
+        if (taken >= added.load(std::memory_order_acquire)) return false;
         if (next.compare_exchange_weak(taken, taken + 1, std::memory_order_acq_rel, std::memory_order_acquire)) break;
     }
     const Part part = parts[taken % RING];
@@ -46,8 +45,6 @@ bool WorkTeam::do_part(uint64_t number, unsigned member) {
     }
     return true;
 }
-
-bool WorkTeam::do_next_part(unsigned member) { return do_part(UINT64_MAX, member); }
 
 void WorkTeam::serve(unsigned member) {
     for (;;) {
@@ -107,9 +104,8 @@ void WorkTeam::wait(uint64_t number) {
     std::atomic<uint64_t>& slot = done[number % RING];
     const auto is_done = [&] { return slot.load(std::memory_order_acquire) == number + 1; };
     while (!is_done()) {
-        if (do_part(number, 0)) continue;
-        // Begun by a helper: the caller does a later part meanwhile, so that
-        // it works rather than waits while there is work.
+        // The part itself when no one has begun it, else a later one: the
+        // caller works rather than waits while there is work.
         if (do_next_part(0)) continue;
         for (int looks = 0; looks < LOOKS_BEFORE_SLEEP && !is_done(); ++looks) relax();
         if (is_done()) break;

@@ -46,9 +46,8 @@ private:
         const std::function<void(size_t, unsigned)>* task;
         size_t index;
     };
-    // Takes and does part number if it is the next one not begun.
-    bool do_part(uint64_t number, unsigned member);
-    // The next part not begun, if any has been added; false when none.
+    // Takes and does the next part not begun, if any has been added; false
+    // when none.
     bool do_next_part(unsigned member);
     void serve(unsigned member);
 
