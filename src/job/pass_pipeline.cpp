@@ -61,16 +61,13 @@ int run_pass_pipeline(const PassSteps& steps, int64_t wanted, WorkTeam& team) {
     // Parts of a few records each, no more of a batch than the team keeps
     // in view at a time.
     const size_t per_part = std::max({steps.records_per_part, size_t{1}, PASS_BATCH_RECORDS / MAX_BATCH_PARTS});
-    const std::function<void(size_t, unsigned)> tasks[2] = {
-        [&](size_t part, unsigned member) {
+    const auto task_of = [&](const PassBatch& which) {
+        return [&steps, per_part, batch = &which](size_t part, unsigned member) {
             const size_t first = part * per_part;
-            steps.build(batches[0], part, first, std::min(batches[0].size(), first + per_part), member);
-        },
-        [&](size_t part, unsigned member) {
-            const size_t first = part * per_part;
-            steps.build(batches[1], part, first, std::min(batches[1].size(), first + per_part), member);
-        },
+            steps.build(*batch, part, first, std::min(batch->size(), first + per_part), member);
+        };
     };
+    const std::function<void(size_t, unsigned)> tasks[2] = {task_of(batches[0]), task_of(batches[1])};
     // The first part of each batch's work, once it is given to the team.
     uint64_t first_part[2] = {0, 0};
     const auto build = [&](const PassBatch& which) {
@@ -96,7 +93,8 @@ int run_pass_pipeline(const PassSteps& steps, int64_t wanted, WorkTeam& team) {
             build(*next);
         }
         for (size_t i = 0; i < batch->size(); ++i) {
-            team.wait(first_part[batch->slot()] + i / per_part);
+            // A part's records are handled once the part is done.
+            if (i % per_part == 0) team.wait(first_part[batch->slot()] + i / per_part);
             if (!steps.handle(*batch, i)) return PASS_STOPPED;
         }
         if (end != TAKE_OK) return end;
