@@ -287,13 +287,7 @@ bool open_next_volume() {
         char numbered[sizeof output_path];
         numbered_output_path(numbered, sizeof numbered, volume_number);
         std::snprintf(output_path, sizeof output_path, "%s", numbered);
-        // The FORWARD file being written is never read as its own input.
-        if (same_file_or_name(output_path, forward_path)) {
-            report_cannot_open(output_path);
-        } else {
-            ncoa_output_file = open_or_report(output_path, FileMode::read);
-        }
-        if (ncoa_output_file != nullptr) {
+        if (open_output_volume()) {
             show_message("Working...");
             ++summary.volumes;
             std::snprintf(summary.last_volume, sizeof summary.last_volume, "%s", output_path);

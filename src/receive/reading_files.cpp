@@ -35,4 +35,14 @@ bool open_forward_file() {
     return forward_file != nullptr;
 }
 
+bool open_output_volume() {
+    // The FORWARD file being written is never read as its own input.
+    if (forward_path[0] != '\0' && same_file_or_name(output_path, forward_path)) {
+        report_cannot_open(output_path);
+        return false;
+    }
+    ncoa_output_file = open_or_report(output_path, FileMode::read);
+    return ncoa_output_file != nullptr;
+}
+
 void numbered_output_path(char* out, size_t out_size, int32_t number) { numbered_path(out, out_size, output_path, number); }

@@ -18,6 +18,10 @@ bool reading_needs_file(const char* path);
 // "Couldn't open file", when it is a file the reading needs or cannot be made.
 bool open_forward_file();
 
+// Opens the NCOA OUTPUT file at output_path as ncoa_output_file (never the
+// FORWARD file being written); false after the message saying why not.
+bool open_output_volume();
+
 // The NCOA OUTPUT path of volume number: output_path with number as its
 // extension (a:\acme.001 gives a:\acme.002 whatever the first one's was).
 void numbered_output_path(char* out, size_t out_size, int32_t number);

@@ -317,13 +317,7 @@ void enter_screen() {
 bool open_first_volume() {
     close_text_file(ncoa_output_file);
     ncoa_output_file = nullptr;
-    // The FORWARD file being written is never read as its own input.
-    if (forward_path[0] != '\0' && same_file_or_name(output_path, forward_path)) {
-        report_cannot_open(output_path);
-        return false;
-    }
-    ncoa_output_file = open_or_report(output_path, FileMode::read);
-    return ncoa_output_file != nullptr;
+    return open_output_volume();
 }
 
 bool read_ncoa_output(int16_t record_choice, int16_t case_choice) {
