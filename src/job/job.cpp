@@ -41,11 +41,6 @@ bool used(int32_t role) { return job.field_number[static_cast<size_t>(role)] > 0
 
 }  // namespace
 
-bool required_roles_present() {
-    return (used(ROLE_LAST) || used(ROLE_COMPANY)) && used(ROLE_DELIVERY) && used(ROLE_CITY) &&
-           used(ROLE_STATE) && used(ROLE_ZIP);
-}
-
 std::string missing_roles() {
     std::string missing;
     const auto add = [&missing](const char* name) {
@@ -59,6 +54,8 @@ std::string missing_roles() {
     }
     return missing;
 }
+
+bool required_roles_present() { return missing_roles().empty(); }
 
 void lay_out_record(JobRecord& record) {
     int32_t total = 0;
