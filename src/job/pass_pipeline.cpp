@@ -71,7 +71,6 @@ int run_pass_pipeline(const PassSteps& steps, int64_t wanted, WorkTeam& team) {
     // The first part of each batch's work, once it is given to the team.
     uint64_t first_part[2] = {0, 0};
     const auto build = [&](const PassBatch& which) {
-        if (steps.prepare) steps.prepare(which);
         first_part[which.slot()] = team.add((which.size() + per_part - 1) / per_part, tasks[which.slot()]);
     };
     const TeamFinish finishing{team};

@@ -55,9 +55,6 @@ struct PassSteps {
     // its own, asked for with a size of at most TEXT_VIEW_LINE_MAX); TAKE_OK,
     // or the reason no record was taken.
     std::function<int(std::string_view* lines)> take;
-    // Main thread, before the team builds a batch (may be empty): room made
-    // for what the team will build, so that it seldom asks for memory.
-    std::function<void(const PassBatch& batch)> prepare;
     // Any thread, any order: the pure work on records [first, last) of
     // part `part` of the batch, by `member` (0 is the main thread, 1 to the
     // team's helpers the others; each has its own room).

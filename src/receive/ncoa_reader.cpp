@@ -161,7 +161,6 @@ void read_records(int16_t record_choice, int16_t case_choice, bool& write_failed
     steps.lines_per_record = 2;
     steps.records_per_part = READING_PART_RECORDS;
     steps.take = take_reading_record;
-    steps.prepare = [&records](const PassBatch& batch) { records.prepare(batch); };
     steps.build = [&records](const PassBatch& batch, size_t part, size_t first, size_t last, unsigned member) {
         records.build(batch, part, first, last, member);
     };

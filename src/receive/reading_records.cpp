@@ -1,7 +1,5 @@
 #include "receive/reading_records.h"
 
-#include <algorithm>
-
 #include "job/job.h"
 #include "receive/receive_state.h"
 #include "text/letters.h"
@@ -14,16 +12,6 @@ ReadingRecords::ReadingRecords(int16_t record_choice, int16_t case_choice)
       part_lines{std::vector<std::string>(PASS_BATCH_RECORDS / READING_PART_RECORDS + 1),
                  std::vector<std::string>(PASS_BATCH_RECORDS / READING_PART_RECORDS + 1)} {
     for (Room& room : rooms) room.line.room.reserve(2 * SOURCE_LINE_MAX);
-}
-
-void ReadingRecords::prepare(const PassBatch& batch) {
-    const size_t parts = (batch.size() + READING_PART_RECORDS - 1) / READING_PART_RECORDS;
-    for (size_t part = 0; part < parts; ++part) {
-        size_t bytes = 0;
-        const size_t last = std::min(batch.size(), (part + 1) * READING_PART_RECORDS);
-        for (size_t i = part * READING_PART_RECORDS; i < last; ++i) bytes += batch.line(i, 1).size() + 16;
-        part_lines[batch.slot()][part].reserve(bytes);
-    }
 }
 
 void ReadingRecords::build_record(const PassBatch& batch, size_t i, Room& room, BuiltRecord& record,

@@ -38,8 +38,6 @@ class ReadingRecords {
 public:
     ReadingRecords(int16_t record_choice, int16_t case_choice);
 
-    // Room made on the main thread for the lines the team will build.
-    void prepare(const PassBatch& batch);
     // The records [first, last) of part `part` of batch, by member.
     void build(const PassBatch& batch, size_t part, size_t first, size_t last, unsigned member);
 
