@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -359,6 +360,36 @@ TEST(SimulatedRecord, FourDrawsARecordAndEveryRecordIs470Characters) {
     EXPECT_EQ(next_simulation_random(), model_draw(state));
 }
 
+// A record made from its place in the stream is the one the generator's own
+// draws make there: the stream can be entered anywhere.
+TEST(SimulatedRecord, AnyPlaceInTheStreamIsReachedAtOnce) {
+    Headless h;
+    for (const uint64_t draws : {0ull, 1ull, 3ull, 4ull, 5ull, 1000ull, 123457ull}) {
+        SCOPED_TRACE(draws);
+        uint32_t stepped = VISIT_SEED;
+        for (uint64_t i = 0; i < draws; ++i) model_draw(stepped);
+        EXPECT_EQ(simulation_state_after(VISIT_SEED, draws), stepped);
+        seed_simulation(VISIT_SEED);
+        skip_simulation_draws(draws);
+        EXPECT_EQ(simulation_state(), stepped);
+    }
+    // From a state of its own, the record and the state it leaves are the
+    // generator's; the generator is not moved.
+    const std::string input_record = lettered(41);
+    seed_simulation(VISIT_SEED);
+    skip_simulation_draws(4 * 77);
+    const std::string from_the_generator = simulated(input_record);
+    const uint32_t after = simulation_state();
+    std::array<char, RECORD + 1> buffer{};
+    std::memcpy(buffer.data(), input_record.data(), input_record.size());
+    uint32_t state = simulation_state_after(VISIT_SEED, 4 * 77);
+    EXPECT_EQ(fill_simulated_record(buffer.data(), input_record.size(), state), RECORD);
+    EXPECT_EQ(std::string(buffer.data(), RECORD), from_the_generator);
+    EXPECT_EQ(state, after);
+    EXPECT_EQ(state, simulation_state_after(VISIT_SEED, 4 * 78));
+    EXPECT_EQ(simulation_state(), after);
+}
+
 // ------------------------------------------------------ through the pass
 
 using Roles = std::vector<std::pair<int32_t, int32_t>>;  // role, SOURCE field
@@ -412,9 +443,8 @@ std::vector<std::string> simulated_pass(Headless& h) {
     return records;
 }
 
-// The NCOA INPUT records of the pass: the record sample file holds them.
-std::vector<std::string> sample_records(Headless& h) {
-    const std::string text = Headless::read_file(h.drive('C') / "list.prt");
+// The lines of a file the passes wrote.
+std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> records;
     for (size_t at = 0; at < text.size();) {
         const size_t end = text.find("\r\n", at);
@@ -425,25 +455,49 @@ std::vector<std::string> sample_records(Headless& h) {
     return records;
 }
 
+// The first NCOA INPUT records of the pass: the record sample file holds them.
+std::vector<std::string> sample_records(Headless& h) { return lines_of(Headless::read_file(h.drive('C') / "list.prt")); }
+
+// All of them, as the write pass of the same job writes them.
+std::vector<std::string> input_records(Headless& h) {
+    h.console.key(KEY_ENTER);  // "Records written = ... | Hit any key"
+    EXPECT_EQ(write_pass(PassKind::ncoa_input), PassOutcome::completed);
+    return lines_of(Headless::read_file(h.drive('C') / "list.fix"));
+}
+
 TEST(SimulatedPass, WritesEveryRecordWith470CharactersAndItsNcoaInputRecordInFront) {
     struct Case {
         const char* what;
         size_t name_width;
         int32_t record_length;
     };
-    // Names of 20 characters make a record of 41; of 230, one whose address lies past the echo.
-    const Case cases[] = {{"a short record", 20, 41}, {"a record longer than 200", 230, 251}};
-    for (const Case& c : cases) {
+    // Names of 20 characters make a record of 41; of 230, one whose address
+    // lies past the echo. Many records go through many batches and parts.
+    struct Case2 {
+        const char* what;
+        int count;
+        size_t name_width;
+        int32_t record_length;
+    };
+    const Case2 cases[] = {{"a short record", 12, 20, 41},
+                           {"a record longer than 200", 12, 230, 251},
+                           {"records over many batches", 3000, 20, 43},
+                           {"long records over many batches", 3000, 230, 253}};
+    for (const Case2& c : cases) {
         SCOPED_TRACE(c.what);
         Headless h;
         init_video();
         visit_send_data(h);
-        set_up_job(h, address_source(12, c.name_width));
+        set_up_job(h, address_source(c.count, c.name_width));
         ASSERT_EQ(job.record_length, c.record_length);
+        const std::vector<std::string> inputs = input_records(h);
         const std::vector<std::string> records = simulated_pass(h);
-        const std::vector<std::string> inputs = sample_records(h);
-        ASSERT_EQ(records.size(), 12u);
-        ASSERT_EQ(inputs.size(), 12u);
+        ASSERT_EQ(records.size(), static_cast<size_t>(c.count));
+        ASSERT_EQ(inputs.size(), records.size());
+        // The sample file still shows the NCOA INPUT records themselves.
+        const std::vector<std::string> sample = sample_records(h);
+        ASSERT_EQ(sample.size(), std::min<size_t>(records.size(), 20));
+        for (size_t i = 0; i < sample.size(); ++i) EXPECT_EQ(sample[i], inputs[i]) << i;
         uint32_t state = VISIT_SEED;
         for (size_t i = 0; i < records.size(); ++i) {
             SCOPED_TRACE("record " + std::to_string(i + 1));
