@@ -101,13 +101,20 @@ struct WritePass {
     // The same for every record of the pass.
     uint64_t bytes_per_record = record_bytes();
     size_t record_length = planned_record_length();
-    size_t batch_records = std::clamp<size_t>(BUILT_BYTES / (record_length + 1), 16, PASS_BATCH_RECORDS);
+    // The team makes each simulated record from its place in the
+    // generator's stream, in the room of its NCOA INPUT record, whose
+    // columns stay as they are for the sample file where the record fits
+    // the echo; a longer record is simulated on the main thread.
+    bool simulate_on_team = simulate_output && record_length <= static_cast<size_t>(NCOA_INPUT_ECHO_WIDTH);
+    size_t record_room = simulate_on_team ? NCOA_OUTPUT_RECORD_LENGTH + 1 : record_length + 1;
+    uint32_t first_state = simulation_state();
+    size_t batch_records = std::clamp<size_t>(BUILT_BYTES / record_room, 16, PASS_BATCH_RECORDS);
     // The record needs the fields up to the last one a role takes, no more.
     int last_field = 0;
     int first_field = job.field_number[ROLE_FIRST];
     std::vector<Room> rooms{pass_members()};
     // For each of the two batches in the pipeline.
-    std::vector<char> records = std::vector<char>(2 * batch_records * (record_length + 1));
+    std::vector<char> records = std::vector<char>(2 * batch_records * record_room);
     std::vector<int16_t> field_counts = std::vector<int16_t>(2 * batch_records);
     // Written by the main thread for every record: apart from what the team reads.
     alignas(64) int32_t k = 1;  // the number of the next record written
@@ -122,10 +129,12 @@ struct WritePass {
     }
 
     size_t at(const PassBatch& batch, size_t i) const { return batch.slot() * batch_records + i; }
-    char* record_at(const PassBatch& batch, size_t i) { return records.data() + at(batch, i) * (record_length + 1); }
+    char* record_at(const PassBatch& batch, size_t i) { return records.data() + at(batch, i) * record_room; }
 
     void build(const PassBatch& batch, size_t first, size_t last, unsigned member) {
         Room& room = rooms[member];
+        uint32_t state = 0;
+        if (simulate_on_team) state = simulation_state_after(first_state, SIMULATION_DRAWS * (batch.first_record() + first));
         for (size_t i = first; i < last; ++i) {
             const size_t length = clean_source_line_into(room.line.data(), batch.line(i));
             const LineEncoding encoding = line_encoding(room.line.data(), length);
@@ -135,6 +144,7 @@ struct WritePass {
                                                      room.values[static_cast<size_t>(field)] = FieldValue{text, field_length};
                                                  });
             build_input_record(room.values, record_at(batch, i));
+            if (simulate_on_team) fill_simulated_record(record_at(batch, i), record_length, state);
         }
     }
 
@@ -152,7 +162,10 @@ struct WritePass {
             report_write_error();
             return fail(PassOutcome::abandoned);
         }
-        if (simulate_output) {
+        if (simulate_on_team) {
+            record = std::string_view(record_at(batch, i), NCOA_OUTPUT_RECORD_LENGTH);
+            skip_simulation_draws(SIMULATION_DRAWS);
+        } else if (simulate_output) {
             std::memcpy(record_buffer.data(), record.data(), record.size());
             record_buffer[record.size()] = '\0';
             record = std::string_view(record_buffer.data(), fill_simulated_record(record_buffer.data(), record.size()));
