@@ -220,4 +220,6 @@ size_t fill_simulated_record(char* record, size_t length, uint32_t& state) {
     return NCOA_OUTPUT_RECORD_LENGTH;
 }
 
-size_t fill_simulated_record(char* record, size_t length) { return fill_simulated_record(record, length, random_state); }
+size_t fill_simulated_record(char* record, size_t length) {
+    return fill_simulated_record(record, length, random_state);
+}

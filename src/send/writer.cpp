@@ -133,8 +133,8 @@ struct WritePass {
 
     void build(const PassBatch& batch, size_t first, size_t last, unsigned member) {
         Room& room = rooms[member];
-        uint32_t state = 0;
-        if (simulate_on_team) state = simulation_state_after(first_state, SIMULATION_DRAWS * (batch.first_record() + first));
+        const uint64_t place = batch.first_record() + first;
+        uint32_t state = simulate_on_team ? simulation_state_after(first_state, SIMULATION_DRAWS * place) : 0;
         for (size_t i = first; i < last; ++i) {
             const size_t length = clean_source_line_into(room.line.data(), batch.line(i));
             const LineEncoding encoding = line_encoding(room.line.data(), length);

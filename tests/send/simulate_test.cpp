@@ -456,7 +456,9 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 // The first NCOA INPUT records of the pass: the record sample file holds them.
-std::vector<std::string> sample_records(Headless& h) { return lines_of(Headless::read_file(h.drive('C') / "list.prt")); }
+std::vector<std::string> sample_records(Headless& h) {
+    return lines_of(Headless::read_file(h.drive('C') / "list.prt"));
+}
 
 // All of them, as the write pass of the same job writes them.
 std::vector<std::string> input_records(Headless& h) {
