@@ -101,12 +101,11 @@ struct WritePass {
     // The same for every record of the pass.
     uint64_t bytes_per_record = record_bytes();
     size_t record_length = planned_record_length();
-    // The team makes each simulated record from its place in the
-    // generator's stream, in the room of its NCOA INPUT record, whose
-    // columns stay as they are for the sample file where the record fits
-    // the echo; a longer record is simulated on the main thread.
-    bool simulate_on_team = simulate_output && record_length <= static_cast<size_t>(NCOA_INPUT_ECHO_WIDTH);
-    size_t record_room = simulate_on_team ? NCOA_OUTPUT_RECORD_LENGTH + 1 : record_length + 1;
+    // A record's room: its NCOA INPUT record, and in a simulated pass after
+    // it the simulated record, which the team makes from the record's place
+    // in the generator's stream.
+    size_t simulated_at = record_length + 1;
+    size_t record_room = simulated_at + (simulate_output ? NCOA_OUTPUT_RECORD_LENGTH + 1 : 0);
     uint32_t first_state = simulation_state();
     size_t batch_records = std::clamp<size_t>(BUILT_BYTES / record_room, 16, PASS_BATCH_RECORDS);
     // The record needs the fields up to the last one a role takes, no more.
@@ -134,7 +133,7 @@ struct WritePass {
     void build(const PassBatch& batch, size_t first, size_t last, unsigned member) {
         Room& room = rooms[member];
         const uint64_t place = batch.first_record() + first;
-        uint32_t state = simulate_on_team ? simulation_state_after(first_state, SIMULATION_DRAWS * place) : 0;
+        uint32_t state = simulate_output ? simulation_state_after(first_state, SIMULATION_DRAWS * place) : 0;
         for (size_t i = first; i < last; ++i) {
             const size_t length = clean_source_line_into(room.line.data(), batch.line(i));
             const LineEncoding encoding = line_encoding(room.line.data(), length);
@@ -143,8 +142,14 @@ struct WritePass {
                                                  [&room](int field, const char* text, size_t field_length) {
                                                      room.values[static_cast<size_t>(field)] = FieldValue{text, field_length};
                                                  });
-            build_input_record(room.values, record_at(batch, i));
-            if (simulate_on_team) fill_simulated_record(record_at(batch, i), record_length, state);
+            char* record = record_at(batch, i);
+            build_input_record(room.values, record);
+            if (simulate_output) {
+                // Only the echo's columns of the NCOA INPUT record are kept.
+                const size_t echoed = std::min(record_length, static_cast<size_t>(NCOA_INPUT_ECHO_WIDTH));
+                std::memcpy(record + simulated_at, record, echoed);
+                fill_simulated_record(record + simulated_at, echoed, state);
+            }
         }
     }
 
@@ -162,13 +167,9 @@ struct WritePass {
             report_write_error();
             return fail(PassOutcome::abandoned);
         }
-        if (simulate_on_team) {
-            record = std::string_view(record_at(batch, i), NCOA_OUTPUT_RECORD_LENGTH);
+        if (simulate_output) {
+            record = std::string_view(record_at(batch, i) + simulated_at, NCOA_OUTPUT_RECORD_LENGTH);
             skip_simulation_draws(SIMULATION_DRAWS);
-        } else if (simulate_output) {
-            std::memcpy(record_buffer.data(), record.data(), record.size());
-            record_buffer[record.size()] = '\0';
-            record = std::string_view(record_buffer.data(), fill_simulated_record(record_buffer.data(), record.size()));
         }
         if (record.size() != static_cast<size_t>(pass_record_length)) {
             show_message_wait("Error in record length | Hit any key");
