@@ -25,12 +25,11 @@ struct TeamFinish {
 
 // Fills a batch with the records a pass takes.
 struct PassBatchFiller {
-    // Up to the batch's size or `room` records, after `taken` records of
-    // the run; TAKE_OK when nothing stopped the taking.
-    static int fill(PassBatch& batch, const PassSteps& steps, int64_t taken, int64_t room) {
+    // Up to the batch's size or `room` records; TAKE_OK when nothing
+    // stopped the taking.
+    static int fill(PassBatch& batch, const PassSteps& steps, int64_t room) {
         const size_t per_record = std::clamp<size_t>(steps.lines_per_record, 1, 2);
         batch.lines_per_record = per_record;
-        batch.first = static_cast<uint64_t>(taken);
         batch.records = 0;
         const size_t most = std::clamp<size_t>(steps.batch_records, 1, PASS_BATCH_RECORDS);
         // The take puts a record's lines in their places in the batch: the
@@ -78,7 +77,7 @@ int run_pass_pipeline(const PassSteps& steps, int64_t wanted, WorkTeam& team) {
     PassBatch* batch = &batches[0];
     PassBatch* next = &batches[1];
     int64_t taken = 0;
-    int end = PassBatchFiller::fill(*batch, steps, taken, wanted);
+    int end = PassBatchFiller::fill(*batch, steps, wanted);
     taken += static_cast<int64_t>(batch->size());
     build(*batch);
     for (;;) {
@@ -88,7 +87,7 @@ int run_pass_pipeline(const PassSteps& steps, int64_t wanted, WorkTeam& team) {
         const bool more = end == TAKE_OK && taken < wanted;
         int next_end = TAKE_OK;
         if (more) {
-            next_end = PassBatchFiller::fill(*next, steps, taken, wanted - taken);
+            next_end = PassBatchFiller::fill(*next, steps, wanted - taken);
             taken += static_cast<int64_t>(next->size());
             build(*next);
         }

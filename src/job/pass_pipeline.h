@@ -25,9 +25,6 @@ public:
     // builds for a record goes to the room of its batch's slot, so that one
     // batch's results stay while the next is built.
     size_t slot() const { return batch_slot; }
-    // The place in the run of the batch's first record: the records taken
-    // before it (0 for the first batch of a run).
-    uint64_t first_record() const { return first; }
     // Line k (0 or 1) of record i, as it was read.
     std::string_view line(size_t i, size_t k = 0) const { return lines[i * lines_per_record + k]; }
 
@@ -35,7 +32,6 @@ private:
     friend struct PassBatchFiller;
     size_t lines_per_record = 1;
     size_t batch_slot = 0;
-    uint64_t first = 0;
     size_t records = 0;
     std::vector<std::string_view> lines;
 };

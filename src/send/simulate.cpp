@@ -163,23 +163,6 @@ uint16_t draw(uint32_t& state) {
 
 uint16_t next_simulation_random() { return draw(random_state); }
 
-uint32_t simulation_state() { return random_state; }
-
-uint32_t simulation_state_after(uint32_t state, uint64_t draws) {
-    // Steps of the generator compose as affine maps (mod 2^32): the map of
-    // 2^k steps is squared into that of 2^(k+1).
-    uint32_t multiplier = MULTIPLIER;
-    uint32_t increment = INCREMENT;
-    for (; draws > 0; draws >>= 1) {
-        if ((draws & 1) != 0) state = state * multiplier + increment;
-        increment = increment * multiplier + increment;
-        multiplier *= multiplier;
-    }
-    return state;
-}
-
-void skip_simulation_draws(uint64_t draws) { random_state = simulation_state_after(random_state, draws); }
-
 namespace {
 
 // Columns 201 to 470 of the next record and its terminator.
@@ -213,13 +196,9 @@ size_t fill_simulated_record(char* record) {
     return NCOA_OUTPUT_RECORD_LENGTH;
 }
 
-size_t fill_simulated_record(char* record, size_t length, uint32_t& state) {
-    put_simulated_answers(record, state);
+size_t fill_simulated_record(char* record, size_t length) {
+    put_simulated_answers(record, random_state);
     const auto width = static_cast<size_t>(NCOA_INPUT_ECHO_WIDTH);
     if (length < width) std::memset(record + length, ' ', width - length);
     return NCOA_OUTPUT_RECORD_LENGTH;
-}
-
-size_t fill_simulated_record(char* record, size_t length) {
-    return fill_simulated_record(record, length, random_state);
 }

@@ -101,12 +101,7 @@ struct WritePass {
     // The same for every record of the pass.
     uint64_t bytes_per_record = record_bytes();
     size_t record_length = planned_record_length();
-    // A record's room: its NCOA INPUT record, and in a simulated pass after
-    // it the simulated record, which the team makes from the record's place
-    // in the generator's stream.
-    size_t simulated_at = record_length + 1;
-    size_t record_room = simulated_at + (simulate_output ? NCOA_OUTPUT_RECORD_LENGTH + 1 : 0);
-    uint32_t first_state = simulation_state();
+    size_t record_room = record_length + 1;
     size_t batch_records = std::clamp<size_t>(BUILT_BYTES / record_room, 16, PASS_BATCH_RECORDS);
     // The record needs the fields up to the last one a role takes, no more.
     int last_field = 0;
@@ -117,6 +112,10 @@ struct WritePass {
     std::vector<int16_t> field_counts = std::vector<int16_t>(2 * batch_records);
     // Written by the main thread for every record: apart from what the team reads.
     alignas(64) int32_t k = 1;  // the number of the next record written
+    // The simulated record, made here from the team's NCOA INPUT record: its
+    // answers are one of a few templates, so making it costs the main thread
+    // less than taking 470 bytes a record from another processor's cache.
+    std::array<char, NCOA_OUTPUT_RECORD_LENGTH + 1> simulated{};
     bool stopped = false;
     std::optional<PassOutcome> failed;
 
@@ -132,8 +131,6 @@ struct WritePass {
 
     void build(const PassBatch& batch, size_t first, size_t last, unsigned member) {
         Room& room = rooms[member];
-        const uint64_t place = batch.first_record() + first;
-        uint32_t state = simulate_output ? simulation_state_after(first_state, SIMULATION_DRAWS * place) : 0;
         for (size_t i = first; i < last; ++i) {
             const size_t length = clean_source_line_into(room.line.data(), batch.line(i));
             const LineEncoding encoding = line_encoding(room.line.data(), length);
@@ -142,14 +139,7 @@ struct WritePass {
                                                  [&room](int field, const char* text, size_t field_length) {
                                                      room.values[static_cast<size_t>(field)] = FieldValue{text, field_length};
                                                  });
-            char* record = record_at(batch, i);
-            build_input_record(room.values, record);
-            if (simulate_output) {
-                // Only the echo's columns of the NCOA INPUT record are kept.
-                const size_t echoed = std::min(record_length, static_cast<size_t>(NCOA_INPUT_ECHO_WIDTH));
-                std::memcpy(record + simulated_at, record, echoed);
-                fill_simulated_record(record + simulated_at, echoed, state);
-            }
+            build_input_record(room.values, record_at(batch, i));
         }
     }
 
@@ -168,8 +158,10 @@ struct WritePass {
             return fail(PassOutcome::abandoned);
         }
         if (simulate_output) {
-            record = std::string_view(record_at(batch, i) + simulated_at, NCOA_OUTPUT_RECORD_LENGTH);
-            skip_simulation_draws(SIMULATION_DRAWS);
+            // Only the echo's columns of the NCOA INPUT record are kept.
+            const size_t echoed = std::min(record_length, static_cast<size_t>(NCOA_INPUT_ECHO_WIDTH));
+            std::memcpy(simulated.data(), record.data(), echoed);
+            record = std::string_view(simulated.data(), fill_simulated_record(simulated.data(), echoed));
         }
         if (record.size() != static_cast<size_t>(pass_record_length)) {
             show_message_wait("Error in record length | Hit any key");

@@ -44,10 +44,7 @@ struct CheckingPass {
     std::vector<uint64_t> built[2] = {std::vector<uint64_t>(PASS_BATCH_RECORDS),
                                       std::vector<uint64_t>(PASS_BATCH_RECORDS)};
 
-    long run_start = 0;  // records handled before this run
-
     PassSteps steps() {
-        run_start = handled;
         PassSteps steps;
         steps.lines_per_record = files.size();
         steps.records_per_part = 16;
@@ -74,8 +71,6 @@ struct CheckingPass {
                 hash ^= hash_of(expected) + k;
             }
             EXPECT_EQ(built[batch.slot()][i], hash) << "record " << handled;
-            // Its place in the run, as the batch tells the team.
-            EXPECT_EQ(batch.first_record() + i, static_cast<uint64_t>(handled - run_start)) << "record " << handled;
             ++handled;
             return handled != stop_after;
         };

@@ -360,36 +360,6 @@ TEST(SimulatedRecord, FourDrawsARecordAndEveryRecordIs470Characters) {
     EXPECT_EQ(next_simulation_random(), model_draw(state));
 }
 
-// A record made from its place in the stream is the one the generator's own
-// draws make there: the stream can be entered anywhere.
-TEST(SimulatedRecord, AnyPlaceInTheStreamIsReachedAtOnce) {
-    Headless h;
-    for (const uint64_t draws : {0ull, 1ull, 3ull, 4ull, 5ull, 1000ull, 123457ull}) {
-        SCOPED_TRACE(draws);
-        uint32_t stepped = VISIT_SEED;
-        for (uint64_t i = 0; i < draws; ++i) model_draw(stepped);
-        EXPECT_EQ(simulation_state_after(VISIT_SEED, draws), stepped);
-        seed_simulation(VISIT_SEED);
-        skip_simulation_draws(draws);
-        EXPECT_EQ(simulation_state(), stepped);
-    }
-    // From a state of its own, the record and the state it leaves are the
-    // generator's; the generator is not moved.
-    const std::string input_record = lettered(41);
-    seed_simulation(VISIT_SEED);
-    skip_simulation_draws(4 * 77);
-    const std::string from_the_generator = simulated(input_record);
-    const uint32_t after = simulation_state();
-    std::array<char, RECORD + 1> buffer{};
-    std::memcpy(buffer.data(), input_record.data(), input_record.size());
-    uint32_t state = simulation_state_after(VISIT_SEED, 4 * 77);
-    EXPECT_EQ(fill_simulated_record(buffer.data(), input_record.size(), state), RECORD);
-    EXPECT_EQ(std::string(buffer.data(), RECORD), from_the_generator);
-    EXPECT_EQ(state, after);
-    EXPECT_EQ(state, simulation_state_after(VISIT_SEED, 4 * 78));
-    EXPECT_EQ(simulation_state(), after);
-}
-
 // ------------------------------------------------------ through the pass
 
 using Roles = std::vector<std::pair<int32_t, int32_t>>;  // role, SOURCE field
