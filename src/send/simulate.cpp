@@ -149,31 +149,22 @@ void seed_simulation(uint32_t seed) { random_state = seed; }
 
 void reset_simulation() { random_state = 0; }
 
-namespace {
-
-constexpr uint32_t MULTIPLIER = 214013U;
-constexpr uint32_t INCREMENT = 2531011U;
-
-uint16_t draw(uint32_t& state) {
-    state = state * MULTIPLIER + INCREMENT;
-    return static_cast<uint16_t>((state >> 16) & 0x7FFF);
+uint16_t next_simulation_random() {
+    random_state = random_state * 214013U + 2531011U;
+    return static_cast<uint16_t>((random_state >> 16) & 0x7FFF);
 }
-
-}  // namespace
-
-uint16_t next_simulation_random() { return draw(random_state); }
 
 namespace {
 
 // Columns 201 to 470 of the next record and its terminator.
-void put_simulated_answers(char* record, uint32_t& state) {
+void put_simulated_answers(char* record) {
     // Four draws, in the order the answers depend on them.
-    const bool zip4 = draw(state) > ZIP4_ABOVE;
-    const bool company = draw(state) > COMPANY_ABOVE;
+    const bool zip4 = next_simulation_random() > ZIP4_ABOVE;
+    const bool company = next_simulation_random() > COMPANY_ABOVE;
     Move move = NOT_MOVED_C;
-    if (draw(state) < MOVED_BELOW) {
-        move = draw(state) < NEW_ADDRESS_BELOW ? MOVED_WITH_NEW_ADDRESS : MOVED_WITHOUT_NEW_ADDRESS;
-    } else if (draw(state) > FOOTNOTES_ABOVE) {
+    if (next_simulation_random() < MOVED_BELOW) {
+        move = next_simulation_random() < NEW_ADDRESS_BELOW ? MOVED_WITH_NEW_ADDRESS : MOVED_WITHOUT_NEW_ADDRESS;
+    } else if (next_simulation_random() > FOOTNOTES_ABOVE) {
         move = NOT_MOVED_FOOTNOTES;
     }
     // Columns 201 to 470 are the answers and blanks only: an NCOA INPUT record
@@ -190,14 +181,14 @@ void put_simulated_answers(char* record, uint32_t& state) {
 }  // namespace
 
 size_t fill_simulated_record(char* record) {
-    put_simulated_answers(record, random_state);
+    put_simulated_answers(record);
     keep_input_echo(record);
     // Printable text in every column, so the record is exactly this long.
     return NCOA_OUTPUT_RECORD_LENGTH;
 }
 
 size_t fill_simulated_record(char* record, size_t length) {
-    put_simulated_answers(record, random_state);
+    put_simulated_answers(record);
     const auto width = static_cast<size_t>(NCOA_INPUT_ECHO_WIDTH);
     if (length < width) std::memset(record + length, ' ', width - length);
     return NCOA_OUTPUT_RECORD_LENGTH;

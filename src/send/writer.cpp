@@ -112,10 +112,6 @@ struct WritePass {
     std::vector<int16_t> field_counts = std::vector<int16_t>(2 * batch_records);
     // Written by the main thread for every record: apart from what the team reads.
     alignas(64) int32_t k = 1;  // the number of the next record written
-    // The simulated record, made here from the team's NCOA INPUT record: its
-    // answers are one of a few templates, so making it costs the main thread
-    // less than taking 470 bytes a record from another processor's cache.
-    std::array<char, NCOA_OUTPUT_RECORD_LENGTH + 1> simulated{};
     bool stopped = false;
     std::optional<PassOutcome> failed;
 
@@ -158,10 +154,13 @@ struct WritePass {
             return fail(PassOutcome::abandoned);
         }
         if (simulate_output) {
-            // Only the echo's columns of the NCOA INPUT record are kept.
+            // Made here rather than by the team: its answers are one of a few
+            // templates, cheaper to copy than 470 bytes a record taken from
+            // another processor's cache. Only the echo's columns of the NCOA
+            // INPUT record are kept.
             const size_t echoed = std::min(record_length, static_cast<size_t>(NCOA_INPUT_ECHO_WIDTH));
-            std::memcpy(simulated.data(), record.data(), echoed);
-            record = std::string_view(simulated.data(), fill_simulated_record(simulated.data(), echoed));
+            std::memcpy(record_buffer.data(), record.data(), echoed);
+            record = std::string_view(record_buffer.data(), fill_simulated_record(record_buffer.data(), echoed));
         }
         if (record.size() != static_cast<size_t>(pass_record_length)) {
             show_message_wait("Error in record length | Hit any key");

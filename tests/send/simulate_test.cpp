@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -438,24 +437,19 @@ std::vector<std::string> input_records(Headless& h) {
 }
 
 TEST(SimulatedPass, WritesEveryRecordWith470CharactersAndItsNcoaInputRecordInFront) {
-    struct Case {
-        const char* what;
-        size_t name_width;
-        int32_t record_length;
-    };
     // Names of 20 characters make a record of 41; of 230, one whose address
     // lies past the echo. Many records go through many batches and parts.
-    struct Case2 {
+    struct Case {
         const char* what;
         int count;
         size_t name_width;
         int32_t record_length;
     };
-    const Case2 cases[] = {{"a short record", 12, 20, 41},
+    const Case cases[] = {{"a short record", 12, 20, 41},
                            {"a record longer than 200", 12, 230, 251},
                            {"records over many batches", 3000, 20, 43},
                            {"long records over many batches", 3000, 230, 253}};
-    for (const Case2& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Headless h;
         init_video();
