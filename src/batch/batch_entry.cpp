@@ -5,9 +5,9 @@
 
 #include "batch/batch_job.h"
 #include "batch/batch_options.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/quiet_console.h"
+#include "platform/terminal/console.h"
+#include "platform/files/files.h"
+#include "platform/terminal/quiet_console.h"
 #include "screen/video.h"
 
 namespace {

@@ -3,17 +3,16 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <regex>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "job/job.h"
 #include "job/job_files.h"
 #include "job/pass_progress.h"
-#include "platform/console.h"
-#include "platform/files.h"
+#include "platform/terminal/console.h"
+#include "platform/files/files.h"
+#include "platform/files/host_paths.h"
 #include "receive/ncoa_reader.h"
 #include "receive/reading_rules.h"
 #include "receive/reading_summary.h"
@@ -103,8 +102,7 @@ std::string drive_prefix(char letter) {
 // The path as a drive the user knows spells it (H: for the home folder, C:
 // for the root), the shortest one; empty when none does in fewer than limit
 // characters, or only with a blank, which a DOS path cannot hold.
-std::string known_spelling(const std::filesystem::path& host, size_t limit) {
-    const std::string path = host.string();
+std::string known_spelling(const std::string& path, size_t limit) {
     std::string best;
     for (char letter = 'C'; letter <= 'Z'; ++letter) {
         std::string folder;
@@ -130,15 +128,15 @@ bool dos_path_of(const std::string& given, size_t limit, std::string& dos, std::
         dos = given;
         return true;
     }
-    std::error_code failure;
-    const std::filesystem::path host = std::filesystem::absolute(given, failure).lexically_normal();
-    if (failure || !host.has_filename()) {
+    std::string folder;
+    std::string name;
+    if (!absolute_host_path(given, folder, name)) {
         error = "'" + given + "' names no file";
         return false;
     }
-    dos = known_spelling(host, limit);
+    dos = known_spelling(folder + "/" + name, limit);
     if (!dos.empty()) return true;
-    const std::string folder = host.parent_path().string();
+    if (folder.empty()) folder = "/";
     char letter = 0;
     for (const Place& place : places) {
         if (place.folder == folder) letter = place.letter;
@@ -151,7 +149,7 @@ bool dos_path_of(const std::string& given, size_t limit, std::string& dos, std::
         }
         places.push_back({letter, folder});
     }
-    dos = drive_prefix(letter) + "\\" + host.filename().string();
+    dos = drive_prefix(letter) + "\\" + name;
     return true;
 }
 
@@ -170,14 +168,13 @@ bool on_diskette_drive(const std::string& given, const char* what) {
     if (is_dos_path(given)) {
         diskette = is_diskette_drive(drive_of(given));
     } else {
-        std::error_code failure;
-        const std::filesystem::path folder =
-            std::filesystem::weakly_canonical(std::filesystem::absolute(given, failure).parent_path(), failure);
+        std::string folder;
+        std::string name;
+        const bool named = absolute_host_path(given, folder, name);
         for (const char drive : {'A', 'B'}) {
             char mapped[4096];
             if (!drive_folder(drive, mapped, sizeof mapped)) continue;
-            std::error_code other;
-            diskette = diskette || (!failure && folder == std::filesystem::weakly_canonical(mapped, other));
+            diskette = diskette || (named && same_host_folder(folder, mapped));
         }
     }
     if (diskette) tell_error(std::string(what) + " " + given + ": drives A: and B: are for the screens' diskettes");

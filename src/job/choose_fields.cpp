@@ -8,8 +8,8 @@
 
 #include "job/job.h"
 #include "job/source_records.h"
-#include "platform/console.h"
-#include "platform/files.h"
+#include "platform/terminal/console.h"
+#include "platform/files/files.h"
 #include "screen/choices.h"
 #include "screen/reports.h"
 #include "screen/video.h"

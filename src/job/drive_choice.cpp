@@ -5,7 +5,7 @@
 #include <string>
 
 #include "job/job_files.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "screen/choices.h"
 #include "screen/reports.h"
 #include "screen/widgets.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "text/source_line.h"
 
 // The program's name and version, as its title bar shows them.

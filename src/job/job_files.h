@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 constexpr const char* FIELD_MAP_EXTENSION = "fld";
 constexpr const char* SAMPLE_EXTENSION = "prt";

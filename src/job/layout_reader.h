@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "job/job.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 // What Receive Data takes from the layout file for its own use, apart from
 // the field map that Send Data's Choose Fields screens edit.

@@ -4,8 +4,8 @@
 
 #include "job/byte_counts.h"
 #include "job/job.h"
-#include "platform/command_shell.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/files/os_version.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 

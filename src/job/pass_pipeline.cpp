@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "job/work_team.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "job/job.h"
 #include "job/pass_pipeline.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "text/letters.h"
 #include "text/source_line.h"
 

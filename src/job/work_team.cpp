@@ -2,18 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <system_error>
+
+#include "platform/process/environment.h"
 
 WorkTeam::WorkTeam(unsigned helpers) {
-    threads.reserve(helpers);
     for (unsigned member = 1; member <= helpers; ++member) {
-        try {
-            threads.emplace_back([this, member] { serve(member); });
-        } catch (const std::system_error&) {
-            // No more threads to be had: the team works with those it has,
-            // or the caller alone.
-            break;
-        }
+        // No more threads to be had: the team works with those it has, or
+        // the caller alone.
+        if (!threads.start([this, member] { serve(member); })) break;
     }
 }
 
@@ -24,7 +20,7 @@ WorkTeam::~WorkTeam() {
         stopping = true;
     }
     parts_added.notify_all();
-    for (std::thread& thread : threads) thread.join();
+    threads.join_all();
 }
 
 bool WorkTeam::do_next_part(unsigned member) {
@@ -76,7 +72,7 @@ uint64_t WorkTeam::add(size_t count, const std::function<void(size_t, unsigned)>
         const std::lock_guard<std::mutex> hold(lock);
         added.store(first + count, std::memory_order_release);
     }
-    if (count > 0 && !threads.empty()) parts_added.notify_one();
+    if (count > 0 && threads.size() > 0) parts_added.notify_one();
     return first;
 }
 
@@ -124,7 +120,7 @@ void WorkTeam::finish() {
 
 unsigned pass_helpers() {
     // For shared servers and for measuring: the user says how many.
-    if (const char* given = std::getenv("TARVENO_HELPERS"); given != nullptr && given[0] != '\0') {
+    if (const char* given = environment_value("TARVENO_HELPERS"); given != nullptr && given[0] != '\0') {
         char* end = nullptr;
         const long number = std::strtol(given, &end, 10);
         if (*end == '\0' && number >= 0 && number <= 64) return static_cast<unsigned>(number);
@@ -132,7 +128,7 @@ unsigned pass_helpers() {
     // Two helpers give most of what a team can: the main thread's reading and
     // writing set the pace, and every helper more costs wake-ups and the
     // moving of lines between processors for little.
-    const unsigned processors = std::thread::hardware_concurrency();
+    const unsigned processors = processor_count();
     return processors <= 1 ? 0 : std::min(processors - 1, 2U);
 }
 

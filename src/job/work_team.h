@@ -12,8 +12,9 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/process/threads.h"
 
 class WorkTeam {
 public:
@@ -51,7 +52,7 @@ private:
     bool do_next_part(unsigned member);
     void serve(unsigned member);
 
-    std::vector<std::thread> threads;
+    ThreadGroup threads;
     std::mutex lock;
     std::condition_variable parts_added;    // helpers sleep on it when there is nothing to do
     std::condition_variable part_finished;  // the caller sleeps on it for a part

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "job/job_files.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "receive/receive_state.h"
 #include "screen/reports.h"
 

@@ -6,7 +6,7 @@
 
 #include "job/job.h"
 #include "job/job_files.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "receive/reading_rules.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "job/job_files.h"
 #include "job/layout_reader.h"
 #include "job/source_records.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "receive/ncoa_reader.h"
 #include "receive/reading_files.h"
 #include "receive/reading_rules.h"

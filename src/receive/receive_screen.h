@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "job/job.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "receive/receive_state.h"
 
 // The page F1 shows on the screen.

@@ -10,7 +10,7 @@
 
 #include "job/job.h"
 #include "job/layout_reader.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "screen/widgets.h"
 
 extern ReceiveJob receive_job;

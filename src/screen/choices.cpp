@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/drives.h"
+#include "platform/files/drives.h"
 
 #include "screen/widgets.h"
 #include "text/text_ops.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 // Null, after "Couldn't open file "<path>" | Hit any key" and a key, when the
 // file cannot be opened.

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "screen/video.h"
 #include "text/text_ops.h"
 

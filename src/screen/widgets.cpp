@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "screen/video.h"
 #include "text/text_ops.h"
 

@@ -8,7 +8,7 @@
 #include "job/job.h"
 #include "job/job_files.h"
 #include "job/pass_progress.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "screen/reports.h"
 #include "screen/widgets.h"
 #include "send/send_state.h"

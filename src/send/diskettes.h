@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 extern TextFile* output_file;
 // Bytes still free on the current diskette or drive: measured when its file

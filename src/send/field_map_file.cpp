@@ -5,7 +5,7 @@
 
 #include "job/job.h"
 #include "job/job_files.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "send/send_state.h"
 #include "text/source_line.h"
 #include "text/text_ops.h"

@@ -5,7 +5,7 @@
 #include "job/job.h"
 #include "job/job_files.h"
 #include "job/layout_format.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "screen/reports.h"
 #include "send/send_state.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drive_media.h"
+#include "platform/files/drive_media.h"
 
 // The page F1 shows on the screen.
 extern const char* const SEND_HELP_LINES[];

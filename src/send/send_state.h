@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "screen/widgets.h"
 
 // A full SOURCE path longer than this is refused rather than cut, so that

@@ -3,9 +3,9 @@
 #include "batch/batch_entry.h"
 #include "batch/batch_options.h"
 #include "job/pass_progress.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/terminal.h"
+#include "platform/terminal/console.h"
+#include "platform/files/files.h"
+#include "platform/terminal/terminal.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
 

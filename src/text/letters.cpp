@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 #include "text/letters_table.h"
 
 namespace {

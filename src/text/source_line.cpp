@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "text/letters.h"
 #include "text/text_ops.h"
 

@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "job/job.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "receive/receive_screen.h"
 #include "receive/receive_state.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "job/job.h"
-#include "platform/files.h"
-#include "platform/host_calls.h"
+#include "platform/files/files.h"
+#include "platform/files/host_calls.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "support/headless.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "job/job.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "screen/backdrop.h"
 #include "screen/video.h"
 #include "screen/widgets.h"

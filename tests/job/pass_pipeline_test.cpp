@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "job/work_team.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "support/headless.h"
 
 namespace {

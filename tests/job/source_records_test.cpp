@@ -5,7 +5,7 @@
 #include <string>
 
 #include "job/job.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "support/headless.h"
 
 namespace {

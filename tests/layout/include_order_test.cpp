@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <random>
@@ -47,8 +48,37 @@ int level_of(std::string_view folder) {
 bool is_system_interface(const std::string& header) {
     static const std::regex pattern(
         R"(^(n?curses(w)?[./].*|n?curses\.h|ncursesw/.*|term\.h|unistd\.h|fcntl\.h|dirent\.h|termios\.h|poll\.h|)"
-        R"(signal\.h|pthread\.h|pwd\.h|dlfcn\.h|langinfo\.h|sys/.*)$)");
+        R"(signal\.h|pthread\.h|pwd\.h|dlfcn\.h|langinfo\.h|sys/.*|filesystem|thread)$)");
     return std::regex_match(header, pattern);
+}
+
+// The kinds of the platform seam, one folder each, and the part they share.
+// The two kinds meet only through the program above them; the shared part
+// knows neither.
+constexpr std::array<const char*, 3> PLATFORM_PARTS{"terminal", "files", "process"};
+
+bool is_platform_part(const std::string& part) {
+    return std::find(PLATFORM_PARTS.begin(), PLATFORM_PARTS.end(), part) != PLATFORM_PARTS.end();
+}
+
+// Why a unit of platform part `from` may not include a header of part `to`;
+// empty when it may.
+std::string platform_part_fault(const std::string& from, const std::string& to) {
+    if (from == to || to == "process") return {};
+    if (from == "process") return "the shared part knows neither kind";
+    return "the kinds of the platform meet only through the program";
+}
+
+// Lines that read the environment, which only platform/ does.
+std::vector<int> environment_reads(const fs::path& file) {
+    static const std::regex read(R"(\bgetenv\s*\()");
+    std::vector<int> lines;
+    std::ifstream in(file);
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+        if (std::regex_search(text, read)) lines.push_back(line);
+    }
+    return lines;
 }
 
 struct Include {
@@ -87,6 +117,17 @@ std::vector<std::string> layering_faults(const fs::path& src) {
             faults.push_back(relative.string() + ": a folder the layering does not know");
             continue;
         }
+        std::string part;
+        if (folder == "platform") {
+            part = std::next(relative.begin())->string();
+            if (!is_platform_part(part) || std::distance(relative.begin(), relative.end()) != 3) {
+                faults.push_back(relative.string() + ": platform/ keeps its units in terminal/, files/ or process/");
+            }
+        } else {
+            for (const int line : environment_reads(entry.path())) {
+                faults.push_back(relative.string() + ":" + std::to_string(line) + ": the environment is read by platform/ only");
+            }
+        }
         for (const Include& inc : includes_of(entry.path())) {
             const std::string where = relative.string() + ":" + std::to_string(inc.line) + ": ";
             if (!inc.quoted) {
@@ -98,6 +139,11 @@ std::vector<std::string> layering_faults(const fs::path& src) {
             const size_t slash = inc.header.find('/');
             const std::string target = inc.header.substr(0, slash);
             const int target_level = level_of(target);
+            if (folder == "platform" && target == "platform" && slash != std::string::npos) {
+                const std::string to = inc.header.substr(slash + 1, inc.header.find('/', slash + 1) - slash - 1);
+                const std::string why = platform_part_fault(part, to);
+                if (!why.empty()) faults.push_back(where + "platform/" + part + "/ includes " + inc.header + ": " + why);
+            }
             if (slash == std::string::npos || target_level < 0) {
                 faults.push_back(where + "\"" + inc.header + "\" names no folder of the program");
             } else if (target_level > level) {
@@ -254,12 +300,19 @@ TEST(IncludeOrder, TheCheckNamesTheFileAndLineOfEachFault) {
         fs::create_directories(root / folder);
     }
     auto write = [&](const char* name, const char* text) { std::ofstream(root / name) << text; };
-    write("text/fine.cpp", "#include \"text/fine.h\"\n#include \"platform/files.h\"\n#include <string>\n");
+    write("text/fine.cpp", "#include \"text/fine.h\"\n#include \"platform/files/files.h\"\n#include <string>\n");
     write("text/up.cpp", "#include <cstdio>\n\n#include \"screen/widgets.h\"\n");
     write("send/peer.cpp", "#include \"receive/receive_screen.h\"\n");
     write("receive/peer.cpp", "  #  include \"send/writer.h\"\n");
     write("job/posix.cpp", "#include <unistd.h>\n#include <sys/stat.h>\n#include <ncursesw/curses.h>\n");
-    write("platform/posix.cpp", "#include <unistd.h>\n#include <curses.h>\n");
+    for (const char* folder : {"platform/terminal", "platform/files", "platform/process"}) {
+        fs::create_directories(root / folder);
+    }
+    write("platform/terminal/posix.cpp", "#include <unistd.h>\n#include <curses.h>\n#include \"platform/process/threads.h\"\n");
+    write("platform/terminal/shell.cpp", "#include \"platform/files/host_table.h\"\n");
+    write("platform/process/env.cpp", "#include \"platform/terminal/console.h\"\n");
+    write("platform/flat.cpp", "#include <unistd.h>\n");
+    write("job/team.cpp", "#include <thread>\n#include <filesystem>\nconst char* helpers = std::getenv(\"N\");\n");
     write("shell/all.cpp", "#include \"send/send_screen.h\"\n#include \"receive/receive_screen.h\"\n#include \"platform/console.h\"\n");
     std::vector<std::string> faults = layering_faults(root);
     std::sort(faults.begin(), faults.end());
@@ -268,6 +321,12 @@ TEST(IncludeOrder, TheCheckNamesTheFileAndLineOfEachFault) {
         "job/posix.cpp:1: <unistd.h> is for platform/ only",
         "job/posix.cpp:2: <sys/stat.h> is for platform/ only",
         "job/posix.cpp:3: <ncursesw/curses.h> is for platform/ only",
+        "job/team.cpp:1: <thread> is for platform/ only",
+        "job/team.cpp:2: <filesystem> is for platform/ only",
+        "job/team.cpp:3: the environment is read by platform/ only",
+        "platform/flat.cpp: platform/ keeps its units in terminal/, files/ or process/",
+        "platform/process/env.cpp:1: platform/process/ includes platform/terminal/console.h: the shared part knows neither kind",
+        "platform/terminal/shell.cpp:1: platform/terminal/ includes platform/files/host_table.h: the kinds of the platform meet only through the program",
         "receive/peer.cpp:1: receive/ includes send/writer.h: they meet only through files",
         "send/peer.cpp:1: send/ includes receive/receive_screen.h: they meet only through files",
         "text/up.cpp:3: text/ includes screen/widgets.h, which is above it",

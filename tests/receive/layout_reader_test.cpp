@@ -5,7 +5,7 @@
 #include <string>
 
 #include "job/job.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "receive/receive_fixtures.h"
 #include "receive/receive_screen.h"
 #include "receive/receive_state.h"

@@ -12,8 +12,8 @@
 
 #include "job/job.h"
 #include "job/pass_progress.h"
-#include "platform/console.h"
-#include "platform/files.h"
+#include "platform/terminal/console.h"
+#include "platform/files/files.h"
 #include "receive/receive_fixtures.h"
 #include "receive/receive_screen.h"
 #include "receive/receive_walk.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/host_calls.h"
+#include "platform/terminal/console.h"
+#include "platform/files/files.h"
+#include "platform/files/host_calls.h"
 #include "receive/receive_screen.h"
 #include "receive/receive_state.h"
 #include "receive/receive_walk.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "job/job.h"
-#include "platform/files.h"
-#include "platform/host_calls.h"
+#include "platform/files/files.h"
+#include "platform/files/host_calls.h"
 #include "receive/receive_state.h"
 #include "receive/receive_walk.h"
 #include "screen/reports.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "screen/video.h"
 #include "support/headless.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/dos_colors.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/dos_colors.h"
 #include "screen/widgets.h"
 #include "support/headless.h"
 

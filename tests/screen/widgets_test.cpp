@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "screen/video.h"
 #include "support/headless.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "job/job.h"
-#include "platform/files.h"
-#include "platform/host_calls.h"
+#include "platform/files/files.h"
+#include "platform/files/host_calls.h"
 #include "screen/video.h"
 #include "send/send_state.h"
 #include "support/headless.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "job/job.h"
-#include "platform/files.h"
-#include "platform/host_calls.h"
+#include "platform/files/files.h"
+#include "platform/files/host_calls.h"
 #include "screen/video.h"
 #include "send/analysis.h"
 #include "send/send_state.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "job/job.h"
-#include "platform/command_shell.h"
-#include "platform/console.h"
-#include "platform/files.h"
+#include "platform/terminal/command_shell.h"
+#include "platform/terminal/console.h"
+#include "platform/files/files.h"
 #include "screen/backdrop.h"
 #include "screen/reports.h"
 #include "screen/video.h"

@@ -12,7 +12,7 @@
 
 #include "job/job.h"
 #include "job/ncoa_output_record.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/analysis.h"

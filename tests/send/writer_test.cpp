@@ -13,9 +13,9 @@
 
 #include "job/job.h"
 #include "job/pass_progress.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/host_calls.h"
+#include "platform/terminal/console.h"
+#include "platform/files/files.h"
+#include "platform/files/host_calls.h"
 #include "screen/backdrop.h"
 #include "screen/reports.h"
 #include "screen/video.h"

@@ -11,7 +11,7 @@
 #include "job/choose_fields.h"
 #include "job/job.h"
 #include "job/order_form.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "receive/receive_screen.h"
 #include "receive/receive_walk.h"
 #include "screen/backdrop.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "job/job.h"
-#include "platform/console.h"
-#include "platform/files.h"
+#include "platform/terminal/console.h"
+#include "platform/files/files.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "support/headless.h"

@@ -6,8 +6,8 @@
 #include <random>
 #include <sstream>
 
-#include "platform/files.h"
-#include "platform/host_calls.h"
+#include "platform/files/files.h"
+#include "platform/files/host_calls.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "shell/program.h"

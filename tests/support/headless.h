@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/command_shell.h"
-#include "platform/console.h"
+#include "platform/terminal/command_shell.h"
+#include "platform/terminal/console.h"
 
 // Thrown out of a blocking key read when the script has no key left: a walk
 // that asks for more keys than its test gave fails instead of hanging.

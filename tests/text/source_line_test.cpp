@@ -1,6 +1,6 @@
 #include "text/source_line.h"
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,137 @@
+#include "platform/files/host_files.h"
+
+#include <cerrno>
+#include <string_view>
+
+#include "platform/files/device_errors.h"
+#include "platform/files/dos_paths.h"
+#include "platform/files/drives.h"
+#include "platform/files/files_internal.h"
+#include "platform/files/host_table.h"
+
+using namespace files_internal;
+
+namespace {
+
+// ----------------------------------------------------------- host names
+
+std::string host_child(const std::string& folder, std::string_view name) {
+    std::string child = folder;
+    if (child != "/") child += '/';
+    child.append(name);
+    return child;
+}
+
+enum class Lookup { found, none, failed };
+
+// The entry of folder whose name equals name but for letter case (the first
+// in byte order when several do).
+Lookup find_folded_name(const std::string& folder, std::string_view name, std::string& found) {
+    DIR* dir = host_opendir(folder.c_str());
+    if (dir == nullptr) {
+        report_if_device_error(errno);
+        return Lookup::failed;
+    }
+    bool any = false;
+    for (;;) {
+        errno = 0;
+        const struct dirent* entry = host_readdir(dir);
+        if (entry == nullptr) break;
+        const std::string_view entry_name(entry->d_name);
+        if (!same_folded(entry_name, name)) continue;
+        if (!any || entry_name < std::string_view(found)) found.assign(entry_name);
+        any = true;
+    }
+    const int error = errno;
+    host_closedir(dir);
+    if (error != 0) {
+        report_if_device_error(error);
+        return Lookup::failed;
+    }
+    return any ? Lookup::found : Lookup::none;
+}
+
+}  // namespace
+
+namespace files_internal {
+
+// The host file a DOS path names, each name found exactly or else without
+// regard to letter case. creating: the last name may be missing (the file
+// is then to be made under the name as given). False (errno set; the
+// handler called for a device error) when it cannot be reached.
+bool resolve_host_file(const char* dos_path, bool creating, HostFile& file) {
+    if (dos_path == nullptr) {
+        errno = ENOENT;
+        return false;
+    }
+    std::string full;
+    char named = 0;
+    if (!dos_full_path(dos_path, full, named)) {
+        if (named != 0) report_device_error(DEVICE_UNKNOWN_UNIT);
+        errno = ENOENT;
+        return false;
+    }
+    const int index = drive_index(full[0]);
+    if (!use_drive(index)) return false;
+    file.letter = full[0];
+    file.path = drive_host_folder(index);
+    file.folder = file.path;
+    file.exists = false;
+
+    size_t at = 3;
+    if (at >= full.size()) {
+        if (host_stat(file.path.c_str(), &file.status) != 0) {
+            report_if_device_error(errno);
+            return false;
+        }
+        file.exists = true;
+        return true;
+    }
+    while (at < full.size()) {
+        size_t next = full.find('\\', at);
+        if (next == std::string::npos) next = full.size();
+        const std::string_view name(full.data() + at, next - at);
+        const bool last = next == full.size();
+        at = next + 1;
+        file.folder = file.path;
+
+        std::string candidate = host_child(file.path, name);
+        struct stat status {};
+        if (host_stat(candidate.c_str(), &status) != 0) {
+            const int error = errno;
+            if (error != ENOENT) {
+                report_if_device_error(error);
+                return false;
+            }
+            std::string found;
+            const Lookup lookup = find_folded_name(file.path, name, found);
+            if (lookup == Lookup::failed) return false;
+            if (lookup == Lookup::none) {
+                if (last && creating) {
+                    file.path = candidate;
+                    return true;
+                }
+                errno = ENOENT;
+                return false;
+            }
+            candidate = host_child(file.path, found);
+            if (host_stat(candidate.c_str(), &status) != 0) {
+                report_if_device_error(errno);
+                return false;
+            }
+        }
+        file.path = std::move(candidate);
+        if (last) {
+            file.exists = true;
+            file.status = status;
+        }
+    }
+    return true;
+}
+
+// An existing file at a DOS path.
+bool existing_host_file(const char* dos_path, HostFile& file) {
+    return resolve_host_file(dos_path, false, file) && file.exists;
+}
+
+}  // namespace files_internal

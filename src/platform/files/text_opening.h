@@ -1,0 +1,27 @@
+// Opening and closing text files, and whether one has failed.
+#pragma once
+
+#include "platform/files/text_files.h"
+
+// Null on failure (also for a target that is no regular file); device
+// errors go to the critical-error handler first.
+TextFile* open_text_file(const char* path, FileMode mode);
+// Flushes and closes; false when a write failed, also at this close. A file
+// being replaced is put in place here, and false means the old file is still
+// there and nothing of the new one is. Null is allowed (true).
+bool close_text_file(TextFile* file);
+// Closes without keeping what was written when the file was opened to
+// replace: the temporary file is removed, the old file untouched. For the
+// other modes the same as close_text_file. Null is allowed.
+void discard_text_file(TextFile* file);
+// Closes every file still open (at shut-down): files written keep their
+// whole lines (the unterminated end is dropped), files being replaced are
+// discarded. A handle still held stays safe to pass to close_text_file,
+// which then only frees it (false for a file that was being replaced);
+// reads and writes through it fail.
+void close_all_text_files();
+// Whether path leads to a file the program holds open (compared as files:
+// the same device and inode), so that nothing is written over one.
+bool is_open_text_file(const char* path);
+// True after a read or write error on this file.
+bool text_file_error(const TextFile* file);

@@ -1,0 +1,50 @@
+#include "platform/terminal/quiet_console.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+
+void QuietConsole::present(const uint8_t* cells, const CursorState&) {
+    if (!watch) return;
+    std::string message;
+    const uint8_t* row = cells + (SCREEN_ROWS - 1) * SCREEN_COLS * 2;
+    for (int col = 1; col < SCREEN_COLS; ++col) message += static_cast<char>(row[col * 2]);
+    message.erase(message.find_last_not_of(' ') + 1);
+    watch(message, clock_ms());
+}
+
+bool QuietConsole::wait_key(DosKey& key) {
+    key = DosKey{27, 1};
+    return true;
+}
+
+namespace {
+
+uint64_t steady_ms() {
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+// A long pass asks once per record: the clock is read on every so many
+// questions, as the terminal's backend reads it.
+uint64_t QuietConsole::clock_ms() { return polling_clock(polling, steady_ms); }
+
+namespace {
+
+extern "C" void on_quiet_shutdown_signal(int number) { request_shutdown(number); }
+
+}  // namespace
+
+void install_quiet_signal_handlers() {
+    struct sigaction action {};
+    action.sa_handler = on_quiet_shutdown_signal;
+    sigemptyset(&action.sa_mask);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &action, nullptr);
+}
+
+bool standard_error_is_terminal() { return isatty(STDERR_FILENO) == 1; }

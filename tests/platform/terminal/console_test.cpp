@@ -1,0 +1,168 @@
+// The console as a backend sees it: presenting before every blocking key
+// read and at most about 30 times a second from the "key ready" test of long
+// passes, one poll of the backend per test, and the end a signal asked for.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "platform/terminal/console.h"
+
+namespace {
+
+// A backend whose clock the test sets, that counts what it is asked.
+class ClockedConsole : public ConsoleBackend {
+public:
+    bool set_mode(int16_t) override { return true; }
+    void present(const uint8_t* cells, const CursorState& cursor) override {
+        ++presents;
+        last_cells.assign(cells, cells + VIDEO_BUFFER_SIZE);
+        last_cursor = cursor;
+    }
+    bool wait_key(DosKey& key) override {
+        presents_before_wait.push_back(presents);
+        if (keys.empty()) {
+            // Nobody will type: as a signal would, end the wait.
+            request_shutdown(SIGTERM);
+            return false;
+        }
+        key = keys.front();
+        keys.pop_front();
+        return true;
+    }
+    bool poll_key(DosKey&) override {
+        ++polls;
+        return false;
+    }
+    uint64_t clock_ms() override { return now; }
+
+    uint64_t now = 0;
+    long presents = 0;
+    long polls = 0;
+    std::vector<long> presents_before_wait;
+    std::deque<DosKey> keys;
+    std::vector<uint8_t> last_cells;
+    CursorState last_cursor{};
+};
+
+class PlatformConsole : public testing::Test {
+protected:
+    void SetUp() override {
+        reset_console_state();
+        install_console_backend(&backend);
+    }
+    void TearDown() override {
+        install_console_backend(nullptr);
+        reset_console_state();
+    }
+    ClockedConsole backend;
+};
+
+TEST_F(PlatformConsole, KeyReadyPresentsOnlyOnce33MillisecondsHavePassed) {
+    struct Step {
+        uint64_t now;
+        bool presents;
+    };
+    // Installing counts as a presentation at time 0.
+    const Step steps[] = {
+        {0, false}, {1, false}, {32, false}, {33, true}, {34, false}, {65, false},
+        {66, true}, {66, false}, {1000, true}, {1032, false}, {1033, true},
+    };
+    long calls = 0;
+    for (const Step& step : steps) {
+        backend.now = step.now;
+        const long before = backend.presents;
+        EXPECT_FALSE(key_ready());
+        ++calls;
+        EXPECT_EQ(backend.presents - before, step.presents ? 1 : 0) << "at " << step.now << " ms";
+        // The backend is asked once per test, presented or not.
+        EXPECT_EQ(backend.polls, calls) << "at " << step.now << " ms";
+    }
+}
+
+TEST_F(PlatformConsole, ReadRawKeyAlwaysPresentsBeforeItBlocks) {
+    backend.keys = {DosKey{'a', 0}, DosKey{0, 72}, DosKey{'b', 0}};
+    backend.now = 10;
+    key_ready();
+    ASSERT_EQ(backend.presents, 0);
+
+    // Without any time passing: each blocking read presents first.
+    EXPECT_EQ(read_raw_key(), 'a');
+    EXPECT_EQ(backend.presents_before_wait, std::vector<long>{1});
+    // An extended key's scan code is no second wait.
+    EXPECT_EQ(read_raw_key(), 0);
+    EXPECT_EQ(read_raw_key(), 72);
+    EXPECT_EQ(read_raw_key(), 'b');
+    EXPECT_EQ(backend.presents_before_wait, (std::vector<long>{1, 2, 3}));
+
+    // A read's presentation starts the interval again.
+    backend.now = 40;
+    key_ready();
+    EXPECT_EQ(backend.presents, 3);
+    backend.now = 43;
+    key_ready();
+    EXPECT_EQ(backend.presents, 4);
+}
+
+TEST_F(PlatformConsole, APresentationCarriesTheBufferAndTheCursor) {
+    uint8_t* cells = video_memory(COLOR_VIDEO_SEGMENT);
+    cells[0] = 'X';
+    cells[1] = 0x1E;
+    cells[VIDEO_BUFFER_SIZE - 2] = 0xDA;
+    set_text_position(25, 80);
+    set_cursor_shape(6, 7);
+    present_screen();
+    ASSERT_EQ(backend.last_cells.size(), static_cast<size_t>(VIDEO_BUFFER_SIZE));
+    EXPECT_EQ(std::memcmp(backend.last_cells.data(), cells, VIDEO_BUFFER_SIZE), 0);
+    EXPECT_TRUE(backend.last_cursor.visible);
+    EXPECT_EQ(backend.last_cursor.row, 25);
+    EXPECT_EQ(backend.last_cursor.col, 80);
+    EXPECT_EQ(backend.last_cursor.start_line, 6);
+    EXPECT_EQ(backend.last_cursor.end_line, 7);
+    set_cursor_shape(0x20, 0);
+    present_screen();
+    EXPECT_FALSE(backend.last_cursor.visible);
+}
+
+TEST_F(PlatformConsole, TheFirstSignalThatAskedForTheEndIsKept) {
+    struct Case {
+        const char* name;
+        std::vector<int> requests;
+        int signal;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, 0},
+        {"without a signal", {0}, 0},
+        {"SIGTERM", {SIGTERM}, SIGTERM},
+        {"SIGHUP", {SIGHUP}, SIGHUP},
+        {"Ctrl-C", {SIGINT}, SIGINT},
+        {"the first of two", {SIGINT, SIGHUP}, SIGINT},
+        {"a signal after a plain request", {0, SIGTERM}, SIGTERM},
+    };
+    for (const Case& each : cases) {
+        reset_console_state();
+        for (const int number : each.requests) request_shutdown(number);
+        EXPECT_EQ(shutdown_requested(), !each.requests.empty()) << each.name;
+        EXPECT_EQ(shutdown_signal(), each.signal) << each.name;
+    }
+    reset_console_state();
+    EXPECT_FALSE(shutdown_requested());
+    EXPECT_EQ(shutdown_signal(), 0);
+}
+
+TEST_F(PlatformConsole, AnEndAskedForLeavesTheKeyReadsAndTheKeyTest) {
+    request_shutdown(SIGHUP);
+    EXPECT_THROW(key_ready(), ProgramShutdown);
+    EXPECT_THROW(read_raw_key(), ProgramShutdown);
+    EXPECT_TRUE(backend.presents_before_wait.empty());
+
+    // A signal during the wait: the wait ends without a key.
+    reset_console_state();
+    EXPECT_THROW(read_raw_key(), ProgramShutdown);
+    EXPECT_EQ(backend.presents_before_wait.size(), 1u);
+    EXPECT_EQ(shutdown_signal(), SIGTERM);
+}
+
+}  // namespace
