@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -37,16 +38,17 @@
 #include "platform/terminal/console.h"
 #include "platform/files/files.h"
 #include "platform/terminal/key_polling.h"
+#include "job/pass_report_screen.h"
+#include "job/send_job.h"
 #include "receive/ncoa_reader.h"
 #include "receive/reading_files.h"
+#include "receive/reading_job.h"
 #include "receive/reading_rules.h"
-#include "receive/receive_screen.h"
-#include "receive/receive_state.h"
+#include "receive/receive_source.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/analysis.h"
-#include "send/send_state.h"
-#include "send/simulate.h"
+#include "send/send_source.h"
 #include "send/writer.h"
 #include "support/headless.h"
 #include "text/source_line.h"
@@ -413,51 +415,48 @@ int main(int argc, char** argv) {
     make_source(source, records, accents);
     std::printf("SOURCE file: %ld records, %.1f MB\n", records, static_cast<double>(size_of(source)) / 1e6);
 
-    std::snprintf(send_source_path, sizeof send_source_path, "c:\\bench.txt");
-    split_path(send_source_path, source_parts);
-    if (!open_source_file()) return 1;
+    // The screens' jobs and their report, as Send Data and Receive Data hold them.
+    auto send_job = std::make_unique<SendJob>();
+    auto reading_job = std::make_unique<ReadingJob>();
+    NumberBox records_box{11, 44, 7, 0, "%7ld", "# Records:        "};
+    ScreenReport report{&records_box, nullptr};
+    std::snprintf(send_job->send_source_path, sizeof send_job->send_source_path, "c:\\bench.txt");
+    if (!open_send_source(*send_job, report)) return 1;
     const int32_t roles[][2] = {{ROLE_PREFIX, 1},    {ROLE_FIRST, 2}, {ROLE_LAST, 3},  {ROLE_COMPANY, 4},
                                 {ROLE_DELIVERY, 5},  {ROLE_SECONDARY, 6}, {ROLE_CITY, 7}, {ROLE_STATE, 8},
                                 {ROLE_ZIP, 9},       {ROLE_RECORD_ID, 10}};
-    for (const auto& [role, field] : roles) job.field_number[static_cast<size_t>(role)] = field;
-    target_drive = 'C';
+    for (const auto& [role, field] : roles) send_job->job.field_number[static_cast<size_t>(role)] = field;
+    send_job->target_drive = 'C';
 
     Measured send{"analysis + NCOA INPUT write", {}, {}, {}, {}};
     Measured simulated{"simulated pass", {}, {}, {}, {}};
     Measured reading{"Receive reading", {}, {}, {}, {}};
 
     const auto send_pass = [&] {
-        // The reading closed the SOURCE file, as it does.
-        if (source_file == nullptr) source_file = open_text_file("c:\\bench.txt", FileMode::read);
-        std::snprintf(input_file_path, sizeof input_file_path, "c:\\bench.fix");
-        return analyze_source() == AnalysisOutcome::completed && job.record_count == records &&
-               write_pass(PassKind::ncoa_input) == PassOutcome::completed;
+        std::snprintf(send_job->input_file_path, sizeof send_job->input_file_path, "c:\\bench.fix");
+        return analyze_source(*send_job, report) == AnalysisOutcome::completed && send_job->job.record_count == records &&
+               write_pass(*send_job, PassKind::ncoa_input, report) == PassOutcome::completed;
     };
     const auto simulated_pass = [&] {
         // As on entering Send Data: every run writes the same records.
-        seed_simulation(22000);
-        std::snprintf(input_file_path, sizeof input_file_path, "c:\\bench.out");
-        return write_pass(PassKind::simulated) == PassOutcome::completed;
+        send_job->simulation.state = SEND_SIMULATION_SEED;
+        std::snprintf(send_job->input_file_path, sizeof send_job->input_file_path, "c:\\bench.out");
+        return write_pass(*send_job, PassKind::simulated, report) == PassOutcome::completed;
     };
     // The files of the reading: its NCOA OUTPUT file from the NCOA INPUT
     // file, its job from the layout file.
     if (!send_pass()) return 1;
     make_ncoa_output(c / "bench.fix", c / "acme.001");
-    layout_file = open_text_file("c:\\bench.jlt", FileMode::read);
-    if (read_layout_file(layout_file, receive_job, job) != LayoutRead::read) return 1;
-    close_text_file(layout_file);
-    layout_file = nullptr;
-    std::snprintf(receive_source_path, sizeof receive_source_path, "c:\\bench.txt");
-    split_path(receive_source_path, receive_source_parts);
-    drive_letter = 'C';
+    std::snprintf(reading_job->receive_source_path, sizeof reading_job->receive_source_path, "c:\\bench.txt");
+    reading_job->drive_letter = 'C';
     const auto reading_pass = [&] {
-        close_text_file(source_file);
-        source_file = open_text_file("c:\\bench.txt", FileMode::read);
-        std::snprintf(forward_path, sizeof forward_path, "c:\\bench.fwd");
-        if (!open_forward_file()) return false;
-        std::snprintf(output_path, sizeof output_path, "c:\\acme.001");
-        ncoa_output_file = open_text_file(output_path, FileMode::read);
-        return receive_records(RECORDS_ALL, CASE_MIXED) == records;
+        // As Receive Data takes a job: the SOURCE and its layout file, then
+        // the first volume.
+        if (!open_receive_source(*reading_job, report)) return false;
+        if (!open_forward_file(*reading_job, report)) return false;
+        std::snprintf(reading_job->output_path, sizeof reading_job->output_path, "c:\\acme.001");
+        reading_job->ncoa_output_file = open_text_file(reading_job->output_path, FileMode::read);
+        return receive_records(*reading_job, report) == records;
     };
 
     // The batch commands on the same files, beside the screens' passes: the
@@ -472,8 +471,6 @@ int main(int argc, char** argv) {
     for (const auto& [role, field] : roles) batch_options.fields.push_back({role, field, ""});
     BatchOutput batch_output;
     const auto run_batch = [&](BatchKind kind, const char* to) {
-        close_text_file(source_file);
-        source_file = nullptr;
         BatchOptions options = batch_options;
         options.kind = kind;
         if (kind == BatchKind::receive) {
@@ -572,7 +569,7 @@ int main(int argc, char** argv) {
                     m->cpu.median(), m->peak_kib);
     }
     std::printf("\nrecord length %d; NCOA INPUT %.1f MB, simulated NCOA OUTPUT %.1f MB, FORWARD %.1f MB\n",
-                job.record_length, static_cast<double>(fix_bytes) / 1e6, static_cast<double>(out_bytes) / 1e6,
+                send_job->job.record_length, static_cast<double>(fix_bytes) / 1e6, static_cast<double>(out_bytes) / 1e6,
                 static_cast<double>(forward_bytes) / 1e6);
     std::printf("presentations %ld, looks at the keyboard %ld\n\n", terminal.presents, terminal.terminal_looks);
 

@@ -5,10 +5,9 @@
 
 #include "batch/batch_job.h"
 #include "batch/batch_options.h"
-#include "platform/terminal/console.h"
 #include "platform/files/files.h"
+#include "platform/terminal/console.h"
 #include "platform/terminal/quiet_console.h"
-#include "screen/video.h"
 
 namespace {
 
@@ -24,29 +23,25 @@ struct ProgressLine {
     uint64_t drawn_ms = 0;
     bool started = false;
 };
-ProgressLine progress;
 
-void clear_progress() {
+void clear_progress(ProgressLine& progress) {
     if (!progress.shown) return;
     std::fprintf(stderr, "\r%*s\r", static_cast<int>(LINE_WIDTH), "");
     std::fflush(stderr);
     progress.shown = false;
 }
 
-// The passes write their count on the message line: "Records written = N",
-// "Analyzing SOURCE file... N", "Records processed = N".
-void watch_message(const std::string& message, uint64_t now_ms) {
-    const size_t digits = message.find_last_not_of("0123456789");
-    if (digits == std::string::npos || digits + 1 == message.size()) return;
+// The records a pass has handled so far, as its report gives them.
+void show_progress(ProgressLine& progress, int64_t count) {
+    const uint64_t now_ms = console_clock_ms();
     if (!progress.started) {
         progress.started = true;
         progress.started_ms = now_ms;
     }
     if (progress.shown && now_ms - progress.drawn_ms < MIN_MS_BETWEEN_LINES) return;
-    const long long count = std::stoll(message.substr(digits + 1));
     const uint64_t elapsed = now_ms - progress.started_ms;
     std::string line = std::string(progress.what) + ": " + std::to_string(count) + " records";
-    if (elapsed > 0) line += ", " + std::to_string(count * 1000 / static_cast<long long>(elapsed)) + "/s";
+    if (elapsed > 0) line += ", " + std::to_string(count * 1000 / static_cast<int64_t>(elapsed)) + "/s";
     if (progress.records > 0) line += ", " + std::to_string(count * 100 / progress.records) + "%";
     if (line.size() > LINE_WIDTH) line.resize(LINE_WIDTH);
     std::fprintf(stderr, "\r%-*s", static_cast<int>(LINE_WIDTH), line.c_str());
@@ -66,28 +61,30 @@ int run_batch_command(int argc, const char* const* argv) {
     const bool progress_wanted = !parse.options.quiet && standard_error_is_terminal();
     install_quiet_signal_handlers();
     init_drives_from_environment();
-    // Without a progress line the message line is not even read.
-    QuietConsole console(progress_wanted ? QuietConsole::Watcher(watch_message) : QuietConsole::Watcher());
+    // Nothing is drawn and no key comes; the looks at the keyboard act on
+    // the signals.
+    QuietConsole console;
     install_console_backend(&console);
-    init_video();
+    ProgressLine progress;
     BatchOutput output;
-    output.out = [](const std::string& line) {
-        clear_progress();
+    output.out = [&progress](const std::string& line) {
+        clear_progress(progress);
         std::fprintf(stdout, "%s\n", line.c_str());
     };
-    output.err = [](const std::string& line) {
-        clear_progress();
+    output.err = [&progress](const std::string& line) {
+        clear_progress(progress);
         std::fflush(stdout);
         std::fprintf(stderr, "%s\n", line.c_str());
     };
-    output.pass = [](const char* what, int64_t records) {
-        clear_progress();
+    output.pass = [&progress](const char* what, int64_t records) {
+        clear_progress(progress);
         progress = ProgressLine{};
         progress.what = what;
         progress.records = records;
     };
+    if (progress_wanted) output.progress = [&progress](int64_t count) { show_progress(progress, count); };
     const int status = run_batch_job(parse.options, output);
-    clear_progress();
+    clear_progress(progress);
     install_console_backend(nullptr);
     if (std::fflush(stdout) != 0 && status == BATCH_DONE) return BATCH_NOT_DONE;
     return status;

@@ -1,29 +1,8 @@
 #include "job/job.h"
 
-JobRecord job{};
-
-char target_drive = 'A';
-int16_t diskette_size = 0;
-char input_file_path[82] = {};
-int32_t diskettes_written = 0;
-TextFile* source_file = nullptr;
-TextFile* layout_file = nullptr;
-bool source_names_line = false;
-std::array<char, SOURCE_LINE_MAX> source_names{};
 int16_t hard_error_code = NO_HARD_ERROR;
 
-void reset_job() {
-    job = JobRecord{};
-    target_drive = 'A';
-    diskette_size = 0;
-    input_file_path[0] = '\0';
-    diskettes_written = 0;
-    source_file = nullptr;
-    layout_file = nullptr;
-    source_names_line = false;
-    source_names.fill('\0');
-    hard_error_code = NO_HARD_ERROR;
-}
+void reset_hard_error() { hard_error_code = NO_HARD_ERROR; }
 
 namespace {
 
@@ -37,25 +16,25 @@ constexpr bool table_in_role_order() {
 }
 static_assert(table_in_role_order(), "ROLE_TABLE is indexed by role number");
 
-bool used(int32_t role) { return job.field_number[static_cast<size_t>(role)] > 0; }
+bool used(const JobRecord& record, int32_t role) { return record.field_number[static_cast<size_t>(role)] > 0; }
 
 }  // namespace
 
-std::string missing_roles() {
+std::string missing_roles(const JobRecord& record) {
     std::string missing;
     const auto add = [&missing](const char* name) {
         if (!missing.empty()) missing += ", ";
         missing += name;
     };
-    if (!used(ROLE_LAST) && !used(ROLE_COMPANY)) add("Last or Company");
+    if (!used(record, ROLE_LAST) && !used(record, ROLE_COMPANY)) add("Last or Company");
     for (const int32_t role : {ROLE_DELIVERY, ROLE_CITY, ROLE_STATE, ROLE_ZIP}) {
         // "ZIP (-ZIP+4)" on the screen; the role's short name here.
-        if (!used(role)) add(role == ROLE_ZIP ? "ZIP" : ROLE_TABLE[static_cast<size_t>(role)].name);
+        if (!used(record, role)) add(role == ROLE_ZIP ? "ZIP" : ROLE_TABLE[static_cast<size_t>(role)].name);
     }
     return missing;
 }
 
-bool required_roles_present() { return missing_roles().empty(); }
+bool required_roles_present(const JobRecord& record) { return missing_roles(record).empty(); }
 
 void lay_out_record(JobRecord& record) {
     int32_t total = 0;
@@ -73,12 +52,4 @@ void lay_out_record(JobRecord& record) {
         }
     }
     record.record_length = total;
-}
-
-void close_job_files() {
-    close_text_file(source_file);
-    source_file = nullptr;
-    close_text_file(layout_file);
-    layout_file = nullptr;
-    close_all_text_files();
 }

@@ -1,13 +1,12 @@
-// The one job record that Send Data, Choose Fields, the Order Form and
-// Receive Data share, the table of the 25 address and return-code roles, and
-// the program-wide state that several screens read.
+// The job record that Send Data, Choose Fields, the Order Form and Receive
+// Data work on, the table of the 25 address and return-code roles, and the
+// critical-error handler's record of the last device error.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "platform/files/files.h"
 #include "text/source_line.h"
 
 // The program's name and version, as its title bar shows them.
@@ -109,19 +108,12 @@ struct JobRecord {
     int32_t record_number;                               // record shown on Choose Fields, from 1
 };
 
-// The one job of the run; all zero and empty at start.
-extern JobRecord job;
-
-// The job record and the program-wide state below as at program start. The
-// file handles are forgotten, not closed: their files belong to the caller.
-void reset_job();
-
 // A usable job has Last or Both or Company, Delivery Addr, City, State and ZIP
-// (on job.field_number).
-bool required_roles_present();
+// (on field_number).
+bool required_roles_present(const JobRecord& record);
 // The required roles the job lacks, by their Choose Fields names, for
 // example "Last or Company, City, ZIP"; empty when none is missing.
-std::string missing_roles();
+std::string missing_roles(const JobRecord& record);
 
 // Lays the used input roles end to end in role order: a used role's length is
 // the width of its SOURCE field (which may be 0), its position follows the
@@ -130,23 +122,11 @@ std::string missing_roles();
 // width 0.
 void lay_out_record(JobRecord& record);
 
-// ------------------------------------------------------ program-wide state
-
-extern char target_drive;          // drive of the NCOA INPUT file; below 'C' a diskette drive
-extern int16_t diskette_size;      // 0 "1.2M", 1 "1.4M", 2 "360K", 3 "720K"
-extern char input_file_path[82];   // the NCOA INPUT path as typed on Send Data
-extern int32_t diskettes_written;  // diskettes the NCOA INPUT file went to
-extern TextFile* source_file;      // null while closed
-extern TextFile* layout_file;      // null while closed
-// At a shut-down: the SOURCE and layout files closed, and every output a
-// pass left open closed with its whole lines.
-void close_job_files();
-// Send Data's SOURCE file starts with a line of field names (its text as
-// read, terminated, cleaned of control bytes), which Choose Fields shows.
-extern bool source_names_line;
-extern std::array<char, SOURCE_LINE_MAX> source_names;
+// -------------------------------------------------------- device errors
 
 // The critical-error handler's record of the last device error; callers store
 // NO_HARD_ERROR before a disk operation and read it afterwards.
 extern int16_t hard_error_code;
 constexpr int16_t NO_HARD_ERROR = 13;
+// As at program start: no device error.
+void reset_hard_error();

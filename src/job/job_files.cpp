@@ -1,6 +1,9 @@
 #include "job/job_files.h"
 
 #include <cstdio>
+#include <cstring>
+
+#include "text/text_ops.h"
 
 void job_file_path(char* out, size_t out_size, const PathParts& source, const char* extension) {
     join_path(out, out_size, source.drive, source.dir, source.name, extension);
@@ -17,3 +20,12 @@ void numbered_path(char* out, size_t out_size, const char* path, int32_t number)
 bool is_diskette_drive(char drive) { return drive == 'A' || drive == 'B'; }
 
 bool same_file_or_name(const char* path_a, const char* path_b) { return same_file(path_a, path_b); }
+
+SourcePathFault accept_source_path(const char* typed, char* out, size_t out_size, size_t width) {
+    if (typed[0] == '\0') return SourcePathFault::empty;
+    char full[80];
+    if (!full_path(typed, full, sizeof full) || std::strlen(full) > width) return SourcePathFault::invalid;
+    lower_case_ascii(full);
+    std::snprintf(out, out_size, "%s", full);
+    return SourcePathFault::none;
+}

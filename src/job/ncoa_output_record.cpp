@@ -27,17 +27,9 @@ void load_columns(NcoaOutputRecord& record, std::string_view line, size_t end) {
 
 }  // namespace
 
-void load_ncoa_output_line(NcoaOutputRecord& record, std::string_view line) {
+void load_ncoa_output_record(NcoaOutputRecord& record, std::string_view line) {
     size_t end = std::min<size_t>(line.size(), NCOA_OUTPUT_RECORD_LENGTH);
     if (end > 0 && line[end - 1] == '\n') --end;
-    load_columns(record, line, end);
-}
-
-void load_ncoa_output_record(NcoaOutputRecord& record, std::string_view line) {
-    const size_t length = std::min<size_t>(line.size(), NCOA_OUTPUT_RECORD_LENGTH);
-    // An empty line may have no bytes to point at.
-    const auto* feed = length > 0 ? static_cast<const char*>(std::memchr(line.data(), '\n', length)) : nullptr;
-    const size_t end = feed != nullptr ? static_cast<size_t>(feed - line.data()) : length;
     load_columns(record, line, end);
 }
 

@@ -92,13 +92,11 @@ struct NcoaOutputRecord {
     std::array<char, NCOA_OUTPUT_RECORD_LENGTH + 1> text;
 };
 
-// The record from a line as read (its line feed, if any, ends it): columns
-// past its end and bytes outside 0x20 to 0x7E (which no field may hold, and
-// a terminator would cut a field short) read as blanks.
+// The record from a line as the file layer reads it, in which a line feed
+// can only be the last byte (nothing is searched): columns past its end and
+// bytes outside 0x20 to 0x7E (which no field may hold, and a terminator
+// would cut a field short) read as blanks.
 void load_ncoa_output_record(NcoaOutputRecord& record, std::string_view line);
-// The same for a line as the file layer reads it, in which a line feed can
-// only be the last byte: nothing is searched.
-void load_ncoa_output_line(NcoaOutputRecord& record, std::string_view line);
 
 // The character at a 1-based column.
 char ncoa_column(const NcoaOutputRecord& record, int column);

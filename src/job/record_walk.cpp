@@ -4,15 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-void first_name_value(char* text) { first_name_length(text, std::strlen(text)); }
-
-size_t first_name_length(char* text, size_t length) {
-    const size_t cut = first_name_cut(text, length);
-    text[cut] = '\0';
-    return cut;
-}
-
-size_t first_name_cut(const char* text, size_t length) {
+size_t first_name_value(const char* text, size_t length) {
     const std::string_view value(text, length);
     size_t cut = value.find('&');
     if (cut == std::string_view::npos) cut = value.find(" and ");
@@ -20,6 +12,6 @@ size_t first_name_cut(const char* text, size_t length) {
 }
 
 size_t sent_value_length(const char* text, size_t length, bool holds_first) {
-    if (holds_first) length = first_name_cut(text, length);
+    if (holds_first) length = first_name_value(text, length);
     return std::min<size_t>(length, FIELD_TEXT_MAX);
 }

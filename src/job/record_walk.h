@@ -12,15 +12,11 @@
 #include "text/letters.h"
 #include "text/source_line.h"
 
-// Cuts a First value before "&", else before " and " (lower case, a blank on
-// each side): "John & Mary" gives "John " (the blank stays), "John and Mary"
-// gives "John".
-void first_name_value(char* text);
-
-// The same on a text of known length; the length after the cut.
-size_t first_name_length(char* text, size_t length);
-// Where that cut falls in length characters at text, which stay as they are.
-size_t first_name_cut(const char* text, size_t length);
+// The length of the First value in length characters at text, which stay as
+// they are: cut before "&", else before " and " (lower case, a blank on
+// each side). "John & Mary" gives "John " (the blank stays), "John and
+// Mary" gives "John".
+size_t first_name_value(const char* text, size_t length);
 
 // How much of a field's length characters at text Send Data put into the
 // NCOA INPUT record: cut as First when the field holds the First role, then
@@ -58,7 +54,7 @@ int16_t walk_record_fields(const char* line, size_t length, LineEncoding encodin
                 used += form.size();
             }
         }
-        if (i == first_field) text_length = first_name_cut(text, text_length);
+        if (i == first_field) text_length = first_name_value(text, text_length);
         take(i, text, text_length);
     }
     return found;

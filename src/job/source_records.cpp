@@ -1,17 +1,15 @@
 #include "job/source_records.h"
 
 #include <array>
-#include <cstdio>
 #include <vector>
 
-#include "job/job.h"
 #include "job/pass_pipeline.h"
 #include "platform/files/files.h"
 #include "text/letters.h"
 #include "text/source_line.h"
 
-int take_source_record(std::string_view* lines) {
-    const SourceRead read = read_source_line_view(source_file, lines[0]);
+int take_source_record(TextFile* file, std::string_view* lines) {
+    const SourceRead read = read_source_line_view(file, lines[0]);
     if (read == SourceRead::end) return SOURCE_DATA_ENDED;
     if (!is_source_record(lines[0])) return SOURCE_NOT_A_RECORD;
     if (read == SourceRead::too_long) return SOURCE_LINE_TOO_LONG;
@@ -26,15 +24,6 @@ long lines_after_the_end(TextFile* file) {
         if (length > 0 && line[0] != '\n') ++lines;
     }
     return lines;
-}
-
-std::string data_end_message(long line_number, bool empty_line, long lines_after) {
-    if (lines_after == 0) return {};
-    // Short enough for the message line with numbers of seven digits.
-    char message[160];
-    std::snprintf(message, sizeof message, "SOURCE line %ld is %s: %ld line%s after it left out | Hit any key",
-                  line_number, empty_line ? "empty" : "no record", lines_after, lines_after == 1 ? "" : "s");
-    return message;
 }
 
 namespace {

@@ -17,18 +17,13 @@ constexpr int SOURCE_DATA_ENDED = 1;     // the file ended
 constexpr int SOURCE_LINE_TOO_LONG = 2;  // the next line is longer than a record may be
 constexpr int SOURCE_NOT_A_RECORD = 3;   // a line that is no record ends the data
 
-// The next record of source_file into lines[0], valid until the next read
-// of the file; TAKE_OK, or why there is none.
-int take_source_record(std::string_view* lines);
+// The next record of file into lines[0], valid until the next read of the
+// file; TAKE_OK, or why there is none.
+int take_source_record(TextFile* file, std::string_view* lines);
 
 // After SOURCE_NOT_A_RECORD: how many of the lines after the one that ended
 // the data hold more than a line end, read on to the file's end.
 long lines_after_the_end(TextFile* file);
-// The message that names the line ending the data (empty_line: it was
-// empty, else it began with a control character, which makes it no record)
-// when lines follow it; empty when none do. line_number counts from 1, a
-// line of names included.
-std::string data_end_message(long line_number, bool empty_line, long lines_after);
 
 // Whether a SOURCE file's first line holds field names, judged by it and the
 // line after it (both as read): in some field where the second line holds a
@@ -37,9 +32,6 @@ std::string data_end_message(long line_number, bool empty_line, long lines_after
 // digit (blanks before it aside). A real first record almost always has a
 // house number or a ZIP code, so it is not taken for names.
 bool is_names_line(std::string_view first, std::string_view second);
-
-// What both screens say when a SOURCE file starts with a line of names.
-constexpr const char* NAMES_LINE_MESSAGE = "SOURCE line 1 holds field names, not a record | Hit any key";
 
 // The first two lines of a SOURCE file, read from its start, and whether
 // the first holds field names (is_names_line). Each line as read_source_line

@@ -254,16 +254,7 @@ bool last_name_sent(const SourceLine& line, const FieldSpan& span, bool holds_fi
 
 ForwardBuild build_forward_record(const SourceLine& line, const NcoaOutputRecord& record, bool bad,
                                   const ReceiveJob& receive, const JobRecord& layout, int16_t case_choice,
-                                  std::string& out, LastNameTexts& compared) {
-    ForwardLine built;
-    const ForwardBuild result = build_forward_line(line, record, bad, receive, layout, case_choice, built, compared);
-    out.assign(built.text());
-    return result;
-}
-
-ForwardBuild build_forward_line(const SourceLine& line, const NcoaOutputRecord& record, bool bad,
-                                const ReceiveJob& receive, const JobRecord& layout, int16_t case_choice,
-                                ForwardLine& line_out, LastNameTexts& compared) {
+                                  ForwardLine& line_out, LastNameTexts& compared) {
     line_out.used = 0;
     const int count = std::clamp<int>(layout.source_field_count, 0, MAX_SOURCE_FIELDS);
     const FieldRoles& roles = field_roles(receive, count);

@@ -37,17 +37,6 @@ enum class ForwardBuild {
     last_name_mismatch,  // compared holds the two texts; nothing to write
 };
 
-// The FORWARD line of one SOURCE line and its NCOA OUTPUT record, built
-// whole in out (cleared first, its room kept from call to call). bad: the
-// verdict of is_bad_address. layout: source_field_count and the LAST
-// name's position and length. case_choice: CASE_MIXED or CASE_UPPER, in the
-// line's own encoding. Fields past source_field_count are carried as split;
-// missing fields up to it are empty. A value between quotes has each quote
-// in it doubled, so that a spreadsheet reads the same value back.
-ForwardBuild build_forward_record(const SourceLine& line, const NcoaOutputRecord& record, bool bad,
-                                  const ReceiveJob& receive, const JobRecord& layout, int16_t case_choice,
-                                  std::string& out, LastNameTexts& compared);
-
 // Where the reading builds its FORWARD lines: the room stays from record to
 // record and grows only for a longer line than any before.
 struct ForwardLine {
@@ -64,8 +53,14 @@ struct ForwardLine {
     std::string_view text() const { return {room.data(), used}; }
 };
 
-// The same line built in out (its text() holds it, line feed included),
-// without a copy; out.text() is empty after a mismatch.
-ForwardBuild build_forward_line(const SourceLine& line, const NcoaOutputRecord& record, bool bad,
-                                const ReceiveJob& receive, const JobRecord& layout, int16_t case_choice,
-                                ForwardLine& out, LastNameTexts& compared);
+// The FORWARD line of one SOURCE line and its NCOA OUTPUT record, built
+// whole in out (its text() holds it, line feed included; its room kept from
+// call to call), empty after a mismatch. bad: the verdict of is_bad_address.
+// layout: source_field_count and the LAST name's position and length.
+// case_choice: CASE_MIXED or CASE_UPPER, in the line's own encoding. Fields
+// past source_field_count are carried as split; missing fields up to it are
+// empty. A value between quotes has each quote in it doubled, so that a
+// spreadsheet reads the same value back.
+ForwardBuild build_forward_record(const SourceLine& line, const NcoaOutputRecord& record, bool bad,
+                                  const ReceiveJob& receive, const JobRecord& layout, int16_t case_choice,
+                                  ForwardLine& out, LastNameTexts& compared);

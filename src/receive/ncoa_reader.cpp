@@ -10,167 +10,179 @@
 #include "job/job_files.h"
 #include "job/pass_pipeline.h"
 #include "job/pass_progress.h"
-#include "platform/terminal/console.h"
 #include "platform/files/files.h"
+#include "platform/terminal/console.h"
 #include "receive/reading_files.h"
 #include "receive/reading_records.h"
 #include "receive/reading_rules.h"
 #include "receive/reading_summary.h"
-#include "receive/receive_state.h"
-#include "screen/reports.h"
-#include "screen/widgets.h"
 #include "text/source_line.h"
 
 namespace {
-
-constexpr size_t MESSAGE_SIZE = 320;
-
-// ------------------------------------------------------------ reading state
-
-// The two texts of a failed LAST name check.
-LastNameTexts compared;
-// The summary of the reading, and why it ended.
-ReadingSummary summary;
-// This reading's record lines handed to the FORWARD file, and those of them
-// on disk once it ended (none when a write failed).
-int32_t lines_handed = 0;
-int32_t lines_written = 0;
-
-// ---------------------------------------------------------------- messages
-
-void report_mismatch(const LastNameTexts& texts) {
-    show_message_wait("Data in NCOA OUTPUT file does not match SOURCE file | Hit any key");
-    char message[MESSAGE_SIZE];
-    std::snprintf(message, sizeof message, "Record %ld: %s/%s | Hit any key", static_cast<long>(records_processed),
-                  texts.source.data(), texts.ncoa.data());
-    show_message_wait(message);
-}
-
-void report_ncoa_read_error() { show_message_wait("Error in reading NCOA OUTPUT file | Hit any key"); }
-
-// ----------------------------------------------------------------- summary
-
-void start_summary(int16_t record_choice, int16_t case_choice) {
-    start_reading_summary(summary, std::time(nullptr));
-    std::snprintf(summary.source_path, sizeof summary.source_path, "%s", receive_source_path);
-    job_file_path(summary.layout_path, sizeof summary.layout_path, receive_source_parts, LAYOUT_EXTENSION);
-    std::snprintf(summary.forward_path, sizeof summary.forward_path, "%s", forward_path);
-    // The first file was opened by the screen, whatever its extension.
-    std::snprintf(summary.first_volume, sizeof summary.first_volume, "%s", output_path);
-    std::snprintf(summary.last_volume, sizeof summary.last_volume, "%s", output_path);
-    summary.volumes = 1;
-    summary.record_choice = record_choice;
-    summary.case_choice = case_choice;
-    summary.layout_records = receive_job.record_count;
-    summary.end = ReadingEnd::all_records;
-}
-
-// Beside the SOURCE file, never over a file the reading needs or holds or the
-// FORWARD file; false when it cannot be written.
-bool write_summary_file(char* path, size_t path_size) {
-    summary.ended = std::time(nullptr);
-    summary.handled = records_processed;
-    summary.written = lines_written;
-    summary.passed_over = records_processed - lines_handed;
-    job_file_path(path, path_size, receive_source_parts, SUMMARY_EXTENSION);
-    if (reading_needs_file(path) || same_file_or_name(path, forward_path)) return false;
-    return write_reading_summary(summary, path);
-}
-
-// ------------------------------------------------------------------ records
 
 // Why the reading took no more records (the pipeline's reasons).
 constexpr int VOLUME_ENDED = 1;
 constexpr int SOURCE_ENDED = 2;
 constexpr int SOURCE_TOO_LONG = 3;
 
+// One reading while it runs: its job, its report, and what it has written.
+struct Reading {
+    ReadingJob& job;
+    PassReport& report;
+    ReadingSummary& summary = job.summary;
+    // This reading's record lines handed to the FORWARD file, and those of
+    // them on disk once it ended (none when a write failed).
+    int32_t lines_handed = 0;
+    int32_t lines_written = 0;
+    bool write_failed = false;
+
+    Answer tell(NoticeKind kind, const char* path = nullptr) {
+        Notice notice{kind};
+        if (path != nullptr) notice.path = path;
+        return report.tell(notice);
+    }
+};
+
+// ---------------------------------------------------------------- messages
+
+void report_mismatch(Reading& reading, const LastNameTexts& texts) {
+    reading.tell(NoticeKind::last_name_mismatch);
+    Notice notice{NoticeKind::mismatch_texts, reading.job.records_processed};
+    notice.text = texts.source.data();
+    notice.other = texts.ncoa.data();
+    reading.report.tell(notice);
+}
+
+// ----------------------------------------------------------------- summary
+
+void start_summary(Reading& reading) {
+    const ReadingJob& job = reading.job;
+    ReadingSummary& summary = reading.summary;
+    start_reading_summary(summary, std::time(nullptr));
+    std::snprintf(summary.source_path, sizeof summary.source_path, "%s", job.receive_source_path);
+    job_file_path(summary.layout_path, sizeof summary.layout_path, job.receive_source_parts, LAYOUT_EXTENSION);
+    std::snprintf(summary.forward_path, sizeof summary.forward_path, "%s", job.forward_path);
+    // The first file was opened by the screen, whatever its extension.
+    std::snprintf(summary.first_volume, sizeof summary.first_volume, "%s", job.output_path);
+    std::snprintf(summary.last_volume, sizeof summary.last_volume, "%s", job.output_path);
+    summary.volumes = 1;
+    summary.record_choice = job.record_choice;
+    summary.case_choice = job.case_choice;
+    summary.layout_records = job.receive_job.record_count;
+    summary.end = ReadingEnd::all_records;
+}
+
+// Beside the SOURCE file, never over a file the reading needs or holds or the
+// FORWARD file; false when it cannot be written.
+bool write_summary_file(Reading& reading, char* path, size_t path_size) {
+    ReadingSummary& summary = reading.summary;
+    const ReadingJob& job = reading.job;
+    summary.ended = std::time(nullptr);
+    summary.handled = job.records_processed;
+    summary.written = reading.lines_written;
+    summary.passed_over = job.records_processed - reading.lines_handed;
+    job_file_path(path, path_size, job.receive_source_parts, SUMMARY_EXTENSION);
+    if (reading_needs_file(job, path) || same_file_or_name(path, job.forward_path)) return false;
+    return write_reading_summary(summary, path);
+}
+
+// ------------------------------------------------------------------ records
+
 // The next NCOA OUTPUT line and the SOURCE line it answers; the end of the
 // volume is met first.
-int take_reading_record(std::string_view* lines) {
-    lines[0] = read_text_line_view(ncoa_output_file, NCOA_LINE_LIMIT);
+int take_reading_record(ReadingJob& job, std::string_view* lines) {
+    lines[0] = read_text_line_view(job.ncoa_output_file, NCOA_LINE_LIMIT);
     if (lines[0].empty()) return VOLUME_ENDED;
-    const SourceRead read = read_source_line_view(source_file, lines[1]);
+    const SourceRead read = read_source_line_view(job.source_file, lines[1]);
     if (read == SourceRead::end) return SOURCE_ENDED;
     if (read == SourceRead::too_long) return SOURCE_TOO_LONG;
     return TAKE_OK;
 }
 
 // One record in order on the main thread; false when the reading ends at it.
-bool handle_record(ReadingRecords& records, const PassBatch& batch, size_t i, bool& write_failed) {
+bool handle_record(Reading& reading, ReadingRecords& records, const PassBatch& batch, size_t i) {
+    ReadingJob& job = reading.job;
+    ReadingSummary& summary = reading.summary;
     const BuiltRecord& record = records.record(batch, i);
     if (record.outcome == RecordOutcome::last_name_mismatch) {
-        compared = records.mismatch_texts(batch, i);
+        const LastNameTexts compared = records.mismatch_texts(batch, i);
         summary.end = ReadingEnd::last_name_mismatch;
         std::snprintf(summary.source_text, sizeof summary.source_text, "%s", compared.source.data());
         std::snprintf(summary.ncoa_text, sizeof summary.ncoa_text, "%s", compared.ncoa.data());
-        report_mismatch(compared);
+        report_mismatch(reading, compared);
         return false;
     }
     if (record.outcome == RecordOutcome::line) {
         const std::string_view line = records.line(batch, i);
         // Its values are cleaned of control bytes: the only line feed ends it.
-        if (!write_line(forward_file, line.substr(0, line.size() - 1))) {
-            write_failed = true;
+        if (!write_line(job.forward_file, line.substr(0, line.size() - 1))) {
+            reading.write_failed = true;
             return false;
         }
-        ++lines_handed;
+        ++reading.lines_handed;
         count_pass_record();
     }
-    ++records_processed;
+    ++job.records_processed;
     count_reading_answer(summary, record.answer);
-    show_progress_message("Records processed = ", records_processed);
-    if (!key_ready()) return true;
-    read_key();
+    reading.report.progress(job.records_processed);
+    if (!reading.report.stop_asked()) return true;
     summary.end = ReadingEnd::key_pressed;
     return false;
 }
 
 // After the records before it: why the records stopped. True when the
 // next volume is open and the reading goes on.
-bool reading_goes_on(int end) {
+bool reading_goes_on(Reading& reading, int end) {
+    ReadingJob& job = reading.job;
+    ReadingSummary& summary = reading.summary;
     switch (end) {
         case VOLUME_ENDED:
-            if (text_file_error(ncoa_output_file)) {
-                report_ncoa_read_error();
+            if (text_file_error(job.ncoa_output_file)) {
+                reading.tell(NoticeKind::ncoa_read_error, job.output_path);
                 summary.end = ReadingEnd::ncoa_read_failed;
                 return false;
             }
-            return open_next_volume();
+            return open_next_volume(job, reading.report);
         case SOURCE_ENDED:
             summary.end = ReadingEnd::source_ended;
-            if (text_file_error(source_file)) {
-                report_source_read_error();
+            if (text_file_error(job.source_file)) {
+                reading.tell(NoticeKind::source_read_error, job.receive_source_path);
                 summary.end = ReadingEnd::source_read_failed;
             }
             return false;
-        case SOURCE_TOO_LONG:
+        case SOURCE_TOO_LONG: {
             // Cut, its fields would be lost or misplaced in the FORWARD file.
-            report_long_source_record(static_cast<long>(records_processed) + 1);
+            Notice notice{NoticeKind::source_record_too_long, static_cast<long>(job.records_processed) + 1};
+            notice.path = job.receive_source_path;
+            reading.report.tell(notice);
             summary.end = ReadingEnd::source_too_long;
             return false;
+        }
         default:
             return false;
     }
 }
 
 // Every record of the layout file through the pipeline, volume after volume.
-void read_records(int16_t record_choice, int16_t case_choice, bool& write_failed) {
-    const ProgressScope progress;
-    ReadingRecords records{record_choice, case_choice};
+void read_records(Reading& reading) {
+    ReadingJob& job = reading.job;
+    const PassScope scope(reading.report, PassStage::reading, job.receive_job.record_count);
+    ReadingRecords records{job.record_choice, job.case_choice, job.receive_job, job.job};
     PassSteps steps;
     steps.lines_per_record = 2;
     steps.records_per_part = READING_PART_RECORDS;
-    steps.take = take_reading_record;
+    steps.take = [&job](std::string_view* lines) { return take_reading_record(job, lines); };
     steps.build = [&records](const PassBatch& batch, size_t part, size_t first, size_t last, unsigned member) {
         records.build(batch, part, first, last, member);
     };
-    steps.handle = [&records, &write_failed](const PassBatch& batch, size_t i) {
-        return handle_record(records, batch, i, write_failed);
+    steps.handle = [&reading, &records](const PassBatch& batch, size_t i) {
+        return handle_record(reading, records, batch, i);
     };
     // A volume's end is met once the records before it are handled; the
     // reading goes on from the next volume.
-    while (records_processed < receive_job.record_count &&
-           reading_goes_on(run_pass_pipeline(steps, receive_job.record_count - records_processed))) {
+    while (job.records_processed < job.receive_job.record_count &&
+           reading_goes_on(reading,
+                           run_pass_pipeline(steps, job.receive_job.record_count - job.records_processed))) {
     }
 }
 
@@ -182,34 +194,33 @@ constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 // with the line of field names, unchanged, so that its columns keep their
 // names. The SOURCE file is then at its first record. False when the
 // reading cannot go on.
-bool begin_forward_file(bool& write_failed) {
-    if (receive_names_line) {
+bool begin_forward_file(Reading& reading) {
+    ReadingJob& job = reading.job;
+    if (job.receive_names_line) {
         // The screen read the line and rewound the file: past it again.
         char line[SOURCE_LINE_MAX];
-        if (read_source_line(source_file, line) == SourceRead::end) {
-            report_source_read_error();
-            summary.end = ReadingEnd::source_read_failed;
+        if (read_source_line(job.source_file, line) == SourceRead::end) {
+            reading.tell(NoticeKind::source_read_error, job.receive_source_path);
+            reading.summary.end = ReadingEnd::source_read_failed;
             return false;
         }
     }
-    if (text_file_had_mark(source_file)) write_failed = !write_text(forward_file, BYTE_ORDER_MARK);
-    if (receive_names_line && !write_failed) {
-        std::string_view names = receive_names;
+    if (text_file_had_mark(job.source_file)) reading.write_failed = !write_text(job.forward_file, BYTE_ORDER_MARK);
+    if (job.receive_names_line && !reading.write_failed) {
+        std::string_view names = job.receive_names;
         if (!names.empty() && names.back() == '\n') names.remove_suffix(1);
-        write_failed = !write_line(forward_file, names);
+        reading.write_failed = !write_line(job.forward_file, names);
     }
-    return !write_failed;
+    return !reading.write_failed;
 }
 
-void start_reading(int16_t record_choice, int16_t case_choice) {
-    volume_number = 1;
-    current_disk_box.value = volume_number;
-    if (is_diskette_drive(drive_letter)) draw_number_box(current_disk_box);
-    records_processed = 0;
-    lines_handed = 0;
-    lines_written = 0;
-    start_summary(record_choice, case_choice);
-    begin_pass_output(forward_path);
+void start_reading(Reading& reading) {
+    ReadingJob& job = reading.job;
+    job.volume_number = 1;
+    reading.report.count(Count::volume, job.volume_number, is_diskette_drive(job.drive_letter));
+    job.records_processed = 0;
+    start_summary(reading);
+    begin_pass_output(job.forward_path);
 }
 
 // The reading's files closed, the FORWARD file put in its place, or, after a
@@ -217,115 +228,111 @@ void start_reading(int16_t record_choice, int16_t case_choice) {
 // signal ends the reading, which the program's last line says. Nothing here
 // waits for the user, so that a signal's way out takes it too. The summary
 // file's path into summary_path; false when it could not be written.
-bool end_reading(bool write_failed, bool cut_short, char* summary_path, size_t path_size) {
-    close_text_file(source_file);
-    source_file = nullptr;
-    close_text_file(ncoa_output_file);
-    ncoa_output_file = nullptr;
+bool end_reading(Reading& reading, bool cut_short, char* summary_path, size_t path_size) {
+    ReadingJob& job = reading.job;
+    ReadingSummary& summary = reading.summary;
+    close_text_file(job.source_file);
+    job.source_file = nullptr;
+    close_text_file(job.ncoa_output_file);
+    job.ncoa_output_file = nullptr;
     // The close hands the last lines to the disk and renames the file over
     // the FORWARD file; on a failure the temporary file is removed.
-    if (write_failed) {
-        discard_text_file(forward_file);
+    bool failed = reading.write_failed;
+    if (failed) {
+        discard_text_file(job.forward_file);
     } else {
-        write_failed = !close_text_file(forward_file);
+        failed = !close_text_file(job.forward_file);
     }
-    forward_file = nullptr;
-    lines_written = write_failed ? 0 : lines_handed;
-    if (write_failed) {
+    job.forward_file = nullptr;
+    reading.lines_written = failed ? 0 : reading.lines_handed;
+    if (failed) {
         uint64_t size = 0;
-        summary.forward = file_size(forward_path, size) ? ForwardOnDisk::earlier_kept : ForwardOnDisk::none;
+        summary.forward = file_size(job.forward_path, size) ? ForwardOnDisk::earlier_kept : ForwardOnDisk::none;
         if (summary.end != ReadingEnd::stopped_by_signal) summary.end = ReadingEnd::write_failed;
         keep_earlier_output();
     } else if (!cut_short) {
         finish_pass_output();
     }
-    return write_summary_file(summary_path, path_size);
+    return write_summary_file(reading, summary_path, path_size);
 }
 
 // What the user is told once the reading is over.
-void tell_the_end(const char* summary_path, bool summary_written) {
-    if (summary.forward != ForwardOnDisk::this_reading) {
-        report_write_error();
-        char message[MESSAGE_SIZE];
-        if (summary.forward == ForwardOnDisk::earlier_kept) {
-            std::snprintf(message, sizeof message, "FORWARD file \"%s\" kept as it was | Hit any key", forward_path);
-        } else {
-            std::snprintf(message, sizeof message, "No FORWARD file \"%s\" made | Hit any key", forward_path);
-        }
-        show_message_wait(message);
+void tell_the_end(Reading& reading, const char* summary_path, bool summary_written) {
+    const ReadingJob& job = reading.job;
+    if (reading.summary.forward != ForwardOnDisk::this_reading) {
+        reading.tell(NoticeKind::write_error, job.forward_path);
+        reading.tell(reading.summary.forward == ForwardOnDisk::earlier_kept ? NoticeKind::forward_kept
+                                                                            : NoticeKind::forward_not_made,
+                     job.forward_path);
     }
-    char message[MESSAGE_SIZE];
-    std::snprintf(message, sizeof message, "Records processed = %ld | Hit any key",
-                  static_cast<long>(records_processed));
-    show_message_wait(message);
-    if (!summary_written) {
-        std::snprintf(message, sizeof message, "Couldn't write summary \"%s\" | Hit any key", summary_path);
-        show_message_wait(message);
-    }
+    reading.report.tell(Notice{NoticeKind::records_processed, job.records_processed});
+    if (!summary_written) reading.tell(NoticeKind::summary_not_written, summary_path);
 }
 
 }  // namespace
 
-bool open_next_volume() {
-    close_text_file(ncoa_output_file);
-    ncoa_output_file = nullptr;
-    ++volume_number;
-    current_disk_box.value = volume_number;
-    const bool diskette = is_diskette_drive(drive_letter);
+bool open_first_volume(ReadingJob& reading, PassReport& report) {
+    close_text_file(reading.ncoa_output_file);
+    reading.ncoa_output_file = nullptr;
+    return open_output_volume(reading, report);
+}
+
+bool open_next_volume(ReadingJob& job, PassReport& report) {
+    close_text_file(job.ncoa_output_file);
+    job.ncoa_output_file = nullptr;
+    ++job.volume_number;
+    report.count(Count::volume, job.volume_number, false);
+    const bool diskette = is_diskette_drive(job.drive_letter);
     for (;;) {
         if (diskette) {
-            char prompt[48];
-            std::snprintf(prompt, sizeof prompt, "Insert disk %03d, hit ENTER", static_cast<int>(volume_number));
-            if (show_message_wait(prompt) == KEY_ESC) {
-                summary.end = ReadingEnd::escape_at_prompt;
-                summary.end_volume = volume_number;
+            if (report.ask(Notice{NoticeKind::insert_disk, job.volume_number}) == Answer::leave) {
+                job.summary.end = ReadingEnd::escape_at_prompt;
+                job.summary.end_volume = job.volume_number;
                 return false;
             }
-            draw_number_box(current_disk_box);
+            report.count(Count::volume, job.volume_number, true);
         }
-        char numbered[sizeof output_path];
-        numbered_output_path(numbered, sizeof numbered, volume_number);
-        std::snprintf(output_path, sizeof output_path, "%s", numbered);
-        if (open_output_volume()) {
-            show_message("Working...");
-            ++summary.volumes;
-            std::snprintf(summary.last_volume, sizeof summary.last_volume, "%s", output_path);
+        char numbered[OUTPUT_PATH_SIZE];
+        numbered_output_path(job, numbered, sizeof numbered, job.volume_number);
+        std::snprintf(job.output_path, sizeof job.output_path, "%s", numbered);
+        if (open_output_volume(job, report)) {
+            report.note(Notice{NoticeKind::working});
+            ++job.summary.volumes;
+            std::snprintf(job.summary.last_volume, sizeof job.summary.last_volume, "%s", job.output_path);
             return true;
         }
         if (!diskette) {
-            summary.end = ReadingEnd::volume_not_opened;
-            summary.end_volume = volume_number;
-            std::snprintf(summary.end_path, sizeof summary.end_path, "%s", output_path);
+            job.summary.end = ReadingEnd::volume_not_opened;
+            job.summary.end_volume = job.volume_number;
+            std::snprintf(job.summary.end_path, sizeof job.summary.end_path, "%s", job.output_path);
             return false;
         }
     }
 }
 
-int32_t receive_records(int16_t record_choice, int16_t case_choice) {
-    start_reading(record_choice, case_choice);
-    bool write_failed = false;
+int32_t receive_records(ReadingJob& job, PassReport& report) {
+    Reading reading{job, report};
+    start_reading(reading);
     char summary_path[SUMMARY_PATH_SIZE];
     try {
-        if (begin_forward_file(write_failed)) read_records(record_choice, case_choice, write_failed);
+        if (begin_forward_file(reading)) read_records(reading);
     } catch (const ProgramShutdown&) {
         // A signal ends the reading here: what it wrote is put in place and
         // the summary says why, before the program leaves.
-        summary.end = ReadingEnd::stopped_by_signal;
-        std::snprintf(summary.signal_name, sizeof summary.signal_name, "%s", shutdown_signal_name());
-        end_reading(write_failed, true, summary_path, sizeof summary_path);
+        reading.summary.end = ReadingEnd::stopped_by_signal;
+        std::snprintf(reading.summary.signal_name, sizeof reading.summary.signal_name, "%s", shutdown_signal_name());
+        end_reading(reading, true, summary_path, sizeof summary_path);
         throw;
     }
-    const bool summary_written = end_reading(write_failed, false, summary_path, sizeof summary_path);
-    tell_the_end(summary_path, summary_written);
+    const bool summary_written = end_reading(reading, false, summary_path, sizeof summary_path);
+    tell_the_end(reading, summary_path, summary_written);
     end_pass_output();
-    return records_processed;
+    return job.records_processed;
 }
 
-const ReadingSummary& last_reading_summary() { return summary; }
-
-void reset_receive_reading() {
-    compared = LastNameTexts{};
-    lines_handed = 0;
-    lines_written = 0;
-    summary = ReadingSummary{};
+bool read_ncoa_output(ReadingJob& reading, PassReport& report) {
+    // Checked against every file the reading needs, now that they are known.
+    if (!open_forward_file(reading, report)) return false;
+    receive_records(reading, report);
+    return true;
 }

@@ -6,21 +6,25 @@
 
 #include <cstdint>
 
-#include "receive/reading_summary.h"
+#include "job/pass_report.h"
+#include "receive/reading_job.h"
+
+// reading.output_path opened as the first NCOA OUTPUT file; false after the
+// notice saying why not.
+bool open_first_volume(ReadingJob& reading, PassReport& report);
 
 // Closes the NCOA OUTPUT file and opens the next numbered one, asking for
 // its diskette on drives A and B (again when it cannot be opened); false
 // when the user ends the reading (ESC) or, on other drives, the file cannot
 // be opened.
-bool open_next_volume();
+bool open_next_volume(ReadingJob& reading, PassReport& report);
 
-// One reading, from the first NCOA OUTPUT file already open; ends with its
-// final message and with the SOURCE, FORWARD and NCOA OUTPUT files closed.
-// Returns the records processed.
-int32_t receive_records(int16_t record_choice, int16_t case_choice);
+// The reading, from the first NCOA OUTPUT file already open, with the job's
+// choices: the FORWARD file made (false, with nothing read, when it cannot
+// be), every record handled, the summary written into reading.summary and
+// beside the SOURCE file; it ends with its final notice and with the
+// SOURCE, FORWARD and NCOA OUTPUT files closed.
+bool read_ncoa_output(ReadingJob& reading, PassReport& report);
 
-// The summary of the last reading, as its file has it.
-const ReadingSummary& last_reading_summary();
-
-// The reading's buffers as at program start.
-void reset_receive_reading();
+// The reading itself, once the FORWARD file is open: the records processed.
+int32_t receive_records(ReadingJob& reading, PassReport& report);

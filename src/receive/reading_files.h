@@ -1,27 +1,30 @@
 // The files a reading writes beside those it reads: the FORWARD file, made
 // when a reading starts as a temporary file beside it and put in its place
-// when the reading ends, and the reading's summary. Neither is ever written
-// over a file the reading needs or holds.
+// when the reading ends, and the NCOA OUTPUT files it reads. Neither is ever
+// written over a file the reading needs or holds.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "job/pass_report.h"
+#include "receive/reading_job.h"
+
 // Whether path is a file the reading needs or holds (compared as files, not
 // spellings): the SOURCE file, the layout file, the NCOA OUTPUT file at
 // output_path and the later ones of its name in its folder, or any file the
 // program has open.
-bool reading_needs_file(const char* path);
+bool reading_needs_file(const ReadingJob& reading, const char* path);
 
 // Opens the FORWARD file at forward_path for a reading, to replace an
 // earlier one only when the reading ends (FileMode::replace). False, after
 // "Couldn't open file", when it is a file the reading needs or cannot be made.
-bool open_forward_file();
+bool open_forward_file(ReadingJob& reading, PassReport& report);
 
 // Opens the NCOA OUTPUT file at output_path as ncoa_output_file (never the
-// FORWARD file being written); false after the message saying why not.
-bool open_output_volume();
+// FORWARD file being written); false after the notice saying why not.
+bool open_output_volume(ReadingJob& reading, PassReport& report);
 
 // The NCOA OUTPUT path of volume number: output_path with number as its
 // extension (a:\acme.001 gives a:\acme.002 whatever the first one's was).
-void numbered_output_path(char* out, size_t out_size, int32_t number);
+void numbered_output_path(const ReadingJob& reading, char* out, size_t out_size, int32_t number);

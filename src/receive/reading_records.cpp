@@ -1,12 +1,13 @@
 #include "receive/reading_records.h"
 
-#include "job/job.h"
-#include "receive/receive_state.h"
 #include "text/letters.h"
 
-ReadingRecords::ReadingRecords(int16_t record_choice, int16_t case_choice)
+ReadingRecords::ReadingRecords(int16_t record_choice, int16_t case_choice, const ReceiveJob& receive,
+                               const JobRecord& layout)
     : record_choice(record_choice),
       case_choice(case_choice),
+      receive(receive),
+      layout(layout),
       rooms(pass_members()),
       built{std::vector<BuiltRecord>(PASS_BATCH_RECORDS), std::vector<BuiltRecord>(PASS_BATCH_RECORDS)},
       part_lines{std::vector<std::string>(PASS_BATCH_RECORDS / READING_PART_RECORDS + 1),
@@ -17,7 +18,7 @@ ReadingRecords::ReadingRecords(int16_t record_choice, int16_t case_choice)
 void ReadingRecords::build_record(const PassBatch& batch, size_t i, Room& room, BuiltRecord& record,
                                   std::string& lines) const {
     const size_t length = clean_source_line_into(room.cleaned.data(), batch.line(i, 1));
-    load_ncoa_output_line(room.ncoa, batch.line(i, 0));
+    load_ncoa_output_record(room.ncoa, batch.line(i, 0));
     record.answer = reading_answer_of(room.ncoa);
     const bool bad = is_bad_address(room.ncoa);
     if (record_choice == RECORDS_GOOD_ONLY && bad) {
@@ -25,7 +26,7 @@ void ReadingRecords::build_record(const PassBatch& batch, size_t i, Room& room, 
         return;
     }
     const SourceLine line{room.cleaned.data(), length, line_encoding(room.cleaned.data(), length)};
-    if (build_forward_line(line, room.ncoa, bad, receive_job, job, case_choice, room.line, room.compared) ==
+    if (build_forward_record(line, room.ncoa, bad, receive, layout, case_choice, room.line, room.compared) ==
         ForwardBuild::last_name_mismatch) {
         record.outcome = RecordOutcome::last_name_mismatch;
         return;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "job/job.h"
+#include "job/layout_reader.h"
 #include "job/ncoa_output_record.h"
 #include "job/pass_pipeline.h"
 #include "receive/forward_record.h"
@@ -36,7 +38,9 @@ constexpr size_t READING_PART_RECORDS = 16;
 
 class ReadingRecords {
 public:
-    ReadingRecords(int16_t record_choice, int16_t case_choice);
+    // The job's choices and what the layout file said; they stay as they
+    // are while the records are built.
+    ReadingRecords(int16_t record_choice, int16_t case_choice, const ReceiveJob& receive, const JobRecord& layout);
 
     // The records [first, last) of part `part` of batch, by member.
     void build(const PassBatch& batch, size_t part, size_t first, size_t last, unsigned member);
@@ -60,6 +64,8 @@ private:
 
     int16_t record_choice;
     int16_t case_choice;
+    const ReceiveJob& receive;
+    const JobRecord& layout;
     std::vector<Room> rooms;
     // For each of the two batches in the pipeline: what was built for each
     // record, and the lines of each part, one after another, whoever built

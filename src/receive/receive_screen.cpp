@@ -5,17 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "job/drive_choice.h"
+#include "job/drive_choice_screen.h"
 #include "job/job_files.h"
-#include "job/layout_reader.h"
-#include "job/source_records.h"
+#include "job/pass_report_screen.h"
 #include "platform/terminal/console.h"
 #include "receive/ncoa_reader.h"
-#include "receive/reading_files.h"
+#include "receive/reading_job.h"
 #include "receive/reading_rules.h"
-#include "receive/receive_state.h"
+#include "receive/receive_source.h"
 #include "screen/choices.h"
-#include "screen/reports.h"
+#include "screen/prompts.h"
 #include "screen/step_trail.h"
 #include "screen/text_field.h"
 #include "screen/video.h"
@@ -63,21 +62,33 @@ constexpr RadioGroup CASE_CHOICE_GROUP{
 const Label receive_title{7, 30, "Read NCOA OUTPUT File"};
 const Label source_heading{9, 8, "SOURCE"};
 const Label source_path_label{9, 15, "Path:"};
-Button source_path_field{9, 21, static_cast<uint16_t>(RECEIVE_SOURCE_PATH_WIDTH), receive_source_path};
+// The SOURCE and NCOA OUTPUT path fields edit the job's paths: bound to them
+// on every visit.
+Button source_path_field{9, 21, static_cast<uint16_t>(RECEIVE_SOURCE_PATH_WIDTH), nullptr};
 const Label output_heading{13, 8, "NCOA OUTPUT"};
 const Label read_from_label{14, 8, "Read From:"};
 RadioGroup read_from_group = READ_FROM_GROUP;
 const Label filename_label{18, 8, "Filename:"};
-Button filename_field{18, 27, static_cast<uint16_t>(OUTPUT_NAME_WIDTH), output_name};
 const Label output_path_label{20, 8, "Path:"};
-Button output_path_field{21, 8, static_cast<uint16_t>(OUTPUT_PATH_WIDTH), output_path};
+Button output_path_field{21, 8, static_cast<uint16_t>(OUTPUT_PATH_WIDTH), nullptr};
 RadioGroup record_choice_group = RECORD_CHOICE_GROUP;
 RadioGroup case_choice_group = CASE_CHOICE_GROUP;
 Button read_button{17, 44, 0, read_text};
 Button end_receive_button{21, 44, 0, end_receive_text};
 
+constexpr size_t OUTPUT_NAME_WIDTH = 8;
+// The 8-character file name from the diskette label.
+char output_name[OUTPUT_NAME_WIDTH + 1] = "";
+constexpr NumberBox RECORDS_BOX{11, 8, 7, 0, "%7ld", "# Records:          "};
+constexpr NumberBox CURRENT_DISK_BOX{19, 44, 3, 0, "%3ld", "Current Disk #:          "};
+NumberBox records_box = RECORDS_BOX;
+NumberBox current_disk_box = CURRENT_DISK_BOX;
+
 // The current directory of an other drive, taken when it was chosen.
 char other_drive_directory[OTHER_DIRECTORY_MAX + 1] = "";
+// The drive item 0 of the Read From group stands for ("Other" rewrites it).
+char first_item_drive = 'A';
+Button filename_field{18, 27, static_cast<uint16_t>(OUTPUT_NAME_WIDTH), output_name};
 
 enum Step {
     STEP_SOURCE_PATH = 1,
@@ -93,90 +104,28 @@ enum Step {
     STEP_BACK,  // Shift-TAB: the step the user was in before
 };
 
-void close_receive_files() {
-    close_text_file(source_file);
-    source_file = nullptr;
-    close_text_file(forward_file);
-    forward_file = nullptr;
-}
-
-void report_layout_not_valid(const char* path) {
-    char message[160];
-    std::snprintf(message, sizeof message, "Layout file \"%s\" is not valid | Hit any key", path);
-    show_message_wait(message);
-}
-
-// ------------------------------------------------------------------- steps
-
-bool layout_file_read(const char* layout_path) {
-    layout_file = open_or_report(layout_path, FileMode::read);
-    if (layout_file == nullptr) return false;
-    const LayoutRead read = read_layout_file(layout_file, receive_job, job);
-    close_text_file(layout_file);
-    layout_file = nullptr;
-    records_box.value = receive_job.record_count;
-    draw_number_box(records_box);
-    if (read != LayoutRead::read) {
-        report_layout_not_valid(layout_path);
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
+// The reports of the screen's steps: the counts in its boxes.
+ScreenReport screen_report() { return ScreenReport{&records_box, &current_disk_box}; }
 
 // Step 1 after ENTER: the SOURCE path made full, the SOURCE file and its
-// layout file opened and read, the FORWARD file created.
-bool accept_receive_source_path() {
-    if (!accept_source_path_text(receive_source_path, sizeof receive_source_path, RECEIVE_SOURCE_PATH_WIDTH)) return false;
+// layout file opened and read, the FORWARD file named.
+bool accept_receive_source_path(ReadingJob& reading) {
+    if (!accept_source_path_text(reading.receive_source_path, sizeof reading.receive_source_path,
+                                 RECEIVE_SOURCE_PATH_WIDTH)) {
+        return false;
+    }
     draw_button(source_path_field);
-    split_path(receive_source_path, receive_source_parts);
-
-    close_receive_files();
-    source_accepted = false;
-    forward_path[0] = '\0';
-    source_file = open_or_report(receive_source_path, FileMode::read);
-    if (source_file == nullptr) return false;
-
-    records_box.value = 0;
-    receive_job.record_count = 0;
-    draw_number_box(records_box);
-    char layout_path[80];
-    job_file_path(layout_path, sizeof layout_path, receive_source_parts, LAYOUT_EXTENSION);
-    if (!layout_file_read(layout_path)) return false;
-    // The reading copies a line of names to the FORWARD file and pairs the
-    // NCOA OUTPUT records with the lines after it: the user is told now.
-    const SourceStart start = read_source_start(source_file);
-    receive_names_line = start.names_line;
-    receive_names = start.names_line ? start.first : std::string();
-    if (!rewind_text_file(source_file)) {
-        report_source_not_rewound();
-        return false;
-    }
-    if (receive_names_line) show_message_wait(NAMES_LINE_MESSAGE);
-
-    char path[80];
-    job_file_path(path, sizeof path, receive_source_parts, FORWARD_EXTENSION);
-    // The FORWARD file never replaces the SOURCE file (one that itself ends
-    // in .fwd) or the layout file. It is made only when a reading starts.
-    if (same_file_or_name(path, receive_source_path) || same_file_or_name(path, layout_path)) {
-        report_cannot_open(path);
-        return false;
-    }
-    std::snprintf(forward_path, sizeof forward_path, "%s", path);
-    source_accepted = true;
-    return true;
+    ScreenReport report = screen_report();
+    return open_receive_source(reading, report);
 }
 
-namespace {
-
 // After the drive group was left: the next step.
-Step choose_drive(int16_t key) {
-    if (!drive_chosen(read_from_group, key, first_item_drive, read_from_first_text, drive_letter,
+Step choose_drive(ReadingJob& reading, int16_t key) {
+    if (!drive_chosen(read_from_group, key, first_item_drive, read_from_first_text, reading.drive_letter,
                       other_drive_directory, sizeof other_drive_directory)) {
         return STEP_READ_FROM;
     }
-    if (!is_diskette_drive(drive_letter)) {
+    if (!is_diskette_drive(reading.drive_letter)) {
         // The disk number belongs to diskette drives only.
         erase_number_box(current_disk_box);
     } else {
@@ -185,11 +134,12 @@ Step choose_drive(int16_t key) {
     return STEP_FILENAME;
 }
 
-void propose_output_path() {
-    propose_drive_path(output_path, sizeof output_path, drive_letter, other_drive_directory, output_name, ".001");
+void propose_output_path(ReadingJob& reading) {
+    propose_drive_path(reading.output_path, sizeof reading.output_path, reading.drive_letter, other_drive_directory,
+                       output_name, ".001");
 }
 
-Step filename_step() {
+Step filename_step(ReadingJob& reading) {
     show_message("Type 8-character filename from NCOA OUTPUT diskette(s) | ENTER to accept");
     const int16_t key = edit_field(filename_field);
     if (key == KEY_ESC) return STEP_LEAVE;
@@ -202,50 +152,64 @@ Step filename_step() {
         *point = '\0';
         draw_button(filename_field);
     }
-    if (key == KEY_ENTER) propose_output_path();
+    if (key == KEY_ENTER) propose_output_path(reading);
     return STEP_OUTPUT_PATH;
 }
 
-Step output_path_step() {
+Step output_path_step(ReadingJob& reading) {
     show_message(PATH_CHANGE_PROMPT);
     const int16_t key = edit_field(output_path_field);
     if (key == KEY_ESC) return STEP_LEAVE;
     if (key == KEY_SHIFT_TAB) return STEP_BACK;
-    if (output_path[0] == '\0') {
+    if (reading.output_path[0] == '\0') {
         show_message_wait("NCOA OUTPUT path empty | Hit any key");
         return STEP_FILENAME;
     }
     if (key == KEY_TAB) return STEP_END_RECEIVE;
-    if (is_diskette_drive(drive_letter) && show_message_wait("Insert disk 001, hit ENTER") == KEY_ESC) {
+    if (is_diskette_drive(reading.drive_letter) && show_notice(Notice{NoticeKind::insert_disk, 1}) == KEY_ESC) {
         return STEP_FILENAME;
     }
-    return open_first_volume() ? STEP_OPTIONS : STEP_FILENAME;
+    ScreenReport report = screen_report();
+    return open_first_volume(reading, report) ? STEP_OPTIONS : STEP_FILENAME;
+}
+
+// The reading with the choices made; the SOURCE path is to be accepted
+// again for another.
+Step reading_step(ReadingJob& reading) {
+    reading.record_choice = record_choice_group.selected;
+    reading.case_choice = case_choice_group.selected;
+    ScreenReport report = screen_report();
+    if (!read_ncoa_output(reading, report)) return STEP_FILENAME;
+    reading.forward_path[0] = '\0';
+    return STEP_END_RECEIVE;
 }
 
 // One step: shows its widget and prompt, acts on the key, and names the next.
-Step run_step(Step step, int16_t& key) {
+Step run_step(ReadingJob& reading, Step step, int16_t& key) {
     switch (step) {
         case STEP_SOURCE_PATH:
             show_message(SOURCE_PATH_PROMPT);
             key = edit_field(source_path_field);
             if (key == KEY_ESC) return STEP_LEAVE;
             if (key == KEY_SHIFT_TAB) return STEP_BACK;
-            if (key == KEY_TAB) return source_accepted ? STEP_READ_FROM : STEP_END_RECEIVE;
-            return accept_receive_source_path() ? STEP_READ_FROM : STEP_SOURCE_PATH;
+            // The SOURCE and layout files were read for the path when the
+            // FORWARD file is named.
+            if (key == KEY_TAB) return reading.forward_path[0] != '\0' ? STEP_READ_FROM : STEP_END_RECEIVE;
+            return accept_receive_source_path(reading) ? STEP_READ_FROM : STEP_SOURCE_PATH;
 
         case STEP_READ_FROM:
             key = run_radio_group(read_from_group);
             if (key == KEY_ESC) return STEP_LEAVE;
             if (key == KEY_SHIFT_TAB) return STEP_BACK;
-            return choose_drive(key);
+            return choose_drive(reading, key);
 
         case STEP_FILENAME:
             key = KEY_ESC;
-            return filename_step();
+            return filename_step(reading);
 
         case STEP_OUTPUT_PATH:
             key = KEY_ESC;
-            return output_path_step();
+            return output_path_step(reading);
 
         case STEP_OPTIONS:
             key = run_radio_group(record_choice_group);
@@ -264,8 +228,7 @@ Step run_step(Step step, int16_t& key) {
             return key == KEY_TAB ? STEP_END_RECEIVE : STEP_READING;
 
         case STEP_READING:
-            return read_ncoa_output(record_choice_group.selected, case_choice_group.selected) ? STEP_END_RECEIVE
-                                                                                             : STEP_FILENAME;
+            return reading_step(reading);
 
         case STEP_END_RECEIVE:
             key = run_button(end_receive_button, "ENTER to return to main menu | TAB to next choice");
@@ -279,7 +242,9 @@ Step run_step(Step step, int16_t& key) {
     return STEP_LEAVE;
 }
 
-void draw_receive_screen() {
+void draw_receive_screen(ReadingJob& reading) {
+    source_path_field.text = reading.receive_source_path;
+    output_path_field.text = reading.output_path;
     draw_label_bright(receive_title);
     draw_label_bright(source_heading);
     draw_label(source_path_label);
@@ -299,35 +264,17 @@ void draw_receive_screen() {
     draw_number_box(current_disk_box);
 }
 
-void enter_screen() {
-    close_receive_files();
-    close_text_file(ncoa_output_file);
-    ncoa_output_file = nullptr;
-    source_accepted = false;
-    forward_path[0] = '\0';
-    drive_letter = 'A';
+void enter_screen(ReadingJob& reading) {
+    close_reading_files(reading);
+    reading.forward_path[0] = '\0';
+    reading.drive_letter = 'A';
     records_box.value = 0;
 
-    start_source_path(receive_source_path, sizeof receive_source_path, SOURCE_DIRECTORY_MAX);
-    draw_receive_screen();
+    start_source_path(reading.receive_source_path, sizeof reading.receive_source_path, SOURCE_DIRECTORY_MAX);
+    draw_receive_screen(reading);
 }
 
 }  // namespace
-
-bool open_first_volume() {
-    close_text_file(ncoa_output_file);
-    ncoa_output_file = nullptr;
-    return open_output_volume();
-}
-
-bool read_ncoa_output(int16_t record_choice, int16_t case_choice) {
-    // Checked against every file the reading needs, now that they are known.
-    if (!open_forward_file()) return false;
-    receive_records(record_choice, case_choice);
-    source_accepted = false;
-    forward_path[0] = '\0';
-    return true;
-}
 
 void reset_receive_screen() {
     std::snprintf(read_from_first_text, sizeof read_from_first_text, "Drive A");
@@ -335,16 +282,22 @@ void reset_receive_screen() {
     record_choice_group = RECORD_CHOICE_GROUP;
     case_choice_group = CASE_CHOICE_GROUP;
     other_drive_directory[0] = '\0';
+    first_item_drive = 'A';
+    output_name[0] = '\0';
+    source_path_field.text = nullptr;
+    output_path_field.text = nullptr;
+    records_box = RECORDS_BOX;
+    current_disk_box = CURRENT_DISK_BOX;
 }
 
-int16_t run_receive_data() {
+int16_t run_receive_data(ReadingJob& reading) {
     const HelpScope help(RECEIVE_HELP_LINES);
-    enter_screen();
+    enter_screen(reading);
     StepTrail<Step> trail;
     Step step = STEP_SOURCE_PATH;
     int16_t key = KEY_ESC;
     while (step != STEP_LEAVE) {
-        Step next = run_step(step, key);
+        Step next = run_step(reading, step, key);
         if (next == STEP_BACK) {
             next = trail.back(step);
         } else if (step != STEP_READING && next != step) {

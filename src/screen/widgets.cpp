@@ -82,7 +82,6 @@ struct Progress {
 };
 Progress progress;
 HelpLines help_lines = nullptr;
-MessageAnswer message_answer = nullptr;
 
 void show_message_in(const char* text, int16_t fore, int16_t back);
 
@@ -210,7 +209,6 @@ void show_progress_box(NumberBox& box, int32_t value) {
 
 void reset_widgets() {
     help_lines = nullptr;
-    message_answer = nullptr;
     progress = Progress{};
     set_present_hook(nullptr);
     std::memset(scratch_line, 0, sizeof scratch_line);
@@ -222,10 +220,7 @@ void end_progress() {
     set_present_hook(nullptr);
 }
 
-void set_message_answer(MessageAnswer answer) { message_answer = answer; }
-
 int16_t show_message_wait(const char* text) {
-    if (message_answer != nullptr) return message_answer(text);
     show_message_in(text, colors.alert_text, colors.alert_back);
     const int16_t key = read_key();
     show_message("");

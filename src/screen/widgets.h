@@ -100,11 +100,6 @@ struct ProgressScope {
 void reset_widgets();
 // Shows the text in the alert colours and returns the key that ends it.
 int16_t show_message_wait(const char* text);
-// A job run without the screens has no one to read a message: each one that
-// waits for a key goes to the answer, and the key it gives is the one the
-// message returns. nullptr: messages are shown.
-using MessageAnswer = int16_t (*)(const char* text);
-void set_message_answer(MessageAnswer answer);
 // lines: ended by a null pointer. Returns the key that ended the page.
 int16_t show_text_page(int16_t top_row, const char* const* lines, const char* prompt);
 

@@ -14,29 +14,14 @@
 #include "job/byte_counts.h"
 #include "job/job.h"
 #include "job/job_files.h"
-#include "job/record_walk.h"
 #include "job/pass_pipeline.h"
+#include "job/record_walk.h"
 #include "job/source_records.h"
-#include "platform/terminal/console.h"
 #include "platform/files/files.h"
-#include "screen/reports.h"
-#include "send/send_state.h"
 #include "text/letters.h"
 #include "text/source_line.h"
 
 namespace {
-
-// One field's whole text, as long as a line can make it.
-std::array<char, SOURCE_LINE_MAX> whole_field;
-
-void keep_in_slot(int slot, const char* text) { keep_field_text(job.record_fields.slot[static_cast<size_t>(slot)], text); }
-
-// Drawn now, and what a pending count of the pass will show.
-void show_record_count() {
-    show_progress_box(send_records_box, job.record_count);
-    send_records_box.value = job.record_count;
-    draw_number_box(send_records_box);
-}
 
 // Records measured a part at a time by one member of the team.
 constexpr size_t MEASURE_PART = 64;
@@ -64,58 +49,11 @@ void measure_line(std::string_view read_line, MeasureRoom& room, int count, int 
     });
 }
 
-}  // namespace
-
-bool open_source_file() {
-    close_text_file(source_file);
-    source_file = open_text_file(send_source_path, FileMode::read);
-    if (source_file == nullptr) {
-        show_message_wait("Couldn't open SOURCE file | Hit any key");
-        return false;
-    }
-    // The first record: the first line, or the second after a line of names.
-    const SourceStart start = read_source_start(source_file);
-    source_names_line = start.names_line;
-    source_names.fill('\0');
-    if (source_names_line) {
-        std::snprintf(source_names.data(), source_names.size(), "%s", start.first.c_str());
-        clean_source_line(source_names.data());
-        show_message_wait(NAMES_LINE_MESSAGE);
-    }
-    const std::string& first = source_names_line ? start.second : start.first;
-    const SourceRead read = source_names_line ? start.second_read : start.first_read;
-    char* line = job.source_line.data();
-    std::snprintf(line, SOURCE_LINE_MAX, "%s", first.c_str());
-    if (read == SourceRead::end || !is_source_record(line)) {
-        show_message_wait("SOURCE file empty | Hit any key");
-        return false;
-    }
-    if (read == SourceRead::too_long) {
-        report_long_source_record(1);
-        return false;
-    }
-    clean_source_line(line);
-    job.source_field_count = 0;
-    const char* rest = line;
-    while ((rest = next_field(whole_field.data(), rest)) != nullptr) {
-        ++job.source_field_count;
-        keep_in_slot(job.source_field_count, whole_field.data());
-        if (job.source_field_count == MAX_SOURCE_FIELDS) {
-            show_message_wait("Too many SOURCE fields | Hit any key");
-            return false;
-        }
-    }
-    return true;
-}
-
-namespace {
-
-// The message line while the analysis runs, the records counted so far after it.
-constexpr const char* ANALYZING_PREFIX = "Analyzing SOURCE file... ";
-
 // The analysis's state while it runs: the records counted so far and the
 // widths measured a part at a time by the team, joined to the job's in order.
 struct Analysis {
+    JobRecord& job;
+    PassReport& report;
     int count;
     int first_field;
     std::vector<MeasureRoom> rooms{pass_members()};
@@ -136,15 +74,13 @@ struct Analysis {
     // False when a key interrupts the analysis at record i.
     bool count_record(const PassBatch& batch, size_t i) {
         job.record_count = k - 1;
-        show_progress_box(send_records_box, job.record_count);
-        show_progress_message(ANALYZING_PREFIX, job.record_count);
+        report.progress(job.record_count);
         const size_t part = i / MEASURE_PART;
-        if (key_ready()) {
+        if (report.stop_asked()) {
             // The widths so far: the part's records up to this one.
             for (size_t j = part * MEASURE_PART; j <= i; ++j) {
                 measure_line(batch.line(j), rooms[0], count, first_field, job.field_width);
             }
-            read_key();
             return false;
         }
         if (i + 1 == batch.size() || (i + 1) % MEASURE_PART == 0) {
@@ -158,35 +94,45 @@ struct Analysis {
     }
 };
 
+// The count the analysis ended with: shown now, and by the box of the pass.
+void show_record_count(const JobRecord& job, PassReport& report) {
+    report.count(Count::source_records, job.record_count, true);
+}
+
 // The analysis ends short of the file's end: the count so far, and why.
-AnalysisOutcome interrupt_analysis(int32_t counted, void (*report)(long), long record) {
-    job.record_count = counted;
-    show_record_count();
-    report(record);
+AnalysisOutcome interrupt_analysis(SendJob& send, PassReport& report, int32_t counted, const Notice& why) {
+    send.job.record_count = counted;
+    show_record_count(send.job, report);
+    report.tell(why);
     return AnalysisOutcome::interrupted;
 }
 
-void report_interrupted(long) { show_message_wait("SOURCE file analysis interrupted | Hit Any Key"); }
-void report_read_error(long) { report_source_read_error(); }
+Notice source_notice(const SendJob& send, NoticeKind kind, long number = 0) {
+    Notice notice{kind, number};
+    notice.path = send.send_source_path;
+    return notice;
+}
 
 }  // namespace
 
-AnalysisOutcome analyze_source() {
-    analysis_done = false;
-    if (!rewind_to_first_record(source_file, source_names_line)) {
-        report_source_not_rewound();
+AnalysisOutcome analyze_source(SendJob& send, PassReport& report) {
+    JobRecord& job = send.job;
+    send.analysis_done = false;
+    if (!rewind_to_first_record(send.source_file, send.source_names_line)) {
+        report.tell(source_notice(send, NoticeKind::source_not_rewound));
         return AnalysisOutcome::not_rewound;
     }
-    show_message("Analyzing SOURCE file...");
-    const ProgressScope progress;
+    report.note(Notice{NoticeKind::analyzing});
+    const PassScope scope(report, PassStage::analysis, 0);
     job.field_width.fill(0);
-    Analysis analysis{job.source_field_count, job.field_number[ROLE_FIRST]};
+    Analysis analysis{job, report, job.source_field_count, job.field_number[ROLE_FIRST]};
     PassSteps steps;
     steps.records_per_part = MEASURE_PART;
     // The line that ends the data: empty, or beginning with a control character.
     bool empty_line = false;
-    steps.take = [&empty_line](std::string_view* lines) {
-        const int taken = take_source_record(lines);
+    TextFile* source = send.source_file;
+    steps.take = [&empty_line, source](std::string_view* lines) {
+        const int taken = take_source_record(source, lines);
         if (taken == SOURCE_NOT_A_RECORD) empty_line = lines[0].empty() || lines[0].front() == '\n';
         return taken;
     };
@@ -196,54 +142,63 @@ AnalysisOutcome analyze_source() {
     steps.handle = [&analysis](const PassBatch& batch, size_t i) { return analysis.count_record(batch, i); };
     const int end = run_pass_pipeline(steps, INT64_MAX);
     const int32_t counted = analysis.k - 1;
-    show_progress_message(ANALYZING_PREFIX, counted);
-    if (end == PASS_STOPPED) return interrupt_analysis(counted, report_interrupted, 0);
-    if (end == SOURCE_LINE_TOO_LONG) return interrupt_analysis(counted, report_long_source_record, analysis.k);
+    report.progress(counted);
+    if (end == PASS_STOPPED) {
+        return interrupt_analysis(send, report, counted, Notice{NoticeKind::analysis_interrupted});
+    }
+    if (end == SOURCE_LINE_TOO_LONG) {
+        return interrupt_analysis(send, report, counted,
+                                  source_notice(send, NoticeKind::source_record_too_long, analysis.k));
+    }
     // A read error must not pass for the end of the data.
-    if (text_file_error(source_file)) return interrupt_analysis(counted, report_read_error, 0);
+    if (text_file_error(source)) {
+        return interrupt_analysis(send, report, counted, source_notice(send, NoticeKind::source_read_error));
+    }
     job.record_count = counted;
-    show_record_count();
-    analysed_first_field = analysis.first_field;
+    show_record_count(job, report);
+    send.analysed_first_field = analysis.first_field;
     lay_out_record(job);
-    total_bytes = file_bytes(job.record_length, job.record_count);
+    send.total_bytes = file_bytes(job.record_length, job.record_count);
     const int state_field = job.field_number[ROLE_STATE];
     if (state_field > 0 && job.field_width[static_cast<size_t>(state_field)] > 2) {
-        show_message_wait("STATE field exceeded 2 characters in one or more records | Hit any key");
+        tell(report, NoticeKind::state_too_long);
     }
     if (end == SOURCE_NOT_A_RECORD) {
         // The list still ends there, but lines that could be records come
         // after it: the user is told which line ended it.
-        const long line_number = counted + (source_names_line ? 2 : 1);
-        const std::string message = data_end_message(line_number, empty_line, lines_after_the_end(source_file));
-        if (!message.empty()) show_message_wait(message.c_str());
+        const long lines_after = lines_after_the_end(source);
+        if (lines_after > 0) {
+            Notice notice{NoticeKind::data_ended, counted + (send.source_names_line ? 2 : 1), lines_after};
+            notice.text = empty_line ? "empty" : "no record";
+            report.tell(notice);
+        }
     }
-    analysis_done = true;
+    send.analysis_done = true;
     return AnalysisOutcome::completed;
 }
 
-bool fit_layout_to_roles() {
-    if (!analysis_done) return false;
+bool fit_layout_to_roles(SendJob& send) {
+    if (!send.analysis_done) return false;
+    JobRecord& job = send.job;
     const int32_t first_field = job.field_number[ROLE_FIRST];
     for (int role = 1; role <= INPUT_ROLE_COUNT; ++role) {
         const int32_t field = job.field_number[static_cast<size_t>(role)];
         if (field <= 0) continue;
         // A width measured with the First cut fits only First values, and a
         // whole value's width would give First another layout than an analysis.
-        if ((field == first_field) != (field == analysed_first_field)) {
-            analysis_done = false;
+        if ((field == first_field) != (field == send.analysed_first_field)) {
+            send.analysis_done = false;
             return false;
         }
     }
     lay_out_record(job);
-    total_bytes = file_bytes(job.record_length, job.record_count);
+    send.total_bytes = file_bytes(job.record_length, job.record_count);
     return true;
 }
 
-void compute_diskettes_needed() {
-    if (!is_diskette_drive(target_drive)) return;
-    const int64_t capacity = DISKETTE_CAPACITY[static_cast<size_t>(diskette_size)];
-    input_diskettes = diskettes_for(total_bytes, capacity);
-    diskettes_box.value = input_diskettes;
-    draw_number_box(diskettes_box);
-    output_diskettes = diskettes_for(ncoa_output_estimate_bytes(job.record_count), capacity);
+void compute_diskettes_needed(SendJob& send) {
+    if (!is_diskette_drive(send.target_drive)) return;
+    const int64_t capacity = DISKETTE_CAPACITY[static_cast<size_t>(send.diskette_size)];
+    send.input_diskettes = diskettes_for(send.total_bytes, capacity);
+    send.output_diskettes = diskettes_for(ncoa_output_estimate_bytes(send.job.record_count), capacity);
 }

@@ -6,23 +6,22 @@
 #include "job/job.h"
 #include "job/job_files.h"
 #include "platform/files/files.h"
-#include "send/send_state.h"
 #include "text/source_line.h"
 #include "text/text_ops.h"
 
 namespace {
 
-// One entry's whole text, as long as a line can make it.
-std::array<char, SOURCE_LINE_MAX> entry_text;
-
 // Whether the ZIP role's field travels as "99999-4444" in the field-map file.
-bool zip_plus_four_entry(int field) { return field == job.field_number[ROLE_ZIP] && job.zip5_only == 0; }
+bool zip_plus_four_entry(const JobRecord& job, int field) {
+    return field == job.field_number[ROLE_ZIP] && job.zip5_only == 0;
+}
 
 }  // namespace
 
-void read_field_map() {
+void read_field_map(SendJob& send) {
+    JobRecord& job = send.job;
     char path[80];
-    send_job_file_path(path, sizeof path, FIELD_MAP_EXTENSION);
+    send_job_file_path(send, path, sizeof path, FIELD_MAP_EXTENSION);
     TextFile* map = open_text_file(path, FileMode::read);
     if (map == nullptr) return;
     char* line = job.source_line.data();
@@ -30,6 +29,8 @@ void read_field_map() {
         close_text_file(map);
         return;
     }
+    // One entry's whole text, as long as a line can make it.
+    std::array<char, SOURCE_LINE_MAX> entry_text;
     const char* rest = line;
     for (int k = 1; k <= MAX_SOURCE_FIELDS && (rest = next_field(entry_text.data(), rest)) != nullptr; ++k) {
         keep_field_text(job.record_fields.slot[static_cast<size_t>(k)], entry_text.data());
@@ -48,16 +49,17 @@ void read_field_map() {
     close_text_file(map);
 }
 
-void write_field_map() {
+void write_field_map(const SendJob& send) {
+    const JobRecord& job = send.job;
     char path[80];
-    send_job_file_path(path, sizeof path, FIELD_MAP_EXTENSION);
+    send_job_file_path(send, path, sizeof path, FIELD_MAP_EXTENSION);
     // A SOURCE file that itself ends in .fld is never written over.
-    if (same_file_or_name(path, send_source_path)) return;
+    if (same_file_or_name(path, send.send_source_path)) return;
     TextFile* map = open_text_file(path, FileMode::replace);
     if (map == nullptr) return;
     for (int i = 1; i <= job.source_field_count; ++i) {
         const char* keyword = "";
-        if (zip_plus_four_entry(i)) {
+        if (zip_plus_four_entry(job, i)) {
             keyword = "99999-4444";
         } else {
             for (int role = 1; role <= ROLE_COUNT; ++role) {

@@ -4,20 +4,14 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
-#include "job/ncoa_output_record.h"
+#include "job/job.h"
 #include "text/source_line.h"
 
 // The longest NCOA INPUT record the twelve input roles can make (each at most
 // a whole SOURCE line), so a record of any width is built without overflow.
-constexpr int RECORD_BUFFER_SIZE = 12 * (SOURCE_LINE_MAX - 2) + 1;
-static_assert(RECORD_BUFFER_SIZE > NCOA_OUTPUT_RECORD_LENGTH);
-
-// Where one record is built: the text, then blanks up to at least position 470.
-extern std::array<char, RECORD_BUFFER_SIZE> record_buffer;
-
-// The NCOA INPUT record of the current SOURCE record (job.record_fields).
-void build_input_record();
+constexpr size_t INPUT_RECORD_MAX = 12 * (SOURCE_LINE_MAX - 2);
 
 // The text of one SOURCE field of a record, where it lies in its line.
 struct FieldValue {
@@ -25,13 +19,24 @@ struct FieldValue {
     size_t length;
 };
 using FieldValues = std::array<FieldValue, MAX_SOURCE_FIELDS + 1>;
-// Where the roles of the job's layout go, once before a pass.
-void plan_input_record();
-// The NCOA INPUT record, as build_input_record makes it, into record (at
-// least planned_record_length() + 1 bytes) from the fields where they lie
-// (nothing is copied to the slots first) and the layout as planned; the
-// record's length. What follows its terminator is left as it was. Any thread
-// may do it while the plan stays as it is.
-size_t build_input_record(const FieldValues& values, char* record);
-// The length of every record of the pass, as planned.
-size_t planned_record_length();
+
+// Where each used role goes: its field and width, in role order. Made once
+// a pass, since the layout does not change during it.
+struct RecordPlan {
+    struct RolePlace {
+        int32_t field;
+        size_t offset;
+        size_t width;
+    };
+    std::array<RolePlace, INPUT_ROLE_COUNT> roles{};
+    size_t count = 0;
+    size_t length = 0;  // the record's, all widths together (at most INPUT_RECORD_MAX)
+};
+RecordPlan plan_input_record(const JobRecord& record);
+
+// The NCOA INPUT record into record (at least plan.length + 1 bytes) from the
+// fields where they lie in their line (nothing is copied first), a field
+// wider than a slot's 48 characters keeping those; terminated, and what
+// follows its terminator left as it was. The record's length. Any thread may
+// do it.
+size_t build_input_record(const RecordPlan& plan, const FieldValues& values, char* record);

@@ -6,13 +6,11 @@
 #include "job/job_files.h"
 #include "job/layout_format.h"
 #include "platform/files/files.h"
-#include "screen/reports.h"
-#include "send/send_state.h"
 
 namespace {
 
 // The values of one line, from the job record.
-const int32_t* layout_values(LayoutKey key, int32_t (&single)[1]) {
+const int32_t* layout_values(const JobRecord& job, LayoutKey key, int32_t (&single)[1]) {
     switch (key) {
         case LAYOUT_VER:
             single[0] = LAYOUT_VERSION;
@@ -40,34 +38,33 @@ const int32_t* layout_values(LayoutKey key, int32_t (&single)[1]) {
 
 }  // namespace
 
-bool write_layout_file() {
+bool write_layout_file(const SendJob& send, PassReport& report) {
     char path[80];
-    send_job_file_path(path, sizeof path, LAYOUT_EXTENSION);
+    send_job_file_path(send, path, sizeof path, LAYOUT_EXTENSION);
     // A SOURCE file that itself ends in .jlt is never written over.
-    if (same_file_or_name(path, send_source_path)) {
-        report_cannot_open(path);
+    if (same_file_or_name(path, send.send_source_path)) {
+        tell_file(report, NoticeKind::file_not_opened, path);
         return false;
     }
     // Receive Data of the earlier job needs the older file: it is replaced
     // only by a whole new one.
-    layout_file = open_text_file(path, FileMode::replace);
+    TextFile* layout_file = open_text_file(path, FileMode::replace);
     if (layout_file == nullptr) {
-        report_cannot_open(path);
+        tell_file(report, NoticeKind::file_not_opened, path);
         return false;
     }
     bool written = true;
     char line[LAYOUT_LINE_SIZE];
     for (const LayoutLine& entry : LAYOUT_LINES) {
         int32_t single[1] = {0};
-        const size_t length = format_layout_line(line, sizeof line, entry.key, layout_values(entry.key, single));
+        const size_t length = format_layout_line(line, sizeof line, entry.key, layout_values(send.job, entry.key, single));
         written = written && length > 0 && write_text(layout_file, std::string_view(line, length));
     }
     written = written && write_text(layout_file, "\n");
     // The close reports what the operating system refused last.
     const bool closed = close_text_file(layout_file);
-    layout_file = nullptr;
     if (!written || !closed) {
-        report_write_error();
+        tell_file(report, NoticeKind::write_error, path);
         return false;
     }
     return true;

@@ -6,26 +6,27 @@
 #include <string>
 #include <vector>
 
-#include "job/choose_fields.h"
-#include "job/drive_choice.h"
+#include "job/choose_fields_screen.h"
+#include "job/drive_choice_screen.h"
 #include "job/job.h"
 #include "job/job_files.h"
-#include "job/order_form.h"
-#include "platform/terminal/command_shell.h"
-#include "platform/terminal/console.h"
+#include "job/order_form_screen.h"
+#include "job/pass_report_screen.h"
+#include "job/send_job.h"
 #include "platform/files/drive_media.h"
 #include "platform/files/files.h"
+#include "platform/terminal/command_shell.h"
+#include "platform/terminal/console.h"
 #include "screen/backdrop.h"
 #include "screen/choices.h"
-#include "screen/reports.h"
+#include "screen/prompts.h"
 #include "screen/step_trail.h"
 #include "screen/text_field.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/analysis.h"
 #include "send/field_map_file.h"
-#include "send/send_state.h"
-#include "send/simulate.h"
+#include "send/send_source.h"
 #include "send/writer.h"
 #include "text/text_ops.h"
 
@@ -53,7 +54,6 @@ const char* const SEND_HELP_LINES[] = {
 
 namespace {
 
-constexpr uint32_t SIMULATION_SEED = 22000;
 // What the SOURCE path request allows for a current directory.
 constexpr size_t SOURCE_DIRECTORY_MAX = 45;
 constexpr size_t PROMPT_MAX = 78;
@@ -73,20 +73,25 @@ constexpr RadioGroup DISKETTE_SIZE_GROUP{14, 27, 0, 4, 0, {"1.2M", "1.4M", "360K
 const Label send_title{7, 29, "Create NCOA INPUT File"};
 const Label send_source_heading{9, 10, "SOURCE"};
 const Label send_source_path_label{9, 17, "Path:"};
-Button send_source_path_field{9, 23, SEND_SOURCE_PATH_WIDTH, send_source_path};
+// The two text fields edit the job's paths: bound to them on every visit.
+Button send_source_path_field{9, 23, SEND_SOURCE_PATH_WIDTH, nullptr};
 Button choose_fields_button{11, 10, 0, choose_fields_text};
 const Label send_input_heading{13, 10, "NCOA INPUT"};
 const Label write_to_label{14, 10, "Write To:"};
 RadioGroup write_to_group = WRITE_TO_GROUP;
 RadioGroup diskette_size_group = DISKETTE_SIZE_GROUP;
 const Label target_path_label{19, 10, "Path:"};
-Button target_path_field{20, 10, 25, input_file_path};
+Button target_path_field{20, 10, 25, nullptr};
 Button analyze_button{22, 10, 0, analyze_text};
 Button format_button{14, 44, 0, format_text};
 Button write_input_button{16, 44, 0, write_input_text};
 Button simulate_button{18, 44, 0, simulate_text};
 Button order_form_button{20, 44, 0, order_form_text};
 Button end_send_button{22, 44, 0, end_send_text};
+constexpr NumberBox RECORDS_BOX{11, 44, 7, 0, "%7ld", "# Records:        "};
+constexpr NumberBox DISKETTES_BOX{12, 44, 3, 0, "%3ld", "# Diskettes Needed:   "};
+NumberBox send_records_box = RECORDS_BOX;
+NumberBox diskettes_box = DISKETTES_BOX;
 
 char write_to_first_drive = 'A';
 // The current directory of an other target drive, taken when it was chosen.
@@ -109,12 +114,12 @@ enum Step {
 };
 
 // After the drive group was left with ENTER or TAB: the next step.
-Step choose_drive(int16_t key) {
-    if (!drive_chosen(write_to_group, key, write_to_first_drive, write_to_first_text, target_drive,
+Step choose_drive(SendJob& send, int16_t key) {
+    if (!drive_chosen(write_to_group, key, write_to_first_drive, write_to_first_text, send.target_drive,
                       other_drive_directory, sizeof other_drive_directory)) {
         return STEP_WRITE_TO;
     }
-    if (!is_diskette_drive(target_drive)) {
+    if (!is_diskette_drive(send.target_drive)) {
         erase_radio_group(diskette_size_group);
         erase_number_box(diskettes_box);
         return STEP_TARGET_PATH;
@@ -124,10 +129,32 @@ Step choose_drive(int16_t key) {
     return STEP_DISKETTE_SIZE;
 }
 
-void propose_target_path() {
+void propose_target_path(SendJob& send) {
     // A longer path is cut: the field keeps its first 25 characters anyway.
-    propose_drive_path(input_file_path, sizeof input_file_path, target_drive, other_drive_directory, source_parts.name,
-                       ".fix");
+    propose_drive_path(send.input_file_path, sizeof send.input_file_path, send.target_drive, other_drive_directory,
+                       send.source_parts.name, ".fix");
+}
+
+// The diskettes the file needs, worked out and shown.
+void show_diskettes_needed(SendJob& send) {
+    compute_diskettes_needed(send);
+    if (!is_diskette_drive(send.target_drive)) return;
+    diskettes_box.value = send.input_diskettes;
+    draw_number_box(diskettes_box);
+}
+
+// The SOURCE path accepted: made full and lower case, and the SOURCE file
+// opened, its fields counted and its field-map file read; false after the
+// message.
+bool accept_send_source_path(SendJob& send) {
+    if (!accept_source_path_text(send.send_source_path, sizeof send.send_source_path, SEND_SOURCE_PATH_WIDTH)) {
+        return false;
+    }
+    draw_button(send_source_path_field);
+    diskettes_box.value = 0;
+    draw_number_box(diskettes_box);
+    ScreenReport report{&send_records_box, nullptr};
+    return open_send_source(send, report);
 }
 
 Step after_pass(PassOutcome outcome) {
@@ -144,144 +171,177 @@ Step after_pass(PassOutcome outcome) {
 
 // TAB on Choose Fields moves on only with the roles a job needs; the user
 // is told which are missing.
-Step past_choose_fields() {
-    if (required_roles_present()) return STEP_WRITE_TO;
+Step past_choose_fields(const SendJob& send) {
+    if (required_roles_present(send.job)) return STEP_WRITE_TO;
     char message[SCRATCH_LINE_SIZE];
-    std::snprintf(message, sizeof message, "Fields missing: %s | Hit any key", missing_roles().c_str());
+    std::snprintf(message, sizeof message, "Fields missing: %s | Hit any key", missing_roles(send.job).c_str());
     show_message_wait(message);
     return STEP_END_SEND;
 }
 
-// One step: shows its widget and prompt, acts on the key, and names the
-// next. key: the key that ended the step, 0 when it took none.
-Step run_step(Step step, int16_t& key) {
+// The steps: each shows its widget and prompt, acts on the key, and names
+// the next. key: the key that ended the step, 0 when it took none. ESC
+// leaves the screen, Shift-TAB goes back, from every step but End Send.
+bool leaves(int16_t key, Step& next) {
+    if (key == KEY_ESC) next = STEP_LEAVE;
+    if (key == KEY_SHIFT_TAB) next = STEP_BACK;
+    return key == KEY_ESC || key == KEY_SHIFT_TAB;
+}
+
+Step source_path_step(SendJob& send, int16_t& key) {
+    show_message(SOURCE_PATH_PROMPT);
+    key = edit_field(send_source_path_field);
+    Step next = STEP_LEAVE;
+    if (leaves(key, next)) return next;
+    if (key == KEY_TAB) return send.source_file != nullptr ? STEP_CHOOSE_FIELDS : STEP_END_SEND;
+    return accept_send_source_path(send) ? STEP_CHOOSE_FIELDS : STEP_SOURCE_PATH;
+}
+
+Step choose_fields_step(SendJob& send, int16_t& key) {
+    key = run_button(choose_fields_button,
+                     "ENTER to manually set which fields hold address data | TAB to next choice");
+    Step next = STEP_LEAVE;
+    if (leaves(key, next)) return next;
+    if (key == KEY_TAB) return past_choose_fields(send);
+    key = choose_fields(send);
+    // Roles may have changed, whichever key ended the screens.
+    fit_layout_to_roles(send);
+    draw_send_screen(send);
+    if (key == KEY_ESC) return STEP_CHOOSE_FIELDS;
+    write_field_map(send);
+    return STEP_WRITE_TO;
+}
+
+Step diskette_size_step(SendJob& send, int16_t& key) {
+    key = run_radio_group(diskette_size_group);
+    send.diskette_size = diskette_size_group.selected;
+    Step next = STEP_LEAVE;
+    if (leaves(key, next)) return next;
+    if (key == KEY_ENTER && send.analysis_done) show_diskettes_needed(send);
+    return STEP_TARGET_PATH;
+}
+
+Step target_path_step(SendJob& send, int16_t& key) {
+    propose_target_path(send);
+    show_message(PATH_CHANGE_PROMPT);
+    key = edit_field(target_path_field);
+    if (key == KEY_SHIFT_TAB) return STEP_BACK;
+    return key == KEY_ESC ? STEP_LEAVE : STEP_ANALYZE;
+}
+
+Step analyze_step(SendJob& send, int16_t& key) {
+    key = run_button(analyze_button, "ENTER to analyze SOURCE file | TAB to next choice");
+    Step next = STEP_LEAVE;
+    if (leaves(key, next)) return next;
+    if (key == KEY_TAB) return send.analysis_done ? STEP_FORMAT : STEP_END_SEND;
+    ScreenReport report{&send_records_box, nullptr};
+    switch (analyze_source(send, report)) {
+        case AnalysisOutcome::completed:
+            return is_diskette_drive(send.target_drive) ? STEP_FORMAT : STEP_WRITE_INPUT;
+        case AnalysisOutcome::interrupted:
+            return STEP_ANALYZE;
+        case AnalysisOutcome::not_rewound:
+            break;
+    }
+    return STEP_END_SEND;
+}
+
+Step format_step(SendJob& send, int16_t& key) {
+    show_diskettes_needed(send);
+    key = run_button(format_button, "ENTER to exit to DOS to format diskettes | TAB to next choice");
+    Step next = STEP_LEAVE;
+    if (leaves(key, next)) return next;
+    if (key != KEY_TAB) format_diskettes_shell(send);
+    return STEP_WRITE_INPUT;
+}
+
+Step write_input_step(SendJob& send, int16_t& key) {
+    show_diskettes_needed(send);
+    if (!send.analysis_done) return STEP_END_SEND;
+    char prompt[SCRATCH_LINE_SIZE];
+    if (is_diskette_drive(send.target_drive)) {
+        std::snprintf(prompt, sizeof prompt, "ENTER to write NCOA INPUT file on %ld diskettes | TAB to next choice",
+                      static_cast<long>(send.input_diskettes));
+    } else {
+        std::snprintf(prompt, sizeof prompt, "ENTER to write NCOA INPUT file | TAB to next choice");
+    }
+    key = run_button(write_input_button, prompt);
+    Step next = STEP_LEAVE;
+    if (leaves(key, next)) return next;
+    if (key == KEY_TAB) return STEP_SIMULATE;
+    ScreenReport report{&send_records_box, nullptr};
+    return after_pass(write_pass(send, PassKind::ncoa_input, report));
+}
+
+Step simulate_step(SendJob& send, int16_t& key) {
+    if (!send.analysis_done) return STEP_END_SEND;
+    char prompt[PROMPT_MAX + 1];
+    const bool diskettes = is_diskette_drive(send.target_drive);
+    if (diskettes) {
+        diskettes_box.value = send.output_diskettes;
+        draw_number_box_focused(diskettes_box);
+        // With three or more digits the prompt's last letters fall away.
+        if (std::snprintf(prompt, sizeof prompt,
+                          "ENTER to write simulated NCOA OUTPUT file on %ld diskettes | TAB to next choice",
+                          static_cast<long>(send.output_diskettes)) < 0) {
+            prompt[0] = '\0';
+        }
+    } else {
+        std::snprintf(prompt, sizeof prompt, "ENTER to write simulated NCOA OUTPUT file | TAB to next choice");
+    }
+    key = run_button(simulate_button, prompt);
+    if (diskettes) {
+        diskettes_box.value = send.input_diskettes;
+        draw_number_box(diskettes_box);
+    }
+    Step next = STEP_LEAVE;
+    if (leaves(key, next)) return next;
+    if (key == KEY_TAB) return STEP_ORDER_FORM;
+    ScreenReport report{&send_records_box, nullptr};
+    return after_pass(write_pass(send, PassKind::simulated, report));
+}
+
+Step order_form_step(SendJob& send, int16_t& key) {
+    key = run_button(order_form_button, "ENTER to fill out NCOA Order Form | TAB to next choice");
+    Step next = STEP_LEAVE;
+    if (leaves(key, next)) return next;
+    if (key != KEY_TAB) {
+        show_order_form(send);
+        blank_work_area();
+        draw_send_screen(send);
+    }
+    return STEP_END_SEND;
+}
+
+Step run_step(SendJob& send, Step step, int16_t& key) {
     switch (step) {
         case STEP_SOURCE_PATH:
-            show_message(SOURCE_PATH_PROMPT);
-            key = edit_field(send_source_path_field);
-            if (key == KEY_ESC) return STEP_LEAVE;
-            if (key == KEY_SHIFT_TAB) return STEP_BACK;
-            if (key == KEY_TAB) return source_file != nullptr ? STEP_CHOOSE_FIELDS : STEP_END_SEND;
-            return accept_send_source_path() ? STEP_CHOOSE_FIELDS : STEP_SOURCE_PATH;
-
+            return source_path_step(send, key);
         case STEP_CHOOSE_FIELDS:
-            key = run_button(choose_fields_button,
-                             "ENTER to manually set which fields hold address data | TAB to next choice");
-            if (key == KEY_ESC) return STEP_LEAVE;
-            if (key == KEY_SHIFT_TAB) return STEP_BACK;
-            if (key == KEY_TAB) return past_choose_fields();
-            key = choose_fields();
-            // Roles may have changed, whichever key ended the screens.
-            fit_layout_to_roles();
-            draw_send_screen();
-            if (key == KEY_ESC) return STEP_CHOOSE_FIELDS;
-            write_field_map();
-            return STEP_WRITE_TO;
-
-        case STEP_WRITE_TO:
+            return choose_fields_step(send, key);
+        case STEP_WRITE_TO: {
             key = run_radio_group(write_to_group);
-            if (key == KEY_ESC) return STEP_LEAVE;
-            if (key == KEY_SHIFT_TAB) return STEP_BACK;
-            return choose_drive(key);
-
+            Step next = STEP_LEAVE;
+            return leaves(key, next) ? next : choose_drive(send, key);
+        }
         case STEP_DISKETTE_SIZE:
-            key = run_radio_group(diskette_size_group);
-            diskette_size = diskette_size_group.selected;
-            if (key == KEY_ESC) return STEP_LEAVE;
-            if (key == KEY_SHIFT_TAB) return STEP_BACK;
-            if (key == KEY_ENTER && analysis_done) compute_diskettes_needed();
-            return STEP_TARGET_PATH;
-
+            return diskette_size_step(send, key);
         case STEP_TARGET_PATH:
-            propose_target_path();
-            show_message(PATH_CHANGE_PROMPT);
-            key = edit_field(target_path_field);
-            if (key == KEY_SHIFT_TAB) return STEP_BACK;
-            return key == KEY_ESC ? STEP_LEAVE : STEP_ANALYZE;
-
+            return target_path_step(send, key);
         case STEP_ANALYZE:
-            key = run_button(analyze_button, "ENTER to analyze SOURCE file | TAB to next choice");
-            if (key == KEY_ESC) return STEP_LEAVE;
-            if (key == KEY_SHIFT_TAB) return STEP_BACK;
-            if (key == KEY_TAB) return analysis_done ? STEP_FORMAT : STEP_END_SEND;
-            switch (analyze_source()) {
-                case AnalysisOutcome::completed:
-                    return is_diskette_drive(target_drive) ? STEP_FORMAT : STEP_WRITE_INPUT;
-                case AnalysisOutcome::interrupted:
-                    return STEP_ANALYZE;
-                case AnalysisOutcome::not_rewound:
-                    break;
-            }
-            return STEP_END_SEND;
-
+            return analyze_step(send, key);
         case STEP_FORMAT:
-            compute_diskettes_needed();
-            key = run_button(format_button, "ENTER to exit to DOS to format diskettes | TAB to next choice");
-            if (key == KEY_ESC) return STEP_LEAVE;
-            if (key == KEY_SHIFT_TAB) return STEP_BACK;
-            if (key != KEY_TAB) format_diskettes_shell();
-            return STEP_WRITE_INPUT;
-
-        case STEP_WRITE_INPUT: {
-            compute_diskettes_needed();
-            if (!analysis_done) return STEP_END_SEND;
-            char prompt[SCRATCH_LINE_SIZE];
-            if (is_diskette_drive(target_drive)) {
-                std::snprintf(prompt, sizeof prompt, "ENTER to write NCOA INPUT file on %ld diskettes | TAB to next choice",
-                              static_cast<long>(input_diskettes));
-            } else {
-                std::snprintf(prompt, sizeof prompt, "ENTER to write NCOA INPUT file | TAB to next choice");
-            }
-            key = run_button(write_input_button, prompt);
-            if (key == KEY_ESC) return STEP_LEAVE;
-            if (key == KEY_SHIFT_TAB) return STEP_BACK;
-            if (key == KEY_TAB) return STEP_SIMULATE;
-            return after_pass(write_pass(PassKind::ncoa_input));
-        }
-
-        case STEP_SIMULATE: {
-            if (!analysis_done) return STEP_END_SEND;
-            char prompt[PROMPT_MAX + 1];
-            const bool diskettes = is_diskette_drive(target_drive);
-            if (diskettes) {
-                diskettes_box.value = output_diskettes;
-                draw_number_box_focused(diskettes_box);
-                // With three or more digits the prompt's last letters fall away.
-                if (std::snprintf(prompt, sizeof prompt,
-                                  "ENTER to write simulated NCOA OUTPUT file on %ld diskettes | TAB to next choice",
-                                  static_cast<long>(output_diskettes)) < 0) {
-                    prompt[0] = '\0';
-                }
-            } else {
-                std::snprintf(prompt, sizeof prompt, "ENTER to write simulated NCOA OUTPUT file | TAB to next choice");
-            }
-            key = run_button(simulate_button, prompt);
-            if (diskettes) {
-                diskettes_box.value = input_diskettes;
-                draw_number_box(diskettes_box);
-            }
-            if (key == KEY_ESC) return STEP_LEAVE;
-            if (key == KEY_SHIFT_TAB) return STEP_BACK;
-            if (key == KEY_TAB) return STEP_ORDER_FORM;
-            return after_pass(write_pass(PassKind::simulated));
-        }
-
+            return format_step(send, key);
+        case STEP_WRITE_INPUT:
+            return write_input_step(send, key);
+        case STEP_SIMULATE:
+            return simulate_step(send, key);
         case STEP_ORDER_FORM:
-            key = run_button(order_form_button, "ENTER to fill out NCOA Order Form | TAB to next choice");
-            if (key == KEY_ESC) return STEP_LEAVE;
-            if (key == KEY_SHIFT_TAB) return STEP_BACK;
-            if (key != KEY_TAB) {
-                show_order_form();
-                blank_work_area();
-                draw_send_screen();
-            }
-            return STEP_END_SEND;
-
+            return order_form_step(send, key);
         case STEP_END_SEND:
             key = run_button(end_send_button, "ENTER to return to main menu | TAB to next choice");
             if (key == KEY_SHIFT_TAB) return STEP_BACK;
             return key == KEY_TAB ? STEP_SOURCE_PATH : STEP_LEAVE;
-
         case STEP_LEAVE:
         case STEP_BACK:
             break;
@@ -289,16 +349,18 @@ Step run_step(Step step, int16_t& key) {
     return STEP_LEAVE;
 }
 
-void enter_screen() {
-    begin_send_job();
-    start_source_path(send_source_path, sizeof send_source_path, SOURCE_DIRECTORY_MAX);
-    draw_send_screen();
+void enter_screen(SendJob& send) {
+    begin_send_job(send, SEND_SIMULATION_SEED);
+    start_source_path(send.send_source_path, sizeof send.send_source_path, SOURCE_DIRECTORY_MAX);
+    draw_send_screen(send);
 }
 
 }  // namespace
 
-void draw_send_screen() {
-    const bool diskettes = is_diskette_drive(target_drive);
+void draw_send_screen(SendJob& send) {
+    send_source_path_field.text = send.send_source_path;
+    target_path_field.text = send.input_file_path;
+    const bool diskettes = is_diskette_drive(send.target_drive);
     blank_work_area();
     draw_label_bright(send_title);
     draw_label_bright(send_source_heading);
@@ -312,7 +374,7 @@ void draw_send_screen() {
     draw_radio_group(write_to_group);
     if (diskettes) draw_radio_group(diskette_size_group);
     draw_button(analyze_button);
-    send_records_box.value = job.record_count;
+    send_records_box.value = send.job.record_count;
     draw_number_box(send_records_box);
     if (diskettes) draw_number_box(diskettes_box);
     draw_button(format_button);
@@ -322,17 +384,17 @@ void draw_send_screen() {
     draw_button(end_send_button);
 }
 
-void format_diskettes_shell() {
+void format_diskettes_shell(SendJob& send) {
     clear_screen();
     char line[SCRATCH_LINE_SIZE];
     set_text_position(2, 6);
-    std::snprintf(line, sizeof line, "For NCOA INPUT, format %ld diskette(s)", static_cast<long>(input_diskettes));
+    std::snprintf(line, sizeof line, "For NCOA INPUT, format %ld diskette(s)", static_cast<long>(send.input_diskettes));
     put_text(line);
     set_text_position(4, 6);
     std::snprintf(line, sizeof line, "For Simulated NCOA OUTPUT, format %ld diskette(s)",
-                  static_cast<long>(output_diskettes));
+                  static_cast<long>(send.output_diskettes));
     put_text(line);
-    const std::vector<std::string> lines = formatting_instructions(target_drive);
+    const std::vector<std::string> lines = formatting_instructions(send.target_drive);
     int16_t row = 6;
     for (const std::string& text : lines) {
         set_text_position(row++, 6);
@@ -347,7 +409,7 @@ void format_diskettes_shell() {
     run_command_shell();
     hide_cursor();
     redraw_main_screen();
-    draw_send_screen();
+    draw_send_screen(send);
 }
 
 std::vector<std::string> formatting_instructions(char drive) {
@@ -377,48 +439,26 @@ std::vector<std::string> formatting_instructions(char drive, const DriveMedium* 
     return lines;
 }
 
-void begin_send_job() {
-    seed_simulation(SIMULATION_SEED);
-    close_text_file(source_file);
-    source_file = nullptr;
-    target_drive = 'A';
-    input_file_path[0] = '\0';
-    job.record_count = 0;
-    analysis_done = false;
-}
-
-bool accept_send_source_path() {
-    if (!accept_source_path_text(send_source_path, sizeof send_source_path, SEND_SOURCE_PATH_WIDTH)) return false;
-    split_path(send_source_path, source_parts);
-    draw_button(send_source_path_field);
-
-    analysis_done = false;
-    input_diskettes = 0;
-    output_diskettes = 0;
-    diskettes_box.value = 0;
-    draw_number_box(diskettes_box);
-    job.field_number.fill(0);
-    if (!open_source_file()) return false;
-    read_field_map();
-    return true;
-}
-
 void reset_send_screen() {
     std::snprintf(write_to_first_text, sizeof write_to_first_text, "Drive A");
     write_to_group = WRITE_TO_GROUP;
     diskette_size_group = DISKETTE_SIZE_GROUP;
     write_to_first_drive = 'A';
     other_drive_directory[0] = '\0';
+    send_source_path_field.text = nullptr;
+    target_path_field.text = nullptr;
+    send_records_box = RECORDS_BOX;
+    diskettes_box = DISKETTES_BOX;
 }
 
-void run_send_data() {
+void run_send_data(SendJob& send) {
     const HelpScope help(SEND_HELP_LINES);
-    enter_screen();
+    enter_screen(send);
     StepTrail<Step> trail;
     Step step = STEP_SOURCE_PATH;
     while (step != STEP_LEAVE) {
         int16_t key = 0;
-        Step next = run_step(step, key);
+        Step next = run_step(send, step, key);
         if (next == STEP_BACK) {
             next = trail.back(step);
         } else if (key != 0 && next != step) {

@@ -4,19 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "job/send_job.h"
 #include "platform/files/drive_media.h"
 
 // The page F1 shows on the screen.
 extern const char* const SEND_HELP_LINES[];
 
-// Runs the screen until the user leaves it.
-void run_send_data();
+// Runs the screen on the job until the user leaves it; the job keeps what
+// the screen showed for the next visit.
+void run_send_data(SendJob& send);
 // Blanks the work area and draws the screen's widgets in their normal look.
-void draw_send_screen();
+void draw_send_screen(SendJob& send);
 
 // Leaves to the user's command shell with the formatting instructions, and
 // draws everything again afterwards.
-void format_diskettes_shell();
+void format_diskettes_shell(SendJob& send);
 // The instructions for drive: what the drive is on this system, and for a
 // disk mounted on it the commands that format one.
 std::vector<std::string> formatting_instructions(char drive);
@@ -25,11 +27,3 @@ std::vector<std::string> formatting_instructions(char drive, const DriveMedium* 
 
 // The screen's widgets and choices as at program start.
 void reset_send_screen();
-
-// The steps of the screen that a job run without it takes too.
-// The state of a new visit: no SOURCE file, drive A, the simulation's
-// answers from their start.
-void begin_send_job();
-// send_source_path made full and accepted: the SOURCE file opened, its
-// fields counted and its field-map file read; false after the message.
-bool accept_send_source_path();

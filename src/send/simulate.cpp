@@ -5,11 +5,8 @@
 #include <string_view>
 
 #include "job/ncoa_output_record.h"
-#include "text/text_ops.h"
 
 namespace {
-
-uint32_t random_state = 0;
 
 // Above this a record is ZIP+4 coded.
 constexpr uint16_t ZIP4_ABOVE = 6000;
@@ -133,38 +130,24 @@ const AnswerTails& answer_tails() {
     return tails;
 }
 
-// Columns 1 to 200: the NCOA INPUT record up to its terminator, blanks after
-// it; a byte that is not printable text (none should be) becomes a blank.
-void keep_input_echo(char* record) {
-    const auto width = static_cast<size_t>(NCOA_INPUT_ECHO_WIDTH);
-    const void* end = std::memchr(record, '\0', width);
-    const size_t length = end == nullptr ? width : static_cast<size_t>(static_cast<const char*>(end) - record);
-    std::memset(record + length, ' ', width - length);
-    copy_printable(record, record, width);
-}
-
 }  // namespace
 
-void seed_simulation(uint32_t seed) { random_state = seed; }
-
-void reset_simulation() { random_state = 0; }
-
-uint16_t next_simulation_random() {
-    random_state = random_state * 214013U + 2531011U;
-    return static_cast<uint16_t>((random_state >> 16) & 0x7FFF);
+uint16_t next_simulation_random(SimulationRandom& random) {
+    random.state = random.state * 214013U + 2531011U;
+    return static_cast<uint16_t>((random.state >> 16) & 0x7FFF);
 }
 
 namespace {
 
 // Columns 201 to 470 of the next record and its terminator.
-void put_simulated_answers(char* record) {
+void put_simulated_answers(char* record, SimulationRandom& random) {
     // Four draws, in the order the answers depend on them.
-    const bool zip4 = next_simulation_random() > ZIP4_ABOVE;
-    const bool company = next_simulation_random() > COMPANY_ABOVE;
+    const bool zip4 = next_simulation_random(random) > ZIP4_ABOVE;
+    const bool company = next_simulation_random(random) > COMPANY_ABOVE;
     Move move = NOT_MOVED_C;
-    if (next_simulation_random() < MOVED_BELOW) {
-        move = next_simulation_random() < NEW_ADDRESS_BELOW ? MOVED_WITH_NEW_ADDRESS : MOVED_WITHOUT_NEW_ADDRESS;
-    } else if (next_simulation_random() > FOOTNOTES_ABOVE) {
+    if (next_simulation_random(random) < MOVED_BELOW) {
+        move = next_simulation_random(random) < NEW_ADDRESS_BELOW ? MOVED_WITH_NEW_ADDRESS : MOVED_WITHOUT_NEW_ADDRESS;
+    } else if (next_simulation_random(random) > FOOTNOTES_ABOVE) {
         move = NOT_MOVED_FOOTNOTES;
     }
     // Columns 201 to 470 are the answers and blanks only: an NCOA INPUT record
@@ -180,15 +163,8 @@ void put_simulated_answers(char* record) {
 
 }  // namespace
 
-size_t fill_simulated_record(char* record) {
-    put_simulated_answers(record);
-    keep_input_echo(record);
-    // Printable text in every column, so the record is exactly this long.
-    return NCOA_OUTPUT_RECORD_LENGTH;
-}
-
-size_t fill_simulated_record(char* record, size_t length) {
-    put_simulated_answers(record);
+size_t fill_simulated_record(char* record, size_t length, SimulationRandom& random) {
+    put_simulated_answers(record, random);
     const auto width = static_cast<size_t>(NCOA_INPUT_ECHO_WIDTH);
     if (length < width) std::memset(record + length, ' ', width - length);
     return NCOA_OUTPUT_RECORD_LENGTH;

@@ -10,18 +10,15 @@
 
 #include "job/job.h"
 #include "job/job_files.h"
+#include "job/ncoa_output_record.h"
 #include "job/pass_pipeline.h"
 #include "job/pass_progress.h"
 #include "job/record_walk.h"
 #include "job/source_records.h"
-#include "platform/terminal/console.h"
 #include "platform/files/files.h"
-#include "screen/reports.h"
-#include "screen/widgets.h"
 #include "send/diskettes.h"
 #include "send/input_record.h"
 #include "send/layout_file.h"
-#include "send/send_state.h"
 #include "send/simulate.h"
 #include "text/letters.h"
 #include "text/source_line.h"
@@ -31,7 +28,6 @@ namespace {
 // The first records of every pass also go to the record sample file.
 constexpr int32_t SAMPLE_RECORDS = 20;
 constexpr size_t PATH_SIZE = 82;
-constexpr size_t MESSAGE_SIZE = 128;
 // Records one member of the team builds at a time, and the bytes of built
 // records a batch holds at most.
 constexpr size_t PART_RECORDS = 32;
@@ -39,55 +35,61 @@ constexpr size_t BUILT_BYTES = 256 * 1024;
 
 // ------------------------------------------------------------- pass state
 
-TextFile* sample_file = nullptr;
-// Whether an output file of this pass was accepted: until then the older
-// record sample file stays as it was.
-bool output_begun = false;
+// The files and the room of one pass; what they hold so far stays on disk
+// however the pass ends.
+struct PassFiles {
+    PassOutput output;
+    TextFile* sample_file = nullptr;
+    // Whether an output file of this pass was accepted: until then the older
+    // record sample file stays as it was.
+    bool output_begun = false;
 
-// The files of an abandoned pass are closed; what they hold so far stays.
-PassOutcome end_pass(PassOutcome outcome) {
-    close_text_file(output_file);
-    if (output_begun) {
-        close_text_file(sample_file);
-    } else {
-        discard_text_file(sample_file);
+    // The files of an abandoned pass are closed; what they hold so far stays.
+    PassOutcome end(PassOutcome outcome) {
+        close_text_file(output.output_file);
+        if (output_begun) {
+            close_text_file(sample_file);
+        } else {
+            discard_text_file(sample_file);
+        }
+        output.output_file = nullptr;
+        sample_file = nullptr;
+        return outcome;
     }
-    output_file = nullptr;
-    sample_file = nullptr;
-    return outcome;
-}
 
-// Room on the diskette or drive for one more record, a new diskette begun
-// when there is none; the pass's outcome when it cannot go on.
-std::optional<PassOutcome> make_room(uint64_t bytes_per_record) {
-    if (free_bytes >= bytes_per_record) return std::nullopt;
-    switch (begin_diskette()) {
-        case DisketteOutcome::ready:
-            output_begun = true;
-            return std::nullopt;
-        case DisketteOutcome::cannot_create:
-            show_message_wait("Couldn't open NCOA INPUT file | Hit any key");
-            return PassOutcome::cannot_create;
-        case DisketteOutcome::skipped:
-        case DisketteOutcome::no_room:
-            break;
+    // Room on the diskette or drive for one more record, a new diskette
+    // begun when there is none; the pass's outcome when it cannot go on.
+    std::optional<PassOutcome> make_room(SendJob& send, PassReport& report, uint64_t bytes_per_record) {
+        if (output.free_bytes >= bytes_per_record) return std::nullopt;
+        switch (begin_diskette(output, send, report)) {
+            case DisketteOutcome::ready:
+                output_begun = true;
+                return std::nullopt;
+            case DisketteOutcome::cannot_create:
+                tell_file(report, NoticeKind::input_not_opened, output.output_path);
+                return PassOutcome::cannot_create;
+            case DisketteOutcome::skipped:
+            case DisketteOutcome::no_room:
+                break;
+        }
+        return PassOutcome::abandoned;
     }
-    return PassOutcome::abandoned;
-}
 
-// The record sample file, replaced only whole and only once an output file
-// was accepted. A SOURCE file named like one of the job's own files is never
-// written over: the layout file is checked now, before any record is written.
-bool open_sample_file() {
-    char refused[PATH_SIZE];
-    if (!job_output_file_at(send_source_path, refused, sizeof refused)) {
-        send_job_file_path(refused, sizeof refused, SAMPLE_EXTENSION);
-        sample_file = open_text_file(refused, FileMode::replace);
-        if (sample_file != nullptr) return true;
+    // The record sample file, replaced only whole and only once an output
+    // file was accepted. A SOURCE file named like one of the job's own files
+    // is never written over: the layout file is checked now, before any
+    // record is written.
+    bool open_sample_file(const SendJob& send, PassReport& report) {
+        char refused[PATH_SIZE];
+        if (!job_output_file_at(send, send.send_source_path, refused, sizeof refused)) {
+            send_job_file_path(send, refused, sizeof refused, SAMPLE_EXTENSION);
+            sample_file = open_text_file(refused, FileMode::replace);
+            if (sample_file != nullptr) return true;
+        }
+        tell_file(report, NoticeKind::file_not_opened, refused);
+        return false;
     }
-    report_cannot_open(refused);
-    return false;
-}
+};
 
 // The pass's records: the team cleans, splits and builds them, the main
 // thread writes them one by one in order, with the diskettes, the sample
@@ -98,28 +100,35 @@ struct WritePass {
         std::array<char, ASCII_FORM_ROOM> forms;  // the fields' ASCII forms, where not the line's own
         FieldValues values;
     };
+    SendJob& send;
+    PassReport& report;
+    PassFiles& files;
     // The same for every record of the pass.
-    uint64_t bytes_per_record = record_bytes();
-    size_t record_length = planned_record_length();
+    RecordPlan plan = plan_input_record(send.job);
+    uint64_t bytes_per_record = record_bytes(files.output);
+    size_t record_length = plan.length;
     size_t record_room = record_length + 1;
     size_t batch_records = std::clamp<size_t>(BUILT_BYTES / record_room, 16, PASS_BATCH_RECORDS);
     // The record needs the fields up to the last one a role takes, no more.
     int last_field = 0;
-    int first_field = job.field_number[ROLE_FIRST];
+    int first_field = send.job.field_number[ROLE_FIRST];
     std::vector<Room> rooms{pass_members()};
     // For each of the two batches in the pipeline.
     std::vector<char> records = std::vector<char>(2 * batch_records * record_room);
     std::vector<int16_t> field_counts = std::vector<int16_t>(2 * batch_records);
+    // Where a simulated record is made from its NCOA INPUT record.
+    std::vector<char> record_buffer = std::vector<char>(NCOA_OUTPUT_RECORD_LENGTH + 1);
     // Written by the main thread for every record: apart from what the team reads.
     alignas(64) int32_t k = 1;  // the number of the next record written
     bool stopped = false;
     std::optional<PassOutcome> failed;
 
-    WritePass() {
+    WritePass(SendJob& job, PassReport& reported, PassFiles& pass_files)
+        : send(job), report(reported), files(pass_files) {
         for (int role = 1; role <= INPUT_ROLE_COUNT; ++role) {
-            last_field = std::max<int>(last_field, job.field_number[static_cast<size_t>(role)]);
+            last_field = std::max<int>(last_field, send.job.field_number[static_cast<size_t>(role)]);
         }
-        last_field = std::min<int>({last_field, job.source_field_count, MAX_SOURCE_FIELDS});
+        last_field = std::min<int>({last_field, send.job.source_field_count, MAX_SOURCE_FIELDS});
     }
 
     size_t at(const PassBatch& batch, size_t i) const { return batch.slot() * batch_records + i; }
@@ -135,7 +144,7 @@ struct WritePass {
                                                  [&room](int field, const char* text, size_t field_length) {
                                                      room.values[static_cast<size_t>(field)] = FieldValue{text, field_length};
                                                  });
-            build_input_record(room.values, record_at(batch, i));
+            build_input_record(plan, room.values, record_at(batch, i));
         }
     }
 
@@ -144,128 +153,127 @@ struct WritePass {
         return false;
     }
 
+    bool write_failed(const char* path) {
+        tell_file(report, NoticeKind::write_error, path);
+        return fail(PassOutcome::abandoned);
+    }
+
     // False when the pass ends at record i: it failed, or a key stopped it
     // after the record (which completes the pass early).
     bool write(const PassBatch& batch, size_t i) {
-        if (const std::optional<PassOutcome> refused = make_room(bytes_per_record)) return fail(*refused);
-        std::string_view record(record_at(batch, i), record_length);
-        if (k <= SAMPLE_RECORDS && !write_line(sample_file, record)) {
-            report_write_error();
-            return fail(PassOutcome::abandoned);
+        if (const std::optional<PassOutcome> refused = files.make_room(send, report, bytes_per_record)) {
+            return fail(*refused);
         }
-        if (simulate_output) {
+        PassOutput& output = files.output;
+        std::string_view record(record_at(batch, i), record_length);
+        if (k <= SAMPLE_RECORDS && !write_line(files.sample_file, record)) {
+            char sample[PATH_SIZE];
+            send_job_file_path(send, sample, sizeof sample, SAMPLE_EXTENSION);
+            return write_failed(sample);
+        }
+        if (output.simulate_output) {
             // Made here rather than by the team: its answers are one of a few
             // templates, cheaper to copy than 470 bytes a record taken from
             // another processor's cache. Only the echo's columns of the NCOA
             // INPUT record are kept.
             const size_t echoed = std::min(record_length, static_cast<size_t>(NCOA_INPUT_ECHO_WIDTH));
             std::memcpy(record_buffer.data(), record.data(), echoed);
-            record = std::string_view(record_buffer.data(), fill_simulated_record(record_buffer.data(), echoed));
+            record = std::string_view(record_buffer.data(),
+                                      fill_simulated_record(record_buffer.data(), echoed, send.simulation));
         }
-        if (record.size() != static_cast<size_t>(pass_record_length)) {
-            show_message_wait("Error in record length | Hit any key");
+        if (record.size() != static_cast<size_t>(output.pass_record_length)) {
+            tell(report, NoticeKind::record_length_error);
             return fail(PassOutcome::abandoned);
         }
         // The record is cleaned text: it holds no line feed.
-        if (!write_line(output_file, record)) {
-            report_write_error();
-            return fail(PassOutcome::abandoned);
-        }
+        if (!write_line(output.output_file, record)) return write_failed(output.output_path);
         count_pass_record();
-        free_bytes -= bytes_per_record;
-        show_progress_message("Records written = ", k);
-        job.record_field_count = field_counts[at(batch, i)];
+        output.free_bytes -= bytes_per_record;
+        report.progress(k);
+        send.job.record_field_count = field_counts[at(batch, i)];
         ++k;
-        if (!key_ready()) return true;
-        read_key();
+        if (!report.stop_asked()) return true;
         stopped = true;
         return false;
     }
 };
 
 // The files of a pass that reached its end closed, the layout file written.
-PassOutcome finish_pass(int32_t written) {
-    const bool output_closed = close_output_file();
-    const bool sample_closed = close_text_file(sample_file);
-    sample_file = nullptr;
+PassOutcome finish_pass(SendJob& send, PassReport& report, PassFiles& files, int32_t written) {
+    const bool output_closed = close_output_file(files.output);
+    const bool sample_closed = close_text_file(files.sample_file);
+    files.sample_file = nullptr;
     if (!output_closed || !sample_closed) {
-        report_write_error();
-        return end_pass(PassOutcome::abandoned);
+        char sample[PATH_SIZE];
+        send_job_file_path(send, sample, sizeof sample, SAMPLE_EXTENSION);
+        tell_file(report, NoticeKind::write_error, output_closed ? sample : files.output.output_path);
+        return files.end(PassOutcome::abandoned);
     }
-    const int32_t analysed_count = job.record_count;
-    job.record_count = written;
-    if (!write_layout_file()) {
+    const int32_t analysed_count = send.job.record_count;
+    send.job.record_count = written;
+    if (!write_layout_file(send, report)) {
         // Without its layout file the pass counts as abandoned: the job keeps its count.
-        job.record_count = analysed_count;
+        send.job.record_count = analysed_count;
         return PassOutcome::abandoned;
     }
     // Its files are whole on disk: a signal at the last message says so.
     finish_pass_output();
-    char message[MESSAGE_SIZE];
-    std::snprintf(message, sizeof message, "Records written = %ld | Hit any key", static_cast<long>(written));
-    show_message_wait(message);
+    report.tell(Notice{NoticeKind::records_written, written});
     return PassOutcome::completed;
 }
 
-PassOutcome run_pass() {
-    if (!rewind_to_first_record(source_file, source_names_line)) {
-        report_source_not_rewound();
-        return end_pass(PassOutcome::abandoned);
+PassOutcome run_pass(SendJob& send, PassReport& report, PassFiles& files, PassStage stage) {
+    if (!rewind_to_first_record(send.source_file, send.source_names_line)) {
+        tell_file(report, NoticeKind::source_not_rewound, send.send_source_path);
+        return files.end(PassOutcome::abandoned);
     }
-    if (!open_sample_file()) return end_pass(PassOutcome::abandoned);
-    free_bytes = 0;
-    diskettes_written = 0;
-    plan_input_record();
-    const ProgressScope progress;
-    WritePass pass;
+    if (!files.open_sample_file(send, report)) return files.end(PassOutcome::abandoned);
+    files.output.free_bytes = 0;
+    send.diskettes_written = 0;
+    const PassScope scope(report, stage, send.job.record_count);
+    WritePass pass(send, report, files);
     PassSteps steps;
     steps.records_per_part = PART_RECORDS;
     steps.batch_records = pass.batch_records;
-    steps.take = take_source_record;
+    TextFile* source = send.source_file;
+    steps.take = [source](std::string_view* lines) { return take_source_record(source, lines); };
     steps.build = [&pass](const PassBatch& batch, size_t, size_t first, size_t last, unsigned member) {
         pass.build(batch, first, last, member);
     };
     steps.handle = [&pass](const PassBatch& batch, size_t i) { return pass.write(batch, i); };
-    const int end = run_pass_pipeline(steps, job.record_count);
-    if (pass.failed) return end_pass(*pass.failed);
+    const int end = run_pass_pipeline(steps, send.job.record_count);
+    if (pass.failed) return files.end(*pass.failed);
     if (!pass.stopped && (end == SOURCE_DATA_ENDED || end == SOURCE_NOT_A_RECORD || end == SOURCE_LINE_TOO_LONG)) {
         // What ended the data stands where record k would: the room for it
         // is made first, as for any record.
-        if (const std::optional<PassOutcome> refused = make_room(pass.bytes_per_record)) return end_pass(*refused);
+        if (const std::optional<PassOutcome> refused = files.make_room(send, report, pass.bytes_per_record)) {
+            return files.end(*refused);
+        }
         if (end == SOURCE_LINE_TOO_LONG) {
-            report_long_source_record(pass.k);
-            return end_pass(PassOutcome::abandoned);
+            Notice notice{NoticeKind::source_record_too_long, pass.k};
+            notice.path = send.send_source_path;
+            report.tell(notice);
+            return files.end(PassOutcome::abandoned);
         }
     }
     // A read error must not pass for the end of the data.
-    if (text_file_error(source_file)) {
-        report_source_read_error();
-        return end_pass(PassOutcome::abandoned);
+    if (text_file_error(source)) {
+        tell_file(report, NoticeKind::source_read_error, send.send_source_path);
+        return files.end(PassOutcome::abandoned);
     }
-    return finish_pass(pass.k - 1);
+    return finish_pass(send, report, files, pass.k - 1);
 }
 
 }  // namespace
 
-void reset_write_pass() {
-    reset_diskettes();
-    sample_file = nullptr;
-    output_begun = false;
-    record_buffer.fill('\0');
-}
-
-PassOutcome write_pass(PassKind kind) {
-    // Nothing of an earlier pass is carried over (one cut short by a shut-down
-    // left its files to be closed by the shut-down).
-    reset_diskettes();
-    sample_file = nullptr;
-    output_begun = false;
-    if (!analysis_done) return PassOutcome::abandoned;
-    simulate_output = kind == PassKind::simulated;
-    pass_record_length = simulate_output ? NCOA_OUTPUT_RECORD_LENGTH : job.record_length;
-    const PassOutcome outcome = run_pass();
+PassOutcome write_pass(SendJob& send, PassKind kind, PassReport& report) {
+    if (!send.analysis_done) return PassOutcome::abandoned;
+    PassFiles files;
+    files.output.simulate_output = kind == PassKind::simulated;
+    files.output.pass_record_length = files.output.simulate_output ? NCOA_OUTPUT_RECORD_LENGTH : send.job.record_length;
+    const PassOutcome outcome =
+        run_pass(send, report, files, files.output.simulate_output ? PassStage::simulated : PassStage::ncoa_input);
     // A signal leaves through run_pass instead, and the pass stays cut short.
     end_pass_output();
-    simulate_output = false;
     return outcome;
 }

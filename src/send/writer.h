@@ -3,9 +3,10 @@
 // record sample file and, at its end, the layout file.
 #pragma once
 
-enum class PassKind { ncoa_input, simulated };
-enum class PassOutcome { completed, cannot_create, abandoned };
-PassOutcome write_pass(PassKind kind);
+#include "job/pass_report.h"
+#include "job/send_job.h"
 
-// The pass state as at program start (no file open, nothing written).
-void reset_write_pass();
+enum class PassKind { ncoa_input, simulated };
+// The job's record count becomes the records written when the pass
+// completes; its other outcomes leave the analysis's count.
+PassOutcome write_pass(SendJob& send, PassKind kind, PassReport& report);

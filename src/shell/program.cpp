@@ -1,22 +1,20 @@
 #include "shell/program.h"
 
 #include <array>
+#include <memory>
 
-#include "job/choose_fields.h"
+#include "job/choose_fields_screen.h"
 #include "job/job.h"
 #include "job/pass_progress.h"
-#include "platform/terminal/console.h"
+#include "job/send_job.h"
 #include "platform/files/files.h"
-#include "receive/ncoa_reader.h"
+#include "platform/terminal/console.h"
+#include "receive/reading_job.h"
 #include "receive/receive_screen.h"
-#include "receive/receive_state.h"
 #include "screen/backdrop.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/send_screen.h"
-#include "send/send_state.h"
-#include "send/simulate.h"
-#include "send/writer.h"
 
 const char* const HELP_LINES[] = {
     "TARVENO converts a comma-delimited ASCII file (the SOURCE file, ex-",
@@ -62,8 +60,15 @@ const std::array<MenuEntry, MENU_COUNT> main_menu_ring{{
     {&quit_button, "ENTER to exit program | TAB to next choice"},
 }};
 
+// The jobs of the run: each screen shows its job's last values when it is
+// visited again.
+struct Session {
+    SendJob send;
+    ReadingJob reading;
+};
+
 // Returns when the user quits.
-void run_main_menu() {
+void run_main_menu(Session& session) {
     int focus = MENU_SEND;
     bool blank_first = true;
     for (;;) {
@@ -86,9 +91,9 @@ void run_main_menu() {
             if (focus == MENU_QUIT) return;
             draw_button_focused(button);
             if (focus == MENU_SEND) {
-                run_send_data();
+                run_send_data(session.send);
             } else {
-                run_receive_data();
+                run_receive_data(session.reading);
             }
             draw_button(button);
         }
@@ -96,8 +101,11 @@ void run_main_menu() {
     }
 }
 
-void shut_down() {
-    close_job_files();
+void shut_down(Session& session) {
+    close_send_source(session.send);
+    close_reading_files(session.reading);
+    // Every output a pass left open keeps its whole lines.
+    close_all_text_files();
     set_text_color(7);
     set_back_color(0);
     set_video_mode(-1);
@@ -135,16 +143,11 @@ void reset_program_state() {
     reset_console_state();
     reset_video_state();
     reset_widgets();
-    reset_job();
+    reset_hard_error();
     reset_pass_progress();
     reset_choose_fields();
-    reset_send_state();
     reset_send_screen();
-    reset_write_pass();
-    reset_simulation();
-    reset_receive_state();
     reset_receive_screen();
-    reset_receive_reading();
     install_program_handlers();
 }
 
@@ -153,11 +156,13 @@ int run_program() {
     init_video();
     hide_cursor();
     draw_main_screen();
+    // Large: kept off the stack of the screens that work on it.
+    auto session = std::make_unique<Session>();
     try {
-        run_main_menu();
+        run_main_menu(*session);
     } catch (const ProgramShutdown&) {
         // A signal asked for the end: leave as Quit does.
     }
-    shut_down();
+    shut_down(*session);
     return 0;
 }

@@ -10,17 +10,6 @@ constexpr char BLANK = ' ';
 
 }  // namespace
 
-void pad_field(char* text, size_t n) {
-    size_t length = 0;
-    while (length < n && text[length] != '\0') {
-        ++length;
-    }
-    for (; length < n; ++length) {
-        text[length] = BLANK;
-    }
-    text[n] = '\0';
-}
-
 void squeeze_blanks(char* text) {
     size_t from = 0;
     size_t to = 0;

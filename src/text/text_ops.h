@@ -7,10 +7,6 @@
 #include <cstring>
 #include <string_view>
 
-// Brings text (a buffer of at least n + 1 bytes) to exactly n characters:
-// blanks appended to a shorter text, a longer one cut.
-void pad_field(char* text, size_t n);
-
 // ASCII letters only: every other byte stays as it is.
 inline char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 inline char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }

@@ -13,6 +13,8 @@
 
 #include "batch/batch_options.h"
 #include "job/job.h"
+#include "job/send_job.h"
+#include "receive/reading_job.h"
 #include "receive/receive_screen.h"
 #include "screen/backdrop.h"
 #include "screen/video.h"
@@ -77,7 +79,9 @@ void send_by_screen(Job& job) {
     keys(h, {KEY_ENTER, KEY_ENTER});                              // the write, its count
     keys(h, {KEY_SHIFT_TAB, KEY_TAB, KEY_ENTER, KEY_ENTER});      // back, to Simulate, its count
     h.console.key(KEY_ESC);
-    run_send_data();
+    SendJob send;
+    run_send_data(send);
+    close_send_source(send);
 }
 
 void receive_by_screen(Job& job) {
@@ -86,7 +90,8 @@ void receive_by_screen(Job& job) {
     keys(h, {KEY_ENTER, KEY_SPACE, KEY_SPACE, KEY_ENTER, 'e', KEY_ENTER});
     h.console.type("list");
     keys(h, {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_SPACE, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
-    run_receive_data();
+    ReadingJob reading;
+    run_receive_data(reading);
 }
 
 struct Ran {

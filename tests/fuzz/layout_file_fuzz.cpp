@@ -13,7 +13,7 @@
 #include "job/job.h"
 #include "platform/files/files.h"
 #include "receive/receive_screen.h"
-#include "receive/receive_state.h"
+#include "receive/reading_job.h"
 
 namespace fs = std::filesystem;
 

@@ -14,11 +14,11 @@
 
 namespace {
 
-// Every test starts from the job as the program starts it: the headless
-// platform's set-up gives it.
+// Every test starts from a job as the program starts one: all zero.
 class Job : public testing::Test {
 protected:
     Headless platform;
+    JobRecord job{};
 };
 
 TEST(RoleTable, RowsAreIndexedByRoleNumber) {
@@ -77,7 +77,7 @@ TEST_P(RequiredRoles, DecidesWhetherTheJobIsUsable) {
     for (int32_t role : c.roles) {
         job.field_number[static_cast<size_t>(role)] = field++;
     }
-    EXPECT_EQ(required_roles_present(), c.usable) << c.what;
+    EXPECT_EQ(required_roles_present(job), c.usable) << c.what;
 }
 
 std::vector<int32_t> all_roles_but(std::initializer_list<int32_t> missing) {
@@ -123,8 +123,8 @@ TEST_F(Job, MissingRolesAreNamedInTheScreensOrder) {
         job = JobRecord{};
         int32_t field = 1;
         for (const int32_t role : c.roles) job.field_number[static_cast<size_t>(role)] = field++;
-        EXPECT_EQ(missing_roles(), c.missing);
-        EXPECT_EQ(required_roles_present(), c.missing.empty()) << c.missing;
+        EXPECT_EQ(missing_roles(job), c.missing);
+        EXPECT_EQ(required_roles_present(job), c.missing.empty()) << c.missing;
     }
 }
 
@@ -132,9 +132,9 @@ TEST_F(Job, FieldNumberZeroIsUnused) {
     for (int32_t role : {ROLE_LAST, ROLE_DELIVERY, ROLE_CITY, ROLE_STATE, ROLE_ZIP}) {
         job.field_number[static_cast<size_t>(role)] = role;
     }
-    ASSERT_TRUE(required_roles_present());
+    ASSERT_TRUE(required_roles_present(job));
     job.field_number[ROLE_CITY] = 0;
-    EXPECT_FALSE(required_roles_present());
+    EXPECT_FALSE(required_roles_present(job));
 }
 
 // Roles used and the widths of their fields, as the analysis leaves them.
@@ -260,9 +260,10 @@ TEST_F(Job, LayoutReplacesAnEarlierOne) {
     expect_laid_out(job);
 }
 
-TEST_F(Job, LaysOutAnyRecordNotOnlyTheShared) {
+TEST_F(Job, LaysOutTheRecordItIsGivenAndNoOther) {
     JobRecord other{};
     assign(other, {{ROLE_ZIP, 1, 5}});
+    assign(job, {{ROLE_ZIP, 1, 7}});
     lay_out_record(other);
     EXPECT_EQ(other.record_length, 5);
     EXPECT_EQ(job.record_length, 0);

@@ -84,7 +84,7 @@ TEST(NcoaOutputRecord, ShortBinaryAndLongLinesReadSafely) {
         // Past the end of a short line every column is blank.
         {"short", "Smith", "Smith", ""},
         {"empty", "", "", ""},
-        {"line feed ends it", std::string("Jones\n") + std::string(400, 'M'), "Jones", ""},
+        {"line feed ends it", std::string("Jones\n"), "Jones", ""},
         {"control bytes read as blanks", with_nul, "Sm  h", "M"},
         {"longer than the record", record_line({{1, "Lee"}, {352, "K"}}) + std::string(100, 'z'), "Lee", "K"},
         {"bytes above 0x7E", std::string("\xC9lise"), " lise", ""},
@@ -100,19 +100,17 @@ TEST(NcoaOutputRecord, ShortBinaryAndLongLinesReadSafely) {
     }
 }
 
-TEST(NcoaOutputRecord, ALineAsReadLoadsAsAnyLine) {
+TEST(NcoaOutputRecord, TheLineFeedAtTheEndOfALineAsReadIsNoColumn) {
     // Lines as the file layer gives them: a line feed, if any, is the last byte.
     const std::string full = record_line({{1, "Smith"}, {352, "M"}});
-    const std::string lines[] = {"",        "\n",         "Jones\n",         "Jones",
-                                 full,      full + "\n",  full.substr(0, 469) + "\n",
-                                 full + "z\n", std::string("\xC9lise\t\n")};
+    const std::string lines[] = {"", "Jones", full, full.substr(0, 469), full + "z", std::string("\xC9lise\t")};
     for (const std::string& line : lines) {
-        NcoaOutputRecord as_any{};
-        NcoaOutputRecord as_read{};
-        as_read.text.fill('#');
-        load_ncoa_output_record(as_any, line);
-        load_ncoa_output_line(as_read, line);
-        EXPECT_EQ(std::string(as_read.text.data(), as_read.text.size()), std::string(as_any.text.data(), as_any.text.size()))
+        NcoaOutputRecord without{};
+        NcoaOutputRecord with{};
+        with.text.fill('#');
+        load_ncoa_output_record(without, line);
+        load_ncoa_output_record(with, line + "\n");
+        EXPECT_EQ(std::string(with.text.data(), with.text.size()), std::string(without.text.data(), without.text.size()))
             << "line of " << line.size();
     }
 }

@@ -18,10 +18,10 @@ TEST(FirstNameValue, CutsBeforeAmpersandOrLowerCaseAnd) {
     for (const Case c : {Case{"John & Mary", "John "}, Case{"John and Mary", "John"}, Case{"John AND Mary", "John AND Mary"},
                          Case{"Ann", "Ann"}, Case{"&", ""}, Case{"Ed and Jo & Al", "Ed and Jo "},
                          Case{"Andrew", "Andrew"}, Case{"", ""}}) {
-        char text[40];
-        std::snprintf(text, sizeof text, "%s", c.in);
-        first_name_value(text);
-        EXPECT_STREQ(text, c.out) << c.in;
+        const std::string in = c.in;
+        // Only the value's own characters count: what follows is no part of it.
+        const std::string text = in + " & more";
+        EXPECT_EQ(text.substr(0, first_name_value(text.data(), in.size())), c.out) << c.in;
     }
 }
 

@@ -36,19 +36,19 @@ Built build(const std::string& source, const std::string& ncoa, const ReceiveJob
     NcoaOutputRecord record{};
     load_ncoa_output_record(record, ncoa);
     Built built{ForwardBuild::line, "", {}};
-    built.result = build_forward_record(SourceLine{cleaned.data(), SIZE_MAX, encoding}, record, is_bad_address(record),
-                                        receive, layout, case_choice, built.line, built.compared);
-
-    // The reading's way: the line built in place, its length known. It must
-    // give the same line and texts.
+    // As the reading builds it: in place, the cleaned line's length known.
     ForwardLine line;
+    built.result = build_forward_record(SourceLine{cleaned.data(), length, encoding}, record, is_bad_address(record),
+                                        receive, layout, case_choice, line, built.compared);
+    built.line = line.text();
+    // A line whose length is not known (up to its terminator) builds the same.
+    ForwardLine again;
     LastNameTexts compared{};
-    EXPECT_EQ(build_forward_line(SourceLine{cleaned.data(), length, encoding}, record,
-                                 is_bad_address(record), receive, layout, case_choice, line, compared),
+    EXPECT_EQ(build_forward_record(SourceLine{cleaned.data(), SIZE_MAX, encoding}, record, is_bad_address(record),
+                                   receive, layout, case_choice, again, compared),
               built.result);
-    EXPECT_EQ(std::string(line.text()), built.line);
+    EXPECT_EQ(std::string(again.text()), built.line);
     EXPECT_STREQ(compared.source.data(), built.compared.source.data());
-    EXPECT_STREQ(compared.ncoa.data(), built.compared.ncoa.data());
     return built;
 }
 

@@ -8,7 +8,7 @@
 #include "platform/files/files.h"
 #include "receive/receive_fixtures.h"
 #include "receive/receive_screen.h"
-#include "receive/receive_state.h"
+#include "receive/reading_job.h"
 #include "support/headless.h"
 
 namespace {

@@ -86,6 +86,7 @@ TEST(ReadingSignals, LeaveThisReadingsLinesAndSummaryOnDisk) {
     };
     for (const Case& c : cases) {
         Headless h;
+        ReadingJob reading;
         start(h);
         make_list(h, c.records, c.records);
         Headless::write_file(h.drive('C') / "list.fwd", "an earlier FORWARD file\r\n");
@@ -104,7 +105,7 @@ TEST(ReadingSignals, LeaveThisReadingsLinesAndSummaryOnDisk) {
                 before(h);
             });
         }
-        EXPECT_THROW(run_receive_data(), ProgramShutdown) << c.name;
+        EXPECT_THROW(run_receive_data(reading), ProgramShutdown) << c.name;
         install_console_backend(&h.console);
         if (!c.answers.empty()) {
             EXPECT_EQ(walk.seen.back(), c.answers.back().message) << c.name;
@@ -138,6 +139,7 @@ TEST(ReadingStart, RefusesAForwardFileThatIsOneTheReadingNeeds) {
     };
     for (const Case& c : cases) {
         Headless h;
+        ReadingJob reading;
         start(h);
         make_list(h, 5, 5);
         Headless::write_file(h.drive('C') / "acme.001", moved_records(1, 3));
@@ -156,7 +158,7 @@ TEST(ReadingStart, RefusesAForwardFileThatIsOneTheReadingNeeds) {
         if (!c.at_path) walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER});
         // Refused, the walk is back at the file name, which ESC leaves.
         walk.keys({KEY_ENTER, KEY_ESC});
-        run_receive_data();
+        run_receive_data(reading);
         EXPECT_EQ(walk.seen[walk.seen.size() - 2], cannot_open(c.refused)) << c.name;
         EXPECT_EQ(walk.seen.back(), NAME_PROMPT) << c.name;
         EXPECT_EQ(Headless::read_file(h.drive('C') / "acme.001"), moved_records(1, 3)) << c.name;
@@ -169,6 +171,7 @@ TEST(ReadingStart, RefusesAForwardFileThatIsOneTheReadingNeeds) {
 // visit is not emptied by accepting its SOURCE file.
 TEST(ReadingStart, AcceptingASourceLeavesAForwardFileOpenForReadingAlone) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 3, 3, "b");
     Headless::write_file(h.drive('C') / "b.fwd", moved_records(1, 3));
@@ -181,12 +184,12 @@ TEST(ReadingStart, AcceptingASourceLeavesAForwardFileOpenForReadingAlone) {
     walk.key(KEY_ENTER);
     walk.retype("c:\\b.fwd");
     walk.keys({KEY_ENTER, KEY_ESC});
-    run_receive_data();
-    ASSERT_NE(ncoa_output_file, nullptr);
+    run_receive_data(reading);
+    ASSERT_NE(reading.ncoa_output_file, nullptr);
     // Visit 2: list b accepted, then left.
     walk.retype("b.txt");
     walk.keys({KEY_ENTER, KEY_ESC});
-    run_receive_data();
+    run_receive_data(reading);
     EXPECT_EQ(Headless::read_file(h.drive('C') / "b.fwd"), moved_records(1, 3));
 }
 
@@ -194,6 +197,7 @@ TEST(ReadingStart, AcceptingASourceLeavesAForwardFileOpenForReadingAlone) {
 // fields", goes through the reading: every field of every line comes back.
 TEST(ReadingOf300Fields, GoesThroughWithEveryField) {
     Headless h;
+    ReadingJob reading;
     start(h);
     constexpr int RECORDS = 3;
     std::string source;
@@ -215,8 +219,8 @@ TEST(ReadingOf300Fields, GoesThroughWithEveryField) {
     Walk walk{h};
     walk_to_reading_on_a(walk);
     walk.keys({KEY_ENTER, KEY_ENTER});
-    run_receive_data();
-    EXPECT_EQ(job.source_field_count, 300);
+    run_receive_data(reading);
+    EXPECT_EQ(reading.job.source_field_count, 300);
     EXPECT_EQ(walk.seen[walk.seen.size() - 2], processed(RECORDS));
     EXPECT_EQ(forward_file_of(h), forward);
 }

@@ -12,7 +12,7 @@
 #include "job/job.h"
 #include "job/layout_format.h"
 #include "job/ncoa_output_record.h"
-#include "receive/receive_state.h"
+#include "job/layout_reader.h"
 
 namespace receive_fixtures {
 

@@ -17,7 +17,7 @@
 #include "platform/files/files.h"
 #include "platform/files/host_calls.h"
 #include "receive/receive_screen.h"
-#include "receive/receive_state.h"
+#include "receive/reading_job.h"
 #include "receive/receive_walk.h"
 #include "support/headless.h"
 
@@ -44,7 +44,7 @@ std::vector<std::string> tail_from(const std::vector<std::string>& seen, size_t 
 
 // Runs the screen: the walk to the read button, the answers, End Receive.
 // Returns the messages from the first answer on.
-std::vector<std::string> run_reading(Headless& h, const std::function<void(Walk&)>& to_reading,
+std::vector<std::string> run_reading(Headless& h, ReadingJob& reading, const std::function<void(Walk&)>& to_reading,
                                      const std::vector<Answer>& answers) {
     Walk walk{h};
     to_reading(walk);
@@ -54,7 +54,7 @@ std::vector<std::string> run_reading(Headless& h, const std::function<void(Walk&
                                            : std::function<void()>());
     }
     walk.key(KEY_ENTER);
-    run_receive_data();
+    run_receive_data(reading);
     return tail_from(walk.seen, before_reading);
 }
 
@@ -85,16 +85,18 @@ class ReadingOnDriveA : public ::testing::TestWithParam<Volumes> {};
 TEST_P(ReadingOnDriveA, GoesFromDisketteToDiskette) {
     const Volumes& c = GetParam();
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 5, 5);
     Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 3));
-    EXPECT_EQ(run_reading(h, on_a, c.answers), messages_of(c.answers));
+    EXPECT_EQ(run_reading(h, reading, on_a, c.answers), messages_of(c.answers));
     EXPECT_EQ(forward_file_of(h), moved_lines(1, c.written));
-    EXPECT_EQ(records_processed, c.written);
-    EXPECT_EQ(source_file, nullptr);
-    EXPECT_EQ(forward_file, nullptr);
-    EXPECT_EQ(ncoa_output_file, nullptr);
-    EXPECT_FALSE(source_accepted);
+    EXPECT_EQ(reading.records_processed, c.written);
+    EXPECT_EQ(reading.source_file, nullptr);
+    EXPECT_EQ(reading.forward_file, nullptr);
+    EXPECT_EQ(reading.ncoa_output_file, nullptr);
+    // The SOURCE path is to be accepted again for another reading.
+    EXPECT_STREQ(reading.forward_path, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,12 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReceiveReading, TheCurrentDiskBoxShowsTheDiskette) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 5, 5);
     Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 3));
     std::vector<std::string> boxes;
     const auto box = [&](Headless& hh) { boxes.push_back(hh.text_at(19, 69, 5)); };
-    run_reading(h, on_a,
+    run_reading(h, reading, on_a,
                 {{INSERT_002, KEY_ENTER,
                   [&](Headless& hh) {
                       box(hh);
@@ -129,15 +132,16 @@ TEST(ReceiveReading, TheCurrentDiskBoxShowsTheDiskette) {
                   }},
                  {processed(5), KEY_ENTER, box}});
     EXPECT_EQ(boxes, (std::vector<std::string>{"   1 ", "   2 "}));
-    EXPECT_STREQ(output_path, "a:\\acme.002");
+    EXPECT_STREQ(reading.output_path, "a:\\acme.002");
     // The next visit still shows the last diskette read.
     h.console.then([&] { EXPECT_EQ(h.text_at(19, 69, 5), "   2 "); });
     h.console.key(KEY_ESC);
-    run_receive_data();
+    run_receive_data(reading);
 }
 
 TEST(ReceiveReading, TheNextVolumeCountsFromOneWhateverTheFirstExtension) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 5, 5);
     Headless::write_file(h.drive('A') / "acme.005", moved_records(1, 3));
@@ -150,7 +154,7 @@ TEST(ReceiveReading, TheNextVolumeCountsFromOneWhateverTheFirstExtension) {
         walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
     };
     const std::vector<Answer> answers{{INSERT_002, KEY_ENTER, insert_002}, {processed(5), KEY_ENTER}};
-    EXPECT_EQ(run_reading(h, to_reading, answers), messages_of(answers));
+    EXPECT_EQ(run_reading(h, reading, to_reading, answers), messages_of(answers));
     EXPECT_EQ(forward_file_of(h), moved_lines(1, 5));
 }
 
@@ -159,6 +163,7 @@ class ReadingOnDriveD : public ::testing::TestWithParam<Volumes> {};
 TEST_P(ReadingOnDriveD, EndsAtTheFirstMissingFile) {
     const Volumes& c = GetParam();
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 5, 5);
     const fs::path data = h.root() / "d" / "data";
@@ -167,9 +172,9 @@ TEST_P(ReadingOnDriveD, EndsAtTheFirstMissingFile) {
     h.set_working_directory(data);
     Headless::write_file(data / "acme.001", moved_records(1, 3));
     if (c.written == 5) Headless::write_file(data / "acme.002", moved_records(4, 5));
-    EXPECT_EQ(run_reading(h, walk_to_reading_on_d, c.answers), messages_of(c.answers));
+    EXPECT_EQ(run_reading(h, reading, walk_to_reading_on_d, c.answers), messages_of(c.answers));
     EXPECT_EQ(forward_file_of(h), moved_lines(1, c.written));
-    EXPECT_STREQ(output_path, "d:\\data\\acme.002");
+    EXPECT_STREQ(reading.output_path, "d:\\data\\acme.002");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,6 +228,7 @@ class ReadingOfCodes : public ::testing::TestWithParam<Codes> {};
 TEST_P(ReadingOfCodes, GivesTheForwardFile) {
     const Codes& c = GetParam();
     Headless h;
+    ReadingJob reading;
     start(h);
     Layout layout = list_layout(8);
     layout.zip5 = c.zip5;
@@ -231,7 +237,7 @@ TEST_P(ReadingOfCodes, GivesTheForwardFile) {
     Headless::write_file(h.drive('A') / "acme.001", code_records());
     const auto to_reading = [&c](Walk& walk) { walk_to_reading_on_a(walk, c.good_only, c.upper); };
     const std::vector<Answer> answers{{processed(8), KEY_ENTER}};
-    EXPECT_EQ(run_reading(h, to_reading, answers), messages_of(answers));
+    EXPECT_EQ(run_reading(h, reading, to_reading, answers), messages_of(answers));
     EXPECT_EQ(forward_file_of(h), c.forward);
 }
 
@@ -261,6 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReceiveReading, ALastNameMismatchEndsTheReadingBeforeTheRecord) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 4, 4);
     std::string third = moved_record(3);
@@ -269,12 +276,13 @@ TEST(ReceiveReading, ALastNameMismatchEndsTheReadingBeforeTheRecord) {
                          file_of({moved_record(1), moved_record(2), third, moved_record(4)}));
     const std::vector<Answer> answers{
         {MISMATCH, KEY_ENTER}, {"Record 2: Name3/NAME3 | Hit any key", KEY_ENTER}, {processed(2), KEY_ENTER}};
-    EXPECT_EQ(run_reading(h, on_a, answers), messages_of(answers));
+    EXPECT_EQ(run_reading(h, reading, on_a, answers), messages_of(answers));
     EXPECT_EQ(forward_file_of(h), moved_lines(1, 2));
 }
 
 TEST(ReceiveReading, BadRecordsPassedOverAreCountedButNotChecked) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 3, 3);
     // Record 2 is bad and its echo belongs to another list.
@@ -282,7 +290,7 @@ TEST(ReceiveReading, BadRecordsPassedOverAreCountedButNotChecked) {
     Headless::write_file(h.drive('A') / "acme.001", file_of({moved_record(1), bad, moved_record(3)}));
     const auto to_reading = [](Walk& walk) { walk_to_reading_on_a(walk, true, false); };
     const std::vector<Answer> answers{{processed(3), KEY_ENTER}};
-    EXPECT_EQ(run_reading(h, to_reading, answers), messages_of(answers));
+    EXPECT_EQ(run_reading(h, reading, to_reading, answers), messages_of(answers));
     EXPECT_EQ(forward_file_of(h), moved_line(1) + moved_line(3));
 }
 
@@ -297,13 +305,14 @@ class ReadingStoppedByAKey : public ::testing::TestWithParam<KeyAtPoll> {};
 TEST_P(ReadingStoppedByAKey, EndsAfterTheRecordInHand) {
     const KeyAtPoll& c = GetParam();
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 5, 5);
     Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 5));
     h.console.key_at_poll(c.poll, c.key);
     // An extended key is read whole: the final message waits for the next key.
     const std::vector<Answer> answers{{processed(c.poll), KEY_ENTER}};
-    EXPECT_EQ(run_reading(h, on_a, answers), messages_of(answers));
+    EXPECT_EQ(run_reading(h, reading, on_a, answers), messages_of(answers));
     EXPECT_EQ(forward_file_of(h), moved_lines(1, static_cast<int>(c.poll)));
 }
 
@@ -313,6 +322,7 @@ INSTANTIATE_TEST_SUITE_P(ReceiveReading, ReadingStoppedByAKey,
 
 TEST(ReceiveReading, TheProgressLineCountsEveryRecord) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 3, 3);
     Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 3));
@@ -321,7 +331,7 @@ TEST(ReceiveReading, TheProgressLineCountsEveryRecord) {
     Walk walk{h, {}, &watching};
     walk_to_reading_on_a(walk);
     walk.keys({KEY_ENTER, KEY_ENTER});
-    run_receive_data();
+    run_receive_data(reading);
     install_console_backend(&h.console);
     EXPECT_EQ(watching.at_polls, (std::vector<std::string>{"Records processed = 1", "Records processed = 2",
                                                            "Records processed = 3"}));
@@ -330,6 +340,7 @@ TEST(ReceiveReading, TheProgressLineCountsEveryRecord) {
 
 TEST(ReceiveReading, TheProgressLineIsDrawnOnlyWhenTheScreenIsPresented) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 3, 3);
     Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 3));
@@ -350,7 +361,7 @@ TEST(ReceiveReading, TheProgressLineIsDrawnOnlyWhenTheScreenIsPresented) {
     Walk walk{h, {}, &noting};
     walk_to_reading_on_a(walk);
     walk.keys({KEY_ENTER, KEY_ENTER});
-    run_receive_data();
+    run_receive_data(reading);
     install_console_backend(&h.console);
     // The line as the prompt for disk 001 left it.
     EXPECT_EQ(at_polls, (std::vector<std::string>{"", "", ""}));
@@ -370,12 +381,13 @@ class ReadingCount : public ::testing::TestWithParam<Counted> {};
 TEST_P(ReadingCount, EndsWithTheRecordsHandled) {
     const Counted& c = GetParam();
     Headless h;
+    ReadingJob reading;
     start(h);
     Headless::write_file(h.drive('C') / "list.txt", list_source(c.source_lines));
     Headless::write_file(h.drive('C') / "list.jlt", c.layout_text);
     Headless::write_file(h.drive('A') / "acme.001", moved_records(1, c.ncoa_records));
     const std::vector<Answer> answers{{processed(c.count), KEY_ENTER}};
-    EXPECT_EQ(run_reading(h, on_a, answers), messages_of(answers));
+    EXPECT_EQ(run_reading(h, reading, on_a, answers), messages_of(answers));
     EXPECT_EQ(forward_file_of(h), moved_lines(1, static_cast<int>(c.count)));
 }
 
@@ -429,6 +441,7 @@ TEST_P(ReadingOfThousands, GivesTheSameLinesAsRecordByRecord) {
     const LongReading& c = GetParam();
     constexpr int RECORDS = 5000;
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, c.source_lines, RECORDS);
     Headless::write_file(h.drive('C') / "list.txt", carrying(list_source(c.source_lines), c.carried, ",,,,,", ""));
@@ -447,9 +460,9 @@ TEST_P(ReadingOfThousands, GivesTheSameLinesAsRecordByRecord) {
         }}
                                                 : Answer{message, KEY_ENTER});
     }
-    EXPECT_EQ(run_reading(h, on_a, answers), messages_of(answers));
+    EXPECT_EQ(run_reading(h, reading, on_a, answers), messages_of(answers));
     EXPECT_EQ(forward_file_of(h), carrying(moved_lines(1, c.written), c.carried, ",\"", "\""));
-    EXPECT_EQ(records_processed, c.written);
+    EXPECT_EQ(reading.records_processed, c.written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -477,6 +490,7 @@ struct ShuttingConsole : HeadlessConsole {
 
 TEST(ReceiveReading, AShutDownInTheMiddleKeepsWholeLines) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 5000, 5000);
     Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 5000));
@@ -484,7 +498,7 @@ TEST(ReceiveReading, AShutDownInTheMiddleKeepsWholeLines) {
     install_console_backend(&shutting);
     Walk walk{h, {}, &shutting};
     walk_to_reading_on_a(walk);
-    EXPECT_THROW(run_receive_data(), ProgramShutdown);
+    EXPECT_THROW(run_receive_data(reading), ProgramShutdown);
     install_console_backend(&h.console);
     close_all_text_files();
     EXPECT_EQ(forward_file_of(h), moved_lines(1, 2000));
@@ -492,6 +506,7 @@ TEST(ReceiveReading, AShutDownInTheMiddleKeepsWholeLines) {
 
 TEST(ReceiveReading, ALongSourceRecordEndsTheReading) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 3, 3);
     Headless::write_file(h.drive('C') / "list.txt",
@@ -500,7 +515,7 @@ TEST(ReceiveReading, ALongSourceRecordEndsTheReading) {
     Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 3));
     const std::vector<Answer> answers{{"SOURCE record 2 is longer than 1498 characters | Hit any key", KEY_ENTER},
                                       {processed(1), KEY_ENTER}};
-    EXPECT_EQ(run_reading(h, on_a, answers), messages_of(answers));
+    EXPECT_EQ(run_reading(h, reading, on_a, answers), messages_of(answers));
     EXPECT_EQ(forward_file_of(h), moved_lines(1, 1));
 }
 
@@ -532,12 +547,13 @@ class ReadingFailure : public ::testing::TestWithParam<Failure> {};
 TEST_P(ReadingFailure, IsReportedAndLeavesTheRightForwardFile) {
     const Failure& c = GetParam();
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 5, 5);
     Headless::write_file(h.drive('C') / "list.fwd", EARLIER_FORWARD);
     Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 5));
     const auto to_reading = [&c](Walk& walk) { walk_to_reading_on_a(walk, false, false, c.plan); };
-    EXPECT_EQ(run_reading(h, to_reading, c.answers), messages_of(c.answers));
+    EXPECT_EQ(run_reading(h, reading, to_reading, c.answers), messages_of(c.answers));
     clear_host_call_failures();
     EXPECT_EQ(forward_file_of(h), c.forward);
     EXPECT_EQ(names_in(h.drive('C')), (std::vector<std::string>{"list.fwd", "list.jlt", "list.sum", "list.txt"}));
@@ -563,6 +579,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReceiveReading, ALaterVolumeThatIsTheForwardFileIsRefused) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 5, 5);
     Headless::write_file(h.drive('C') / "acme.001", moved_records(1, 3));
@@ -575,7 +592,7 @@ TEST(ReceiveReading, ALaterVolumeThatIsTheForwardFileIsRefused) {
         walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
     };
     const std::vector<Answer> answers{{cannot_open("c:\\acme.002"), KEY_ENTER}, {processed(3), KEY_ENTER}};
-    EXPECT_EQ(run_reading(h, to_reading, answers), messages_of(answers));
+    EXPECT_EQ(run_reading(h, reading, to_reading, answers), messages_of(answers));
     EXPECT_EQ(forward_file_of(h), moved_lines(1, 3));
 }
 
@@ -594,13 +611,14 @@ class NcoaOutputShape : public ::testing::TestWithParam<Shape> {};
 TEST_P(NcoaOutputShape, IsReadWithoutHarm) {
     const Shape& c = GetParam();
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 3, c.records);
     const fs::path d = h.root() / "d";
     fs::create_directory(d);
     h.map_drive('D', d);
     Headless::write_file(d / "acme.001", c.ncoa);
-    EXPECT_EQ(run_reading(h, walk_to_reading_on_d, c.answers), messages_of(c.answers));
+    EXPECT_EQ(run_reading(h, reading, walk_to_reading_on_d, c.answers), messages_of(c.answers));
     EXPECT_EQ(forward_file_of(h), c.forward);
 }
 
@@ -628,6 +646,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReceiveReading, AccentedLettersReachTheForwardFile) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     Headless::write_file(h.drive('C') / "list.txt",
@@ -636,7 +655,7 @@ TEST(ReceiveReading, AccentedLettersReachTheForwardFile) {
     Headless::write_file(h.drive('A') / "acme.001",
                          file_of({ncoa_line({at(NCOA_INPUT_ECHO, "Zo"), at(NCOA_DELIVERABILITY_CODE, "K")})}));
     const std::vector<Answer> answers{{processed(1), KEY_ENTER}};
-    EXPECT_EQ(run_reading(h, on_a, answers), messages_of(answers));
+    EXPECT_EQ(run_reading(h, reading, on_a, answers), messages_of(answers));
     EXPECT_EQ(forward_file_of(h),
               "\"Zo\xEB\",\"1 Rue B\xE9r\xE9nice\",\"Dover\",\"NH\",03820,1001,\"X\",\"K\",\"\",\"\",\"Caf\xE9\"\r\n");
 }
@@ -664,6 +683,7 @@ std::string count_line(const std::string& what, long count) {
 
 TEST(ReceiveSummary, CountsEveryAnswerOverTwoVolumesAsTheForwardFileHasThem) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 10, 10);
     Headless::write_file(h.drive('A') / "acme.001", code_records());
@@ -673,7 +693,7 @@ TEST(ReceiveSummary, CountsEveryAnswerOverTwoVolumesAsTheForwardFileHasThem) {
     };
     const std::vector<Answer> answers{{INSERT_002, KEY_ENTER, insert}, {processed(10), KEY_ENTER}};
     // The summary adds no prompt.
-    EXPECT_EQ(run_reading(h, to_reading, answers), messages_of(answers));
+    EXPECT_EQ(run_reading(h, reading, to_reading, answers), messages_of(answers));
     const std::string forward = forward_file_of(h);
     long forward_lines = 0;
     for (const char ch : forward) forward_lines += ch == '\n' ? 1 : 0;
@@ -719,11 +739,12 @@ class SummaryOfAnEnding : public ::testing::TestWithParam<Ending> {};
 TEST_P(SummaryOfAnEnding, SaysWhyTheReadingEnded) {
     const Ending& c = GetParam();
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 5, 5);
     Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 3));
     if (c.set_up) c.set_up(h);
-    EXPECT_EQ(run_reading(h, c.to_reading, c.answers), messages_of(c.answers));
+    EXPECT_EQ(run_reading(h, reading, c.to_reading, c.answers), messages_of(c.answers));
     clear_host_call_failures();
     const std::string summary = summary_of(h);
     for (const std::string& line : c.words) EXPECT_TRUE(has_summary_line(summary, line)) << line << "\n" << summary;
@@ -780,6 +801,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReceiveSummary, NeverReplacesTheSourceFileAndSaysSoOnce) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 3, 3, "list");
     // The SOURCE is list.sum: its summary would be the SOURCE file itself.
@@ -793,7 +815,7 @@ TEST(ReceiveSummary, NeverReplacesTheSourceFileAndSaysSoOnce) {
     };
     const std::vector<Answer> answers{{processed(3), KEY_ENTER},
                                       {"Couldn't write summary \"c:\\list.sum\" | Hit any key", KEY_ENTER}};
-    EXPECT_EQ(run_reading(h, to_reading, answers), messages_of(answers));
+    EXPECT_EQ(run_reading(h, reading, to_reading, answers), messages_of(answers));
     EXPECT_EQ(Headless::read_file(h.drive('C') / "list.sum"), list_source(3));
     EXPECT_EQ(forward_file_of(h), moved_lines(1, 3));
 }
@@ -809,6 +831,7 @@ TEST(ReceiveSummary, AFailedWriteLeavesTheOlderSummaryWhole) {
     // each.
     for (const Case c : {Case{HostCall::rename, 2, EIO}, Case{HostCall::write, 2, ENOSPC}}) {
         Headless h;
+        ReadingJob reading;
         start(h);
         make_list(h, 3, 3);
         Headless::write_file(h.drive('C') / "list.sum", "older summary\r\n");
@@ -818,7 +841,7 @@ TEST(ReceiveSummary, AFailedWriteLeavesTheOlderSummaryWhole) {
         };
         const std::vector<Answer> answers{{processed(3), KEY_ENTER},
                                           {"Couldn't write summary \"c:\\list.sum\" | Hit any key", KEY_ENTER}};
-        EXPECT_EQ(run_reading(h, to_reading, answers), messages_of(answers));
+        EXPECT_EQ(run_reading(h, reading, to_reading, answers), messages_of(answers));
         clear_host_call_failures();
         EXPECT_EQ(summary_of(h), "older summary\r\n");
         EXPECT_EQ(forward_file_of(h), moved_lines(1, 3));
@@ -830,6 +853,7 @@ TEST(ReceiveSummary, AFailedWriteLeavesTheOlderSummaryWhole) {
 
 TEST(ReceiveReading, AFullDiskKeepsTheEarlierForwardFileWholeAndLeavesNoTemporaryFile) {
     Headless h;
+    ReadingJob reading;
     start(h);
     constexpr int RECORDS = 3000;
     make_list(h, RECORDS, RECORDS);
@@ -844,14 +868,14 @@ TEST(ReceiveReading, AFullDiskKeepsTheEarlierForwardFileWholeAndLeavesNoTemporar
     walk_to_reading_on_d(walk);
     const size_t from = walk.noted;
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
-    run_receive_data();
+    run_receive_data(reading);
     clear_drive_overrides();
     EXPECT_EQ(forward_file_of(h), EARLIER_FORWARD);
     EXPECT_EQ(names_in(h.drive('C')), (std::vector<std::string>{"list.fwd", "list.jlt", "list.sum", "list.txt"}));
     // Every record was handled; none of this reading's lines stayed, and the
     // summary, which has room once the temporary file is gone, says so.
     EXPECT_EQ(tail_from(walk.seen, from), (std::vector<std::string>{WRITE_ERROR, KEPT, processed(RECORDS), END_PROMPT}));
-    EXPECT_EQ(records_processed, RECORDS);
+    EXPECT_EQ(reading.records_processed, RECORDS);
     const std::string summary = summary_of(h);
     EXPECT_NE(summary.find("  Writing the FORWARD file failed.\r\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("kept as it was: this reading's lines could not be written"), std::string::npos) << summary;
@@ -860,6 +884,7 @@ TEST(ReceiveReading, AFullDiskKeepsTheEarlierForwardFileWholeAndLeavesNoTemporar
 
 TEST(ReceiveReading, AFailedWriteWithoutAnEarlierForwardFileMakesNone) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 4, 4);
     // Records 1 and 2 are bad and passed over; 3 and 4 never reach the disk.
@@ -869,7 +894,7 @@ TEST(ReceiveReading, AFailedWriteWithoutAnEarlierForwardFileMakesNone) {
     walk_to_reading_on_a(walk, true, false);
     fail_host_call(HostCall::write, 1, ENOSPC);
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
-    run_receive_data();
+    run_receive_data(reading);
     clear_host_call_failures();
     const std::vector<std::string> tail(walk.seen.end() - 4, walk.seen.end());
     EXPECT_EQ(tail, (std::vector<std::string>{WRITE_ERROR, "No FORWARD file \"c:\\list.fwd\" made | Hit any key",

@@ -8,16 +8,24 @@
 #include <vector>
 
 #include "job/job.h"
+#include "job/pass_report.h"
 #include "platform/files/files.h"
 #include "platform/files/host_calls.h"
-#include "receive/receive_state.h"
+#include "receive/reading_job.h"
 #include "receive/receive_walk.h"
-#include "screen/reports.h"
+#include "screen/prompts.h"
 #include "support/headless.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The message naming the folder a drive letter maps to.
+std::string drive_hint(char letter) {
+    Notice hint{NoticeKind::drive_hint};
+    hint.drive = letter;
+    return notice_text(hint);
+}
 
 using namespace receive_walk;
 
@@ -29,6 +37,7 @@ constexpr uint8_t BACK = 0x10;
 
 TEST(ReceiveScreen, DrawsItsWidgets) {
     Headless h;
+    ReadingJob reading;
     start(h);
     h.console.then([&] {
         EXPECT_EQ(h.text_at(7, 30, 21), "Read NCOA OUTPUT File");
@@ -74,20 +83,22 @@ TEST(ReceiveScreen, DrawsItsWidgets) {
         EXPECT_EQ(h.message(), SOURCE_PROMPT);
     });
     h.console.key(KEY_ESC);
-    EXPECT_EQ(run_receive_data(), KEY_ESC);
+    EXPECT_EQ(run_receive_data(reading), KEY_ESC);
 }
 
 TEST(ReceiveScreen, TabBeforeASourceIsAcceptedGoesToEndReceive) {
     Headless h;
+    ReadingJob reading;
     start(h);
     Walk walk{h};
     walk.keys({KEY_TAB, KEY_TAB, KEY_TAB, KEY_SPACE});
-    EXPECT_EQ(run_receive_data(), KEY_SPACE);
+    EXPECT_EQ(run_receive_data(reading), KEY_SPACE);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, END_PROMPT, SOURCE_PROMPT, END_PROMPT}));
 }
 
 TEST(ReceiveScreen, AcceptingTheSourceReadsItsLayoutAndNamesTheForwardFileWithoutMakingIt) {
     Headless h;
+    ReadingJob reading;
     start(h);
     fs::create_directory(h.drive('C') / "work");
     Headless::write_file(h.drive('C') / "work" / "list.txt", list_source(2));
@@ -102,14 +113,13 @@ TEST(ReceiveScreen, AcceptingTheSourceReadsItsLayoutAndNamesTheForwardFileWithou
         EXPECT_EQ(h.text_at(11, 28, 9), "       2 ");
         // Made only when a reading starts: an older one stays as it is.
         EXPECT_EQ(Headless::read_file(h.drive('C') / "work" / "list.fwd"), "an old FORWARD file\r\n");
-        EXPECT_STREQ(forward_path, "c:\\work\\list.fwd");
-        EXPECT_TRUE(source_accepted);
-        EXPECT_NE(source_file, nullptr);
-        EXPECT_EQ(forward_file, nullptr);
-        EXPECT_EQ(layout_file, nullptr);
-        EXPECT_EQ(receive_job.field_map[ROLE_DELIVERABILITY_CODE], 8);
-        EXPECT_EQ(job.length[ROLE_CITY], 12);
-        EXPECT_EQ(job.source_field_count, 10);
+        EXPECT_STREQ(reading.forward_path, "c:\\work\\list.fwd");
+        EXPECT_NE(reading.forward_path[0], '\0');
+        EXPECT_NE(reading.source_file, nullptr);
+        EXPECT_EQ(reading.forward_file, nullptr);
+        EXPECT_EQ(reading.receive_job.field_map[ROLE_DELIVERABILITY_CODE], 8);
+        EXPECT_EQ(reading.job.length[ROLE_CITY], 12);
+        EXPECT_EQ(reading.job.source_field_count, 10);
     });
     // Round to the SOURCE path again: typed but not accepted, the text is
     // restored by TAB, which goes on to Read From.
@@ -120,19 +130,19 @@ TEST(ReceiveScreen, AcceptingTheSourceReadsItsLayoutAndNamesTheForwardFileWithou
     walk.key(KEY_TAB);
     h.console.then([&] { EXPECT_EQ(trimmed(h.text_at(9, 22, 51)), "c:\\work\\list.txt"); });
     walk.key(KEY_ESC);
-    run_receive_data();
+    run_receive_data(reading);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, NAME_PROMPT,
                                                    NAME_PROMPT, PATH_PROMPT, END_PROMPT, SOURCE_PROMPT,
                                                    SOURCE_PROMPT, GROUP_PROMPT}));
-    EXPECT_STREQ(receive_source_path, "c:\\work\\list.txt");
-    // Send Data's field map is left as it was, and so is the older FORWARD
-    // file, byte for byte: the screen was left before a reading.
-    EXPECT_EQ(job.field_number[ROLE_LAST], 0);
+    EXPECT_STREQ(reading.receive_source_path, "c:\\work\\list.txt");
+    // The older FORWARD file is left as it was, byte for byte: the screen
+    // was left before a reading.
     EXPECT_EQ(Headless::read_file(h.drive('C') / "work" / "list.fwd"), "an old FORWARD file\r\n");
 }
 
 TEST(ReceiveScreen, AnEmptyNameIsRefusedAlsoOnTab) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     Walk walk{h};
@@ -142,13 +152,14 @@ TEST(ReceiveScreen, AnEmptyNameIsRefusedAlsoOnTab) {
     walk.key(KEY_TAB);  // the file name, empty
     walk.key(KEY_ENTER);
     walk.key(KEY_ESC);
-    run_receive_data();
+    run_receive_data(reading);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, NAME_PROMPT,
                                                    "NCOA OUTPUT filename empty | Hit any key", NAME_PROMPT}));
 }
 
 TEST(ReceiveScreen, DriveBWithTheNameAcmeProposesB) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     Walk walk{h};
@@ -157,19 +168,20 @@ TEST(ReceiveScreen, DriveBWithTheNameAcmeProposesB) {
     walk.type("acme.002");
     walk.key(KEY_ENTER);
     h.console.then([&] {
-        EXPECT_EQ(drive_letter, 'B');
+        EXPECT_EQ(reading.drive_letter, 'B');
         EXPECT_EQ(trimmed(h.text_at(18, 28, 8)), "acme");
         EXPECT_EQ(trimmed(h.text_at(21, 9, 27)), "b:\\acme.001");
     });
     walk.key(KEY_ESC);
-    run_receive_data();
-    EXPECT_STREQ(output_name, "acme");
-    EXPECT_STREQ(output_path, "b:\\acme.001");
+    run_receive_data(reading);
+    EXPECT_EQ(trimmed(h.text_at(18, 28, 8)), "acme");
+    EXPECT_STREQ(reading.output_path, "b:\\acme.001");
     EXPECT_EQ(walk.seen.back(), PATH_PROMPT);
 }
 
 TEST(ReceiveScreen, TheProposalKeepsAPathOnTheSameDrive) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     Walk walk{h};
@@ -180,11 +192,11 @@ TEST(ReceiveScreen, TheProposalKeepsAPathOnTheSameDrive) {
     // Round again: a new name on drive A leaves the path on A as it was;
     // drive B makes a new one.
     walk.keys({KEY_BACKSPACE, 'x', KEY_ENTER});
-    h.console.then([&] { EXPECT_STREQ(output_path, "a:\\acme.001"); });
+    h.console.then([&] { EXPECT_STREQ(reading.output_path, "a:\\acme.001"); });
     walk.keys({KEY_TAB, KEY_TAB, KEY_TAB, KEY_DOWN, KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_receive_data();
-    EXPECT_STREQ(output_name, "acmx");
-    EXPECT_STREQ(output_path, "b:\\acmx.001");
+    run_receive_data(reading);
+    EXPECT_EQ(trimmed(h.text_at(18, 28, 8)), "acmx");
+    EXPECT_STREQ(reading.output_path, "b:\\acmx.001");
     EXPECT_EQ(walk.seen.back(), PATH_PROMPT);
 }
 
@@ -199,6 +211,7 @@ class OtherDrivePath : public ::testing::TestWithParam<OtherDrive> {};
 TEST_P(OtherDrivePath, IsProposedFromItsCurrentDirectory) {
     const OtherDrive& c = GetParam();
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     fs::create_directories(h.root() / "d" / "Data");
@@ -216,16 +229,15 @@ TEST_P(OtherDrivePath, IsProposedFromItsCurrentDirectory) {
     });
     walk.key(KEY_ENTER);
     h.console.then([&] {
-        EXPECT_EQ(drive_letter, 'D');
-        EXPECT_EQ(first_item_drive, 'D');
+        EXPECT_EQ(reading.drive_letter, 'D');
         // The disk number belongs to diskette drives only.
         EXPECT_EQ(h.text_at(19, 44, 30), std::string(30, ' '));
     });
     walk.type("acme");
     walk.key(KEY_ENTER);
     walk.key(KEY_ESC);
-    run_receive_data();
-    EXPECT_STREQ(output_path, c.path.c_str());
+    run_receive_data(reading);
+    EXPECT_STREQ(reading.output_path, c.path.c_str());
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, GROUP_PROMPT,
                                                    DRIVE_PROMPT, GROUP_PROMPT, NAME_PROMPT, NAME_PROMPT, PATH_PROMPT}));
 }
@@ -239,6 +251,7 @@ class NotADriveLetter : public ::testing::TestWithParam<int16_t> {};
 
 TEST_P(NotADriveLetter, ChangesNothing) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     Walk walk{h};
@@ -248,11 +261,10 @@ TEST_P(NotADriveLetter, ChangesNothing) {
         EXPECT_EQ(h.message(), GROUP_PROMPT);
         EXPECT_EQ(h.text_at(14, 24, 13), " ( ) Drive A ");
         EXPECT_EQ(h.text_at(16, 24, 13), " (X) Other   ");
-        EXPECT_EQ(drive_letter, 'A');
-        EXPECT_EQ(first_item_drive, 'A');
+        EXPECT_EQ(reading.drive_letter, 'A');
     });
     walk.key(KEY_ESC);
-    run_receive_data();
+    run_receive_data(reading);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, GROUP_PROMPT,
                                                    DRIVE_PROMPT, GROUP_PROMPT}));
 }
@@ -262,16 +274,17 @@ INSTANTIATE_TEST_SUITE_P(ReceiveScreen, NotADriveLetter,
 
 TEST(ReceiveScreen, TabOnOtherKeepsTheDriveWithoutAsking) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     Walk walk{h};
     walk.type("list.txt");
     walk.keys({KEY_ENTER, KEY_DOWN, KEY_TAB});
-    h.console.then([&] { EXPECT_EQ(drive_letter, 'B'); });
+    h.console.then([&] { EXPECT_EQ(reading.drive_letter, 'B'); });
     walk.type("acme");
     walk.keys({KEY_ENTER, KEY_TAB, KEY_TAB, KEY_TAB, KEY_DOWN, KEY_TAB, KEY_ESC});
-    run_receive_data();
-    EXPECT_EQ(drive_letter, 'B');
+    run_receive_data(reading);
+    EXPECT_EQ(reading.drive_letter, 'B');
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, GROUP_PROMPT,
                                                    NAME_PROMPT, NAME_PROMPT, PATH_PROMPT, END_PROMPT, SOURCE_PROMPT,
                                                    GROUP_PROMPT, GROUP_PROMPT, NAME_PROMPT}));
@@ -279,20 +292,22 @@ TEST(ReceiveScreen, TabOnOtherKeepsTheDriveWithoutAsking) {
 
 TEST(ReceiveScreen, UnreadyOtherDriveIsReported) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     h.map_drive('E', h.root() / "no such folder");
     Walk walk{h};
     walk.type("list.txt");
     walk.keys({KEY_ENTER, KEY_UP, KEY_ENTER, 'e', KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_receive_data();
+    run_receive_data(reading);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, GROUP_PROMPT,
                                                    DRIVE_PROMPT, GROUP_PROMPT, "Error: Drive not ready | Hit any key",
-                                                   drive_hint_message('E'), GROUP_PROMPT}));
+                                                   drive_hint('E'), GROUP_PROMPT}));
 }
 
 TEST(ReceiveScreen, EscAtInsertDisk001ReturnsToTheFileName) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     Walk walk{h};
@@ -300,10 +315,10 @@ TEST(ReceiveScreen, EscAtInsertDisk001ReturnsToTheFileName) {
     walk.keys({KEY_ENTER, KEY_ENTER});
     walk.type("acme");
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ESC, KEY_ESC});
-    run_receive_data();
+    run_receive_data(reading);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, NAME_PROMPT,
                                                    NAME_PROMPT, PATH_PROMPT, INSERT_001, NAME_PROMPT}));
-    EXPECT_EQ(ncoa_output_file, nullptr);
+    EXPECT_EQ(reading.ncoa_output_file, nullptr);
 }
 
 // Keys from the SOURCE path with list.txt typed to the step of each
@@ -319,6 +334,7 @@ class ReceiveEscInStep : public ::testing::TestWithParam<EscCase> {};
 TEST_P(ReceiveEscInStep, ReturnsAtOnce) {
     const EscCase& c = GetParam();
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 1));
@@ -326,10 +342,10 @@ TEST_P(ReceiveEscInStep, ReturnsAtOnce) {
     walk.type("list.txt");
     for (const int16_t key : c.keys) walk.key(key);
     walk.key(KEY_ESC);
-    EXPECT_EQ(run_receive_data(), KEY_ESC);  // a further key would run the script out
+    EXPECT_EQ(run_receive_data(reading), KEY_ESC);  // a further key would run the script out
     EXPECT_EQ(walk.seen.back(), c.prompt);
     // Whatever was open stays open until the next visit or the end.
-    EXPECT_EQ(source_file != nullptr, c.keys.size() > 0);
+    EXPECT_EQ(reading.source_file != nullptr, c.keys.size() > 0);
 }
 
 const std::vector<int16_t> TO_NAME = {KEY_ENTER, KEY_ENTER, 'a', 'c', 'm', 'e'};
@@ -353,6 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReceiveScreen, TabFromThePathPassesOverTheOptions) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     Walk walk{h};
@@ -360,7 +377,7 @@ TEST(ReceiveScreen, TabFromThePathPassesOverTheOptions) {
     walk.keys({KEY_ENTER, KEY_ENTER});
     walk.type("acme");
     walk.keys({KEY_ENTER, KEY_TAB, KEY_ENTER});
-    EXPECT_EQ(run_receive_data(), KEY_ENTER);
+    EXPECT_EQ(run_receive_data(reading), KEY_ENTER);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, NAME_PROMPT,
                                                    NAME_PROMPT, PATH_PROMPT, END_PROMPT}));
 }
@@ -383,6 +400,7 @@ TEST(ReceiveScreen, ShiftTabGoesBackAlongTheStepsTheUserCameBy) {
     };
     for (const Case& c : cases) {
         Headless h;
+        ReadingJob reading;
         start(h);
         make_list(h, 1, 1);
         Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 1));
@@ -391,11 +409,11 @@ TEST(ReceiveScreen, ShiftTabGoesBackAlongTheStepsTheUserCameBy) {
         walk.keys({KEY_ENTER, KEY_ENTER});
         walk.type("acme");
         for (const int16_t key : c.keys) walk.key(key);
-        run_receive_data();
+        run_receive_data(reading);
         std::vector<std::string> expected{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, NAME_PROMPT};
         expected.insert(expected.end(), c.prompts.begin(), c.prompts.end());
         EXPECT_EQ(walk.seen, expected) << c.name;
-        EXPECT_STREQ(output_name, "acme") << c.name;
+        EXPECT_EQ(trimmed(h.text_at(18, 28, 8)), "acme") << c.name;
         // Nothing was read.
         EXPECT_FALSE(std::filesystem::exists(h.drive('C') / "list.fwd")) << c.name;
     }
@@ -403,6 +421,7 @@ TEST(ReceiveScreen, ShiftTabGoesBackAlongTheStepsTheUserCameBy) {
 
 TEST(ReceiveScreen, ShiftTabFromTheFileNamePutsItsTextBack) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     Walk walk{h};
@@ -414,8 +433,8 @@ TEST(ReceiveScreen, ShiftTabFromTheFileNamePutsItsTextBack) {
     walk.keys({KEY_SHIFT_TAB, KEY_ENTER});
     h.console.then([&] { EXPECT_EQ(trimmed(h.text_at(18, 28, 8)), "acme"); });
     walk.key(KEY_ESC);
-    run_receive_data();
-    EXPECT_STREQ(output_name, "acme");
+    run_receive_data(reading);
+    EXPECT_EQ(trimmed(h.text_at(18, 28, 8)), "acme");
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, NAME_PROMPT,
                                                    NAME_PROMPT, PATH_PROMPT, NAME_PROMPT, NAME_PROMPT, GROUP_PROMPT,
                                                    NAME_PROMPT}));
@@ -435,17 +454,18 @@ class ReceiveBadSourcePath : public ::testing::TestWithParam<BadSource> {};
 TEST_P(ReceiveBadSourcePath, ReturnsToTheSourcePathWithNothingAccepted) {
     const BadSource& c = GetParam();
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     if (c.prepare) c.prepare(h);
     Walk walk{h};
     walk.retype(c.typed);
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_TAB, KEY_ESC});
-    run_receive_data();
+    run_receive_data(reading);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, c.message, SOURCE_PROMPT,
                                                    END_PROMPT}));
-    EXPECT_FALSE(source_accepted);
-    EXPECT_EQ(forward_file, nullptr);
+    EXPECT_EQ(reading.forward_path[0], '\0');
+    EXPECT_EQ(reading.forward_file, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -480,13 +500,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReceiveScreen, ASourceNamedLikeItsForwardFileStaysIntact) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     Headless::write_file(h.drive('C') / "list.fwd", list_source(3));
     Walk walk{h};
     walk.type("LIST.FWD");
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_receive_data();
+    run_receive_data(reading);
     EXPECT_TRUE(walk.saw(cannot_open("c:\\list.fwd")));
     EXPECT_EQ(walk.seen.back(), SOURCE_PROMPT);
     EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fwd"), list_source(3));
@@ -494,6 +515,7 @@ TEST(ReceiveScreen, ASourceNamedLikeItsForwardFileStaysIntact) {
 
 TEST(ReceiveScreen, AForwardFileThatLeadsToTheLayoutFileIsRefused) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     const std::string layout = Headless::read_file(h.drive('C') / "list.jlt");
@@ -501,15 +523,16 @@ TEST(ReceiveScreen, AForwardFileThatLeadsToTheLayoutFileIsRefused) {
     Walk walk{h};
     walk.type("list.txt");
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_receive_data();
+    run_receive_data(reading);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, cannot_open("c:\\list.fwd"),
                                                    SOURCE_PROMPT}));
     EXPECT_EQ(Headless::read_file(h.drive('C') / "list.jlt"), layout);
-    EXPECT_FALSE(source_accepted);
+    EXPECT_EQ(reading.forward_path[0], '\0');
 }
 
 TEST(ReceiveScreen, SourcePathOfTheFieldsWidthIsAccepted) {
     Headless h;
+    ReadingJob reading;
     start(h);
     const std::string name = std::string(44, 'n');
     make_list(h, 1, 1, name);
@@ -517,25 +540,26 @@ TEST(ReceiveScreen, SourcePathOfTheFieldsWidthIsAccepted) {
     Walk walk{h};
     walk.type(name + ".txt");
     walk.keys({KEY_ENTER, KEY_ESC});
-    run_receive_data();
-    EXPECT_EQ(std::string(receive_source_path), "c:\\" + name + ".txt");
-    EXPECT_TRUE(source_accepted);
+    run_receive_data(reading);
+    EXPECT_EQ(std::string(reading.receive_source_path), "c:\\" + name + ".txt");
+    EXPECT_NE(reading.forward_path[0], '\0');
     // Named from it, made only when a reading starts.
-    EXPECT_EQ(std::string(forward_path), "c:\\" + name + ".fwd");
+    EXPECT_EQ(std::string(reading.forward_path), "c:\\" + name + ".fwd");
     EXPECT_FALSE(fs::exists(h.drive('C') / (name + ".fwd")));
 }
 
 TEST(ReceiveScreen, ALayoutFileThatIsRefusedCreatesNoForwardFile) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     Headless::write_file(h.drive('C') / "list.jlt", "NRECORDS -4\r\n");
     Walk walk{h};
     walk.type("list.txt");
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_receive_data();
+    run_receive_data(reading);
     EXPECT_FALSE(fs::exists(h.drive('C') / "list.fwd"));
-    EXPECT_EQ(receive_job.record_count, 0);
+    EXPECT_EQ(reading.receive_job.record_count, 0);
 }
 
 struct BadOutput {
@@ -548,6 +572,7 @@ class BadOutputPath : public ::testing::TestWithParam<BadOutput> {};
 
 TEST_P(BadOutputPath, ReturnsToTheFileName) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     Walk walk{h};
@@ -555,10 +580,10 @@ TEST_P(BadOutputPath, ReturnsToTheFileName) {
     walk.keys({KEY_ENTER, KEY_ENTER});
     GetParam().keys(walk);
     walk.key(KEY_ESC);
-    run_receive_data();
+    run_receive_data(reading);
     const std::vector<std::string> tail(walk.seen.begin() + 3, walk.seen.end());
     EXPECT_EQ(tail, GetParam().seen);
-    EXPECT_EQ(ncoa_output_file, nullptr);
+    EXPECT_EQ(reading.ncoa_output_file, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -599,6 +624,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReceiveScreen, ACannotOpenOnAnEmptyDriveComesFromTheDeviceError) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     h.map_drive('A', h.root() / "no diskette");
@@ -607,7 +633,7 @@ TEST(ReceiveScreen, ACannotOpenOnAnEmptyDriveComesFromTheDeviceError) {
     walk.keys({KEY_ENTER, KEY_ENTER});
     walk.type("acme");
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_receive_data();
+    run_receive_data(reading);
     EXPECT_EQ(walk.seen[walk.seen.size() - 2], cannot_open("a:\\acme.001"));
     EXPECT_EQ(walk.seen.back(), NAME_PROMPT);
 }
@@ -616,6 +642,7 @@ TEST(ReceiveScreen, ACannotOpenOnAnEmptyDriveComesFromTheDeviceError) {
 
 TEST(ReceiveScreen, ChoicesLastFromVisitToVisitAndTheSourceFieldIsRefilled) {
     Headless h;
+    ReadingJob reading;
     start(h);
     make_list(h, 1, 1);
     fs::create_directory(h.root() / "d");
@@ -626,18 +653,18 @@ TEST(ReceiveScreen, ChoicesLastFromVisitToVisitAndTheSourceFieldIsRefilled) {
     walk.type("acme");
     Headless::write_file(h.root() / "d" / "acme.001", moved_records(1, 1));
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_SPACE, KEY_ENTER, KEY_SPACE, KEY_ESC});
-    run_receive_data();
+    run_receive_data(reading);
     // The FORWARD file is made only by a reading; the NCOA OUTPUT file stays open.
-    ASSERT_EQ(forward_file, nullptr);
-    ASSERT_NE(ncoa_output_file, nullptr);
+    ASSERT_EQ(reading.forward_file, nullptr);
+    ASSERT_NE(reading.ncoa_output_file, nullptr);
 
     h.console.then([&] {
         // Entry closed what the last visit left open.
-        EXPECT_EQ(source_file, nullptr);
-        EXPECT_EQ(forward_file, nullptr);
-        EXPECT_EQ(ncoa_output_file, nullptr);
-        EXPECT_FALSE(source_accepted);
-        EXPECT_EQ(drive_letter, 'A');
+        EXPECT_EQ(reading.source_file, nullptr);
+        EXPECT_EQ(reading.forward_file, nullptr);
+        EXPECT_EQ(reading.ncoa_output_file, nullptr);
+        EXPECT_EQ(reading.forward_path[0], '\0');
+        EXPECT_EQ(reading.drive_letter, 'A');
         EXPECT_EQ(trimmed(h.text_at(9, 22, 51)), "c:\\");
         EXPECT_EQ(h.text_at(11, 28, 9), "         ");
         EXPECT_EQ(h.text_at(14, 24, 13), " (X) Drive D ");
@@ -647,11 +674,11 @@ TEST(ReceiveScreen, ChoicesLastFromVisitToVisitAndTheSourceFieldIsRefilled) {
         EXPECT_EQ(h.text_at(15, 44, 30), " (X) Make all UPPER CASE      ");
     });
     walk.key(KEY_ESC);
-    run_receive_data();
-    EXPECT_EQ(first_item_drive, 'D');
+    run_receive_data(reading);
 
     // Everything as at program start again.
-    reset_receive_state();
+    close_reading_files(reading);
+    reading = ReadingJob{};
     reset_receive_screen();
     h.console.then([&] {
         EXPECT_EQ(h.text_at(14, 24, 13), " (X) Drive A ");
@@ -659,11 +686,9 @@ TEST(ReceiveScreen, ChoicesLastFromVisitToVisitAndTheSourceFieldIsRefilled) {
         EXPECT_EQ(trimmed(h.text_at(21, 9, 27)), "");
         EXPECT_EQ(h.text_at(11, 44, 30), " (X) Get all records          ");
         EXPECT_EQ(h.text_at(14, 44, 30), " (X) Make upper & lower case  ");
-        EXPECT_EQ(receive_job.field_map[ROLE_LAST], 0);
-        EXPECT_EQ(first_item_drive, 'A');
     });
     walk.key(KEY_ESC);
-    run_receive_data();
+    run_receive_data(reading);
     EXPECT_EQ(walk.seen.size(), 15u);
 }
 

@@ -11,13 +11,15 @@
 
 #include "job/job.h"
 #include "job/ncoa_output_record.h"
-#include "receive/receive_screen.h"
+#include "job/pass_report_screen.h"
+#include "job/send_job.h"
+#include "receive/reading_job.h"
 #include "receive/receive_fixtures.h"
+#include "receive/receive_screen.h"
 #include "receive/receive_walk.h"
 #include "screen/widgets.h"
 #include "send/analysis.h"
-#include "send/send_state.h"
-#include "send/simulate.h"
+#include "send/send_source.h"
 #include "send/writer.h"
 #include "support/headless.h"
 
@@ -78,8 +80,9 @@ std::string ncoa_output() {
 
 void send(Headless& h) {
     Headless::write_file(h.drive('C') / "list.txt", SOURCE);
-    std::snprintf(send_source_path, sizeof send_source_path, "c:\\list.txt");
-    split_path(send_source_path, source_parts);
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
+    std::snprintf(send.send_source_path, sizeof send.send_source_path, "c:\\list.txt");
     init_video();
     std::vector<std::string> seen;
     const auto key_noting = [&] {
@@ -87,30 +90,30 @@ void send(Headless& h) {
         h.console.key(KEY_ENTER);
     };
     key_noting();
-    ASSERT_TRUE(open_source_file());
-    EXPECT_EQ(job.source_field_count, 7);
+    ASSERT_TRUE(open_send_source(send, report));
+    EXPECT_EQ(send.job.source_field_count, 7);
     const int32_t roles[][2] = {{ROLE_FIRST, 1}, {ROLE_LAST, 2}, {ROLE_DELIVERY, 3}, {ROLE_CITY, 4},
                                 {ROLE_STATE, 5}, {ROLE_ZIP, 6},  {ROLE_RECORD_ID, 7}};
-    for (const auto& [role, field] : roles) job.field_number[static_cast<size_t>(role)] = field;
-    target_drive = 'C';
-    ASSERT_EQ(analyze_source(), AnalysisOutcome::completed);
-    EXPECT_EQ(job.record_count, 3);
-    std::snprintf(input_file_path, sizeof input_file_path, "c:\\list.fix");
+    for (const auto& [role, field] : roles) send.job.field_number[static_cast<size_t>(role)] = field;
+    send.target_drive = 'C';
+    ASSERT_EQ(analyze_source(send, report), AnalysisOutcome::completed);
+    EXPECT_EQ(send.job.record_count, 3);
+    std::snprintf(send.input_file_path, sizeof send.input_file_path, "c:\\list.fix");
     key_noting();
-    ASSERT_EQ(write_pass(PassKind::ncoa_input), PassOutcome::completed);
-    seed_simulation(22000);
-    std::snprintf(input_file_path, sizeof input_file_path, "c:\\sim.fix");
+    ASSERT_EQ(write_pass(send, PassKind::ncoa_input, report), PassOutcome::completed);
+    send.simulation.state = SEND_SIMULATION_SEED;
+    std::snprintf(send.input_file_path, sizeof send.input_file_path, "c:\\sim.fix");
     key_noting();
-    ASSERT_EQ(write_pass(PassKind::simulated), PassOutcome::completed);
+    ASSERT_EQ(write_pass(send, PassKind::simulated, report), PassOutcome::completed);
     EXPECT_EQ(seen, (std::vector<std::string>{"SOURCE line 1 holds field names, not a record | Hit any key",
                                               "Records written = 3 | Hit any key",
                                               "Records written = 3 | Hit any key"}));
-    close_text_file(source_file);
-    source_file = nullptr;
+    close_send_source(send);
 }
 
-// Receive Data's screen from the SOURCE path to the final count.
-std::vector<std::string> receive(Headless& h, bool upper) {
+// Receive Data's screen from the SOURCE path to the final count, on the
+// job the screen keeps from visit to visit.
+std::vector<std::string> receive(Headless& h, ReadingJob& reading, bool upper) {
     Walk walk{h};
     walk.type("list.txt");
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER});
@@ -118,7 +121,7 @@ std::vector<std::string> receive(Headless& h, bool upper) {
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
     if (upper) walk.key(KEY_SPACE);
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
-    run_receive_data();
+    run_receive_data(reading);
     return walk.seen;
 }
 
@@ -152,8 +155,9 @@ TEST(TodaysLists, GoTheWholeTripWithTheirNamesLettersAndQuotes) {
                    "\"\xC3\x89MILE\",\"O\"\"ROURKE\",\"4 B ST\",\"KEENE\",\"NH\",\"03431-5678\",2\r\n"
                    "\"ZO\xCB\",\"M\xDCLLER\",\"STRA\xDF" "E 5\",\"M\xDCNCHEN\",\"NH\",\"\",3\r\n"},
     };
+    ReadingJob reading;
     for (const Case& c : cases) {
-        const std::vector<std::string> seen = receive(h, c.upper);
+        const std::vector<std::string> seen = receive(h, reading, c.upper);
         EXPECT_TRUE(std::find(seen.begin(), seen.end(), "SOURCE line 1 holds field names, not a record | Hit any key") !=
                     seen.end());
         EXPECT_TRUE(std::find(seen.begin(), seen.end(), "Records processed = 3 | Hit any key") != seen.end())

@@ -15,16 +15,18 @@
 #include "platform/files/files.h"
 #include "platform/files/host_calls.h"
 #include "screen/video.h"
-#include "send/send_state.h"
+#include "job/pass_report_screen.h"
+#include "job/send_job.h"
+#include "send/send_source.h"
 #include "support/headless.h"
 
 namespace {
 
 // A SOURCE file on C: accepted as Send Data accepts it.
-void use_source(Headless& h, const std::string& name, const std::string& bytes) {
+void use_source(Headless& h, SendJob& send, const std::string& name, const std::string& bytes) {
     Headless::write_file(h.drive('C') / name, bytes);
-    std::snprintf(send_source_path, sizeof send_source_path, "c:\\%s", name.c_str());
-    split_path(send_source_path, source_parts);
+    std::snprintf(send.send_source_path, sizeof send.send_source_path, "c:\\%s", name.c_str());
+    split_path(send.send_source_path, send.source_parts);
     init_video();
 }
 
@@ -47,12 +49,14 @@ std::string fields(int count, const std::string& text = "f") {
 
 TEST(OpenSourceFile, CountsTheFieldsOfTheFirstRecord) {
     Headless h;
-    use_source(h, "list.txt", "\"Smith, Jr.\",12 Oak St,Dover,NH,03820\nx\n");
-    EXPECT_TRUE(open_source_file());
-    EXPECT_NE(source_file, nullptr);
-    EXPECT_EQ(job.source_field_count, 5);
-    EXPECT_STREQ(job.record_fields.slot[1].data(), "Smith, Jr.");
-    EXPECT_STREQ(job.record_fields.slot[5].data(), "03820");
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
+    use_source(h, send, "list.txt", "\"Smith, Jr.\",12 Oak St,Dover,NH,03820\nx\n");
+    EXPECT_TRUE(open_send_source(send, report));
+    EXPECT_NE(send.source_file, nullptr);
+    EXPECT_EQ(send.job.source_field_count, 5);
+    EXPECT_STREQ(send.job.record_fields.slot[1].data(), "Smith, Jr.");
+    EXPECT_STREQ(send.job.record_fields.slot[5].data(), "03820");
 }
 
 TEST(OpenSourceFile, RefusesWhatIsNotAUsableSourceFile) {
@@ -74,27 +78,31 @@ TEST(OpenSourceFile, RefusesWhatIsNotAUsableSourceFile) {
     };
     for (const Case& c : cases) {
         Headless h;
-        use_source(h, "list.txt", c.bytes);
+        SendJob send;
+        ScreenReport report{nullptr, nullptr};
+        use_source(h, send, "list.txt", c.bytes);
         bool opened = true;
-        EXPECT_EQ(waited_message(h, [&] { opened = open_source_file(); }), c.message) << c.name;
+        EXPECT_EQ(waited_message(h, [&] { opened = open_send_source(send, report); }), c.message) << c.name;
         EXPECT_FALSE(opened) << c.name;
-        EXPECT_EQ(source_file != nullptr, c.left_open) << c.name;
-        close_text_file(source_file);
-        source_file = nullptr;
+        EXPECT_EQ(send.source_file != nullptr, c.left_open) << c.name;
+        close_text_file(send.source_file);
+        send.source_file = nullptr;
     }
 }
 
 TEST(OpenSourceFile, AcceptsTwoHundredNinetyNineFieldsAndLeadsOnWithThreeHundred) {
     Headless h;
-    use_source(h, "list.txt", fields(299) + "\n");
-    EXPECT_TRUE(open_source_file());
-    EXPECT_EQ(job.source_field_count, 299);
-    EXPECT_STREQ(job.record_fields.slot[299].data(), "f299");
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
+    use_source(h, send, "list.txt", fields(299) + "\n");
+    EXPECT_TRUE(open_send_source(send, report));
+    EXPECT_EQ(send.job.source_field_count, 299);
+    EXPECT_STREQ(send.job.record_fields.slot[299].data(), "f299");
 
-    use_source(h, "more.txt", fields(301) + "\n");
-    waited_message(h, [] { open_source_file(); });
-    EXPECT_EQ(job.source_field_count, 300);
-    EXPECT_STREQ(job.record_fields.slot[300].data(), "f300");
+    use_source(h, send, "more.txt", fields(301) + "\n");
+    waited_message(h, [&] { open_send_source(send, report); });
+    EXPECT_EQ(send.job.source_field_count, 300);
+    EXPECT_STREQ(send.job.record_fields.slot[300].data(), "f300");
 }
 
 TEST(OpenSourceFile, MissingFolderOrUnreadableFileCannotBeOpened) {
@@ -104,16 +112,18 @@ TEST(OpenSourceFile, MissingFolderOrUnreadableFileCannotBeOpened) {
     };
     for (const Case c : {Case{"c:\\missing.txt", false}, Case{"c:\\folder.txt", false}, Case{"c:\\locked.txt", true}}) {
         Headless h;
-        use_source(h, "locked.txt", "a,b\n");
+        SendJob send;
+        ScreenReport report{nullptr, nullptr};
+        use_source(h, send, "locked.txt", "a,b\n");
         std::filesystem::create_directory(h.drive('C') / "folder.txt");
-        std::snprintf(send_source_path, sizeof send_source_path, "%s", c.path);
+        std::snprintf(send.send_source_path, sizeof send.send_source_path, "%s", c.path);
         // Root may read anything: refused permission is injected.
         if (c.inject) fail_host_call(HostCall::open, 1, EACCES);
         bool opened = true;
-        EXPECT_EQ(waited_message(h, [&] { opened = open_source_file(); }), "Couldn't open SOURCE file | Hit any key")
+        EXPECT_EQ(waited_message(h, [&] { opened = open_send_source(send, report); }), "Couldn't open SOURCE file | Hit any key")
             << c.path;
         EXPECT_FALSE(opened);
-        EXPECT_EQ(source_file, nullptr);
+        EXPECT_EQ(send.source_file, nullptr);
         clear_host_call_failures();
     }
 }
@@ -140,15 +150,17 @@ TEST(ReadFieldMap, PresetsRolesOneToElevenAndTheZipChoice) {
     };
     for (const MapCase& c : cases) {
         Headless h;
-        use_source(h, "list.txt", c.first_record + "\n");
+        SendJob send;
+        ScreenReport report{nullptr, nullptr};
+        use_source(h, send, "list.txt", c.first_record + "\n");
         if (!c.map.empty()) Headless::write_file(h.drive('C') / "list.fld", c.map);
-        ASSERT_TRUE(open_source_file()) << c.name;
-        job.field_number[ROLE_RECORD_ID] = 0;
-        read_field_map();
+        ASSERT_TRUE(open_send_source(send, report)) << c.name;
+        send.job.field_number[ROLE_RECORD_ID] = 0;
+        read_field_map(send);
         std::array<int32_t, ROLE_COUNT + 1> expected{};
         for (const auto& [role, field] : c.roles) expected[static_cast<size_t>(role)] = field;
-        EXPECT_EQ(job.field_number, expected) << c.name;
-        EXPECT_EQ(job.zip5_only, c.zip5_only) << c.name;
+        EXPECT_EQ(send.job.field_number, expected) << c.name;
+        EXPECT_EQ(send.job.zip5_only, c.zip5_only) << c.name;
     }
 }
 
@@ -159,51 +171,53 @@ class WriteFieldMap : public ::testing::Test {
 protected:
     // c:\<name> holding bytes; false when it does not open.
     bool open_source(const std::string& bytes, const std::string& name = "list.txt") {
-        use_source(h, name, bytes);
-        return open_source_file();
+        use_source(h, send, name, bytes);
+        return open_send_source(send, report);
     }
-    static void give(std::initializer_list<std::pair<int32_t, int32_t>> roles) {
-        for (const auto& [role, field] : roles) job.field_number[static_cast<size_t>(role)] = field;
+    void give(std::initializer_list<std::pair<int32_t, int32_t>> roles) {
+        for (const auto& [role, field] : roles) send.job.field_number[static_cast<size_t>(role)] = field;
     }
     std::filesystem::path field_map_path() const { return h.drive('C') / "list.fld"; }
     std::string field_map() const { return Headless::read_file(field_map_path()); }
 
     Headless h;
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
 };
 
 TEST_F(WriteFieldMap, WritesOneQuotedEntryPerSourceField) {
     ASSERT_TRUE(open_source("a,b,c,d,e,f\n"));
     give({{ROLE_LAST, 1}, {ROLE_DELIVERY, 2}, {ROLE_CITY, 3}, {ROLE_STATE, 4}, {ROLE_ZIP, 5}});
-    job.zip5_only = 0;
-    write_field_map();
+    send.job.zip5_only = 0;
+    write_field_map(send);
     EXPECT_EQ(field_map(), "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"99999-4444\",\"\",");
 
     // The ZIP test comes first; otherwise the lowest-numbered role names the field.
     give({{ROLE_FIRST, 5}, {ROLE_ZIP4, 6}, {ROLE_NIXIE_FOOTNOTES, 6}});
-    write_field_map();
+    write_field_map(send);
     EXPECT_EQ(field_map(), "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"99999-4444\",\"4444\",");
-    job.zip5_only = 1;
-    write_field_map();
+    send.job.zip5_only = 1;
+    write_field_map(send);
     EXPECT_EQ(field_map(), "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"FIRST\",\"4444\",");
 }
 
 TEST_F(WriteFieldMap, RoundTripsThroughReadFieldMap) {
     ASSERT_TRUE(open_source("a,b,c,d,e\n"));
     give({{ROLE_COMPANY, 1}, {ROLE_DELIVERY, 2}, {ROLE_CITY, 3}, {ROLE_STATE, 4}, {ROLE_ZIP, 5}});
-    job.zip5_only = 1;
-    write_field_map();
-    const auto saved = job.field_number;
-    job.field_number.fill(0);
-    job.zip5_only = 0;
-    read_field_map();
-    EXPECT_EQ(job.field_number, saved);
-    EXPECT_EQ(job.zip5_only, 1);
+    send.job.zip5_only = 1;
+    write_field_map(send);
+    const auto saved = send.job.field_number;
+    send.job.field_number.fill(0);
+    send.job.zip5_only = 0;
+    read_field_map(send);
+    EXPECT_EQ(send.job.field_number, saved);
+    EXPECT_EQ(send.job.zip5_only, 1);
 }
 
 TEST_F(WriteFieldMap, NeverReplacesTheSourceFile) {
     ASSERT_TRUE(open_source("Smith,1 Main St,Dover,NH,03820\n", "list.fld"));
     give({{ROLE_LAST, 1}});
-    write_field_map();
+    write_field_map(send);
     EXPECT_EQ(field_map(), "Smith,1 Main St,Dover,NH,03820\n");
 }
 
@@ -224,7 +238,7 @@ TEST_P(WriteFieldMapFailing, LeavesTheOlderFieldMapWhole) {
     ASSERT_TRUE(open_source("a,b,c,d,e\n"));
     give({{ROLE_COMPANY, 1}});
     fail_host_call(c.call, 1, c.error);
-    write_field_map();
+    write_field_map(send);
     clear_host_call_failures();
     EXPECT_EQ(field_map(), older);
 }
@@ -241,88 +255,97 @@ struct Analysed {
     std::string waited;
 };
 
-Analysed analyse(Headless& h, int expected_waits = 0) {
+Analysed analyse(Headless& h, SendJob& send, int expected_waits = 0) {
+    // The records box where Send Data shows it.
+    NumberBox records_box{11, 44, 7, 0, "%7ld", "# Records:        "};
+    ScreenReport report{&records_box, nullptr};
     Analysed result{};
     for (int i = 0; i < expected_waits; ++i) {
         h.console.then([&] { result.waited = h.message(); });
         h.console.key(KEY_ENTER);
     }
-    result.outcome = analyze_source();
+    result.outcome = analyze_source(send, report);
     return result;
 }
 
 TEST(AnalyzeSource, MeasuresEveryFieldAndLaysOutTheRecord) {
     Headless h;
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
     const std::string sixty(60, 'w');
-    use_source(h, "list.txt",
+    use_source(h, send, "list.txt",
                "Mr,Ann,Smith,,03820\n"
                "Dr,Bob & Sue,Jones-Whitfield,x,03820-1234\n"
                "Mrs,Ed and Jo,Lee\n"
                "Ms,Ed AND Jo,Poe,a,b,c,d\n" +
                    std::string(" Sr,Al,") + sixty + ",,1\n");
-    ASSERT_TRUE(open_source_file());
-    job.field_number[ROLE_PREFIX] = 1;
-    job.field_number[ROLE_FIRST] = 2;
-    job.field_number[ROLE_LAST] = 3;
-    job.field_number[ROLE_SUFFIX] = 4;
-    job.field_number[ROLE_ZIP] = 5;
-    const Analysed result = analyse(h);
+    ASSERT_TRUE(open_send_source(send, report));
+    send.job.field_number[ROLE_PREFIX] = 1;
+    send.job.field_number[ROLE_FIRST] = 2;
+    send.job.field_number[ROLE_LAST] = 3;
+    send.job.field_number[ROLE_SUFFIX] = 4;
+    send.job.field_number[ROLE_ZIP] = 5;
+    const Analysed result = analyse(h, send);
     EXPECT_EQ(result.outcome, AnalysisOutcome::completed);
-    EXPECT_TRUE(analysis_done);
-    EXPECT_EQ(job.record_count, 5);
-    EXPECT_EQ(job.field_width[1], 3);   // " Sr" keeps its leading blank
-    EXPECT_EQ(job.field_width[2], 9);   // "Ed AND Jo"; "Bob & Sue" and "Ed and Jo" are cut
-    EXPECT_EQ(job.field_width[3], 60);  // the whole field counts
-    EXPECT_EQ(job.field_width[4], 1);
-    EXPECT_EQ(job.field_width[5], 10);
-    EXPECT_EQ(job.field_width[6], 0);   // extra fields of record 4 are ignored
-    EXPECT_EQ(job.position[ROLE_PREFIX], 1);
-    EXPECT_EQ(job.position[ROLE_FIRST], 4);
-    EXPECT_EQ(job.position[ROLE_LAST], 13);
-    EXPECT_EQ(job.position[ROLE_SUFFIX], 73);
-    EXPECT_EQ(job.position[ROLE_ZIP], 74);
-    EXPECT_EQ(job.length[ROLE_ZIP], 10);
-    EXPECT_EQ(job.position[ROLE_CITY], 0);
-    EXPECT_EQ(job.length[ROLE_CITY], 0);
-    EXPECT_EQ(job.record_length, 83);
-    EXPECT_EQ(total_bytes, 85 * 5);
+    EXPECT_TRUE(send.analysis_done);
+    EXPECT_EQ(send.job.record_count, 5);
+    EXPECT_EQ(send.job.field_width[1], 3);   // " Sr" keeps its leading blank
+    EXPECT_EQ(send.job.field_width[2], 9);   // "Ed AND Jo"; "Bob & Sue" and "Ed and Jo" are cut
+    EXPECT_EQ(send.job.field_width[3], 60);  // the whole field counts
+    EXPECT_EQ(send.job.field_width[4], 1);
+    EXPECT_EQ(send.job.field_width[5], 10);
+    EXPECT_EQ(send.job.field_width[6], 0);   // extra fields of record 4 are ignored
+    EXPECT_EQ(send.job.position[ROLE_PREFIX], 1);
+    EXPECT_EQ(send.job.position[ROLE_FIRST], 4);
+    EXPECT_EQ(send.job.position[ROLE_LAST], 13);
+    EXPECT_EQ(send.job.position[ROLE_SUFFIX], 73);
+    EXPECT_EQ(send.job.position[ROLE_ZIP], 74);
+    EXPECT_EQ(send.job.length[ROLE_ZIP], 10);
+    EXPECT_EQ(send.job.position[ROLE_CITY], 0);
+    EXPECT_EQ(send.job.length[ROLE_CITY], 0);
+    EXPECT_EQ(send.job.record_length, 83);
+    EXPECT_EQ(send.total_bytes, 85 * 5);
     EXPECT_EQ(h.text_at(11, 63, 7), "      5");
 }
 
 TEST(AnalyzeSource, FirstNameCutsAsTheNcoaInputRecordWillHaveThem) {
     Headless h;
-    use_source(h, "list.txt", "Ann,x\nBob & Sue,x\nEd and Jo,x\n");
-    ASSERT_TRUE(open_source_file());
-    job.field_number[ROLE_FIRST] = 1;
-    job.field_number[ROLE_LAST] = 2;
-    EXPECT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
-    EXPECT_EQ(job.length[ROLE_FIRST], 4);
-    EXPECT_EQ(job.position[ROLE_LAST], 5);
-    EXPECT_EQ(job.record_length, 5);
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
+    use_source(h, send, "list.txt", "Ann,x\nBob & Sue,x\nEd and Jo,x\n");
+    ASSERT_TRUE(open_send_source(send, report));
+    send.job.field_number[ROLE_FIRST] = 1;
+    send.job.field_number[ROLE_LAST] = 2;
+    EXPECT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
+    EXPECT_EQ(send.job.length[ROLE_FIRST], 4);
+    EXPECT_EQ(send.job.position[ROLE_LAST], 5);
+    EXPECT_EQ(send.job.record_length, 5);
 }
 
 TEST(AnalyzeSource, PrefixLastZipWorkedExample) {
     Headless h;
-    use_source(h, "list.txt",
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
+    use_source(h, send, "list.txt",
                "Mr.,Abcdefghijklmnopqrst,03820-1234\n"
                "Dr,Lee,03820\n"
                "Ms,Poe,1\n");
-    ASSERT_TRUE(open_source_file());
-    job.field_number[ROLE_PREFIX] = 1;
-    job.field_number[ROLE_LAST] = 2;
-    job.field_number[ROLE_ZIP] = 3;
-    target_drive = 'A';
-    EXPECT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
-    EXPECT_EQ(job.position[ROLE_PREFIX], 1);
-    EXPECT_EQ(job.position[ROLE_LAST], 4);
-    EXPECT_EQ(job.position[ROLE_ZIP], 24);
-    EXPECT_EQ(job.record_length, 33);
-    EXPECT_EQ(total_bytes, 105);
+    ASSERT_TRUE(open_send_source(send, report));
+    send.job.field_number[ROLE_PREFIX] = 1;
+    send.job.field_number[ROLE_LAST] = 2;
+    send.job.field_number[ROLE_ZIP] = 3;
+    send.target_drive = 'A';
+    EXPECT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
+    EXPECT_EQ(send.job.position[ROLE_PREFIX], 1);
+    EXPECT_EQ(send.job.position[ROLE_LAST], 4);
+    EXPECT_EQ(send.job.position[ROLE_ZIP], 24);
+    EXPECT_EQ(send.job.record_length, 33);
+    EXPECT_EQ(send.total_bytes, 105);
     for (int16_t size = 0; size < 4; ++size) {
-        diskette_size = size;
-        compute_diskettes_needed();
-        EXPECT_EQ(input_diskettes, 1);
-        EXPECT_EQ(output_diskettes, 1);
+        send.diskette_size = size;
+        compute_diskettes_needed(send);
+        EXPECT_EQ(send.input_diskettes, 1);
+        EXPECT_EQ(send.output_diskettes, 1);
     }
 }
 
@@ -343,86 +366,98 @@ TEST(AnalyzeSource, AnEmptyOrControlLineEndsTheDataAndIsNamedWhenLinesFollow) {
     };
     for (const Case& c : cases) {
         Headless h;
-        use_source(h, "list.txt", std::string("1,a\n \"2\",b\n\xe9lise,c\n") + c.stop + c.after);
-        ASSERT_TRUE(open_source_file());
-        job.field_number[ROLE_LAST] = 1;
-        const Analysed result = analyse(h, c.message.empty() ? 0 : 1);
+        SendJob send;
+        ScreenReport report{nullptr, nullptr};
+        use_source(h, send, "list.txt", std::string("1,a\n \"2\",b\n\xe9lise,c\n") + c.stop + c.after);
+        ASSERT_TRUE(open_send_source(send, report));
+        send.job.field_number[ROLE_LAST] = 1;
+        const Analysed result = analyse(h, send, c.message.empty() ? 0 : 1);
         EXPECT_EQ(result.outcome, AnalysisOutcome::completed);
         EXPECT_EQ(result.waited, c.message);
         // A blank or an accented letter first is an ordinary record.
-        EXPECT_EQ(job.record_count, 3);
-        EXPECT_EQ(job.length[ROLE_LAST], 5);  // " \"2\"" and "\xe9lise" as the service gets them
+        EXPECT_EQ(send.job.record_count, 3);
+        EXPECT_EQ(send.job.length[ROLE_LAST], 5);  // " \"2\"" and "\xe9lise" as the service gets them
     }
 }
 
 TEST(AnalyzeSource, TheLineThatEndsTheDataCountsTheLineOfNames) {
     Headless h;
-    use_source(h, "list.txt", "Name,Zip\nAnn,03820\n\nEd,03431\n");
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
+    use_source(h, send, "list.txt", "Name,Zip\nAnn,03820\n\nEd,03431\n");
     h.console.key(KEY_ENTER);  // for the line of names
-    ASSERT_TRUE(open_source_file());
-    job.field_number[ROLE_LAST] = 1;
-    const Analysed result = analyse(h, 1);
+    ASSERT_TRUE(open_send_source(send, report));
+    send.job.field_number[ROLE_LAST] = 1;
+    const Analysed result = analyse(h, send, 1);
     EXPECT_EQ(result.waited, "SOURCE line 3 is empty: 1 line after it left out | Hit any key");
-    EXPECT_EQ(job.record_count, 1);
+    EXPECT_EQ(send.job.record_count, 1);
 }
 
 TEST(AnalyzeSource, RoleOfAnAlwaysEmptyFieldHasLengthZeroAndAPosition) {
     Headless h;
-    use_source(h, "list.txt", "Ann,,Smith\nBo,,Lee\n");
-    ASSERT_TRUE(open_source_file());
-    job.field_number[ROLE_FIRST] = 1;
-    job.field_number[ROLE_MIDDLE] = 2;
-    job.field_number[ROLE_LAST] = 3;
-    EXPECT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
-    EXPECT_EQ(job.position[ROLE_MIDDLE], 4);
-    EXPECT_EQ(job.length[ROLE_MIDDLE], 0);
-    EXPECT_EQ(job.position[ROLE_LAST], 4);
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
+    use_source(h, send, "list.txt", "Ann,,Smith\nBo,,Lee\n");
+    ASSERT_TRUE(open_send_source(send, report));
+    send.job.field_number[ROLE_FIRST] = 1;
+    send.job.field_number[ROLE_MIDDLE] = 2;
+    send.job.field_number[ROLE_LAST] = 3;
+    EXPECT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
+    EXPECT_EQ(send.job.position[ROLE_MIDDLE], 4);
+    EXPECT_EQ(send.job.length[ROLE_MIDDLE], 0);
+    EXPECT_EQ(send.job.position[ROLE_LAST], 4);
 }
 
 TEST(AnalyzeSource, StateWiderThanTwoWarnsAndCompletes) {
     Headless h;
-    use_source(h, "list.txt", "Smith,NH\nJones,NHX\n");
-    ASSERT_TRUE(open_source_file());
-    job.field_number[ROLE_LAST] = 1;
-    job.field_number[ROLE_STATE] = 2;
-    const Analysed result = analyse(h, 1);
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
+    use_source(h, send, "list.txt", "Smith,NH\nJones,NHX\n");
+    ASSERT_TRUE(open_send_source(send, report));
+    send.job.field_number[ROLE_LAST] = 1;
+    send.job.field_number[ROLE_STATE] = 2;
+    const Analysed result = analyse(h, send, 1);
     EXPECT_EQ(result.waited, "STATE field exceeded 2 characters in one or more records | Hit any key");
     EXPECT_EQ(result.outcome, AnalysisOutcome::completed);
-    EXPECT_TRUE(analysis_done);
-    EXPECT_EQ(job.length[ROLE_STATE], 3);
+    EXPECT_TRUE(send.analysis_done);
+    EXPECT_EQ(send.job.length[ROLE_STATE], 3);
 }
 
 TEST(AnalyzeSource, AKeyInterruptsAndTheNextAnalysisStartsAgain) {
     Headless h;
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
     std::string source;
     for (int i = 1; i <= 20; ++i) source += "n" + std::to_string(i) + ",x\n";
-    use_source(h, "list.txt", source);
-    ASSERT_TRUE(open_source_file());
-    job.field_number[ROLE_LAST] = 1;
+    use_source(h, send, "list.txt", source);
+    ASSERT_TRUE(open_send_source(send, report));
+    send.job.field_number[ROLE_LAST] = 1;
     // A first complete pass sets the layout an interrupted one must keep.
-    ASSERT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
-    ASSERT_EQ(job.record_length, 3);
+    ASSERT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
+    ASSERT_EQ(send.job.record_length, 3);
 
     h.console.key_at_poll(7, KEY_DOWN);  // both codes of an extended key are taken
-    const Analysed stopped = analyse(h, 1);
+    const Analysed stopped = analyse(h, send, 1);
     EXPECT_EQ(stopped.outcome, AnalysisOutcome::interrupted);
     EXPECT_EQ(stopped.waited, "SOURCE file analysis interrupted | Hit Any Key");
-    EXPECT_FALSE(analysis_done);
-    EXPECT_EQ(job.record_count, 6);
-    EXPECT_EQ(job.record_length, 3);
+    EXPECT_FALSE(send.analysis_done);
+    EXPECT_EQ(send.job.record_count, 6);
+    EXPECT_EQ(send.job.record_length, 3);
 
-    EXPECT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
-    EXPECT_EQ(job.record_count, 20);
+    EXPECT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
+    EXPECT_EQ(send.job.record_count, 20);
 }
 
 TEST(AnalyzeSource, TheMessageLineCountsTheRecordsAsTheyGo) {
     Headless h;
-    use_source(h, "list.txt", "n1,x\nn2,x\nn3,x\n");
-    ASSERT_TRUE(open_source_file());
-    job.field_number[ROLE_LAST] = 1;
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
+    use_source(h, send, "list.txt", "n1,x\nn2,x\nn3,x\n");
+    ASSERT_TRUE(open_send_source(send, report));
+    send.job.field_number[ROLE_LAST] = 1;
     WatchingConsole watching(h);
     install_console_backend(&watching);
-    const AnalysisOutcome outcome = analyze_source();
+    const AnalysisOutcome outcome = analyze_source(send, report);
     install_console_backend(&h.console);
     EXPECT_EQ(outcome, AnalysisOutcome::completed);
     EXPECT_EQ(watching.at_polls,
@@ -433,19 +468,21 @@ TEST(AnalyzeSource, TheMessageLineCountsTheRecordsAsTheyGo) {
 
 TEST(AnalyzeSource, SecondFileGivesItsOwnWidths) {
     Headless h;
-    use_source(h, "wide.txt", "Abcdefghij,x\n");
-    ASSERT_TRUE(open_source_file());
-    job.field_number[ROLE_LAST] = 1;
-    ASSERT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
-    ASSERT_EQ(job.length[ROLE_LAST], 10);
-    ASSERT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
-    EXPECT_EQ(job.length[ROLE_LAST], 10);
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
+    use_source(h, send, "wide.txt", "Abcdefghij,x\n");
+    ASSERT_TRUE(open_send_source(send, report));
+    send.job.field_number[ROLE_LAST] = 1;
+    ASSERT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
+    ASSERT_EQ(send.job.length[ROLE_LAST], 10);
+    ASSERT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
+    EXPECT_EQ(send.job.length[ROLE_LAST], 10);
 
-    use_source(h, "narrow.txt", "Ab,x\n");
-    ASSERT_TRUE(open_source_file());
-    job.field_number[ROLE_LAST] = 1;
-    ASSERT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
-    EXPECT_EQ(job.length[ROLE_LAST], 2);
+    use_source(h, send, "narrow.txt", "Ab,x\n");
+    ASSERT_TRUE(open_send_source(send, report));
+    send.job.field_number[ROLE_LAST] = 1;
+    ASSERT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
+    EXPECT_EQ(send.job.length[ROLE_LAST], 2);
 }
 
 std::string many_lines(int count) {
@@ -469,18 +506,20 @@ TEST(AnalyzeSource, ALongRecordOrAReadErrorNeverPassesForTheEnd) {
     };
     for (const Case& c : cases) {
         Headless h;
-        use_source(h, "list.txt", c.source);
-        ASSERT_TRUE(open_source_file()) << c.name;
-        job.field_number[ROLE_LAST] = 1;
+        SendJob send;
+        ScreenReport report{nullptr, nullptr};
+        use_source(h, send, "list.txt", c.source);
+        ASSERT_TRUE(open_send_source(send, report)) << c.name;
+        send.job.field_number[ROLE_LAST] = 1;
         // The first read after the rewind succeeds; every later one fails.
         if (c.read_error) fail_host_call(HostCall::read, 2, EIO, -1);
-        const Analysed result = analyse(h, 1);
+        const Analysed result = analyse(h, send, 1);
         clear_host_call_failures();
         EXPECT_EQ(result.outcome, AnalysisOutcome::interrupted) << c.name;
         EXPECT_EQ(result.waited, c.message) << c.name;
-        EXPECT_FALSE(analysis_done) << c.name;
+        EXPECT_FALSE(send.analysis_done) << c.name;
         if (c.counted >= 0) {
-            EXPECT_EQ(job.record_count, c.counted) << c.name;
+            EXPECT_EQ(send.job.record_count, c.counted) << c.name;
         }
     }
 }
@@ -511,16 +550,18 @@ TEST(AnalyzeSource, ThousandsOfRecordsGiveTheWidthsOfTheRecordsCounted) {
     };
     for (const Case& c : cases) {
         Headless h;
-        use_source(h, "list.txt", source);
-        ASSERT_TRUE(open_source_file()) << c.name;
-        job.field_number[ROLE_LAST] = 1;
+        SendJob send;
+        ScreenReport report{nullptr, nullptr};
+        use_source(h, send, "list.txt", source);
+        ASSERT_TRUE(open_send_source(send, report)) << c.name;
+        send.job.field_number[ROLE_LAST] = 1;
         if (c.key_at_poll > 0) h.console.key_at_poll(c.key_at_poll, 'x');
-        const Analysed result = analyse(h, c.key_at_poll > 0 ? 1 : 0);
+        const Analysed result = analyse(h, send, c.key_at_poll > 0 ? 1 : 0);
         EXPECT_EQ(result.outcome, c.outcome) << c.name;
-        EXPECT_EQ(job.record_count, c.counted) << c.name;
-        EXPECT_EQ(job.field_width[1], c.first_width) << c.name;
-        EXPECT_EQ(job.field_width[2], c.second_width) << c.name;
-        EXPECT_EQ(job.field_width[3], 300) << c.name;
+        EXPECT_EQ(send.job.record_count, c.counted) << c.name;
+        EXPECT_EQ(send.job.field_width[1], c.first_width) << c.name;
+        EXPECT_EQ(send.job.field_width[2], c.second_width) << c.name;
+        EXPECT_EQ(send.job.field_width[3], 300) << c.name;
     }
 }
 
@@ -553,26 +594,30 @@ TEST(AnalyzeSource, AnEndInALaterBatchEndsTheAnalysisAtItsRecord) {
     };
     for (const Case& c : cases) {
         Headless h;
-        use_source(h, "list.txt", source(c.spoilt_at, c.spoilt));
-        ASSERT_TRUE(open_source_file()) << c.name;
-        job.field_number[ROLE_LAST] = 1;
-        const Analysed result = analyse(h, c.message.empty() ? 0 : 1);
+        SendJob send;
+        ScreenReport report{nullptr, nullptr};
+        use_source(h, send, "list.txt", source(c.spoilt_at, c.spoilt));
+        ASSERT_TRUE(open_send_source(send, report)) << c.name;
+        send.job.field_number[ROLE_LAST] = 1;
+        const Analysed result = analyse(h, send, c.message.empty() ? 0 : 1);
         EXPECT_EQ(result.outcome, c.outcome) << c.name;
         EXPECT_EQ(result.waited, c.message) << c.name;
-        EXPECT_EQ(job.record_count, c.counted) << c.name;
-        EXPECT_EQ(job.field_width[1], 9) << c.name;
-        EXPECT_EQ(job.field_width[2], 300) << c.name;
+        EXPECT_EQ(send.job.record_count, c.counted) << c.name;
+        EXPECT_EQ(send.job.field_width[1], 9) << c.name;
+        EXPECT_EQ(send.job.field_width[2], 300) << c.name;
     }
 }
 
 TEST(AnalyzeSource, ARecordOfExactly1498CharactersIsFine) {
     Headless h;
-    use_source(h, "list.txt", "a\n" + std::string(1498, 'y') + "\nb\n");
-    ASSERT_TRUE(open_source_file());
-    job.field_number[ROLE_LAST] = 1;
-    EXPECT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
-    EXPECT_EQ(job.record_count, 3);
-    EXPECT_EQ(job.length[ROLE_LAST], 1498);
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
+    use_source(h, send, "list.txt", "a\n" + std::string(1498, 'y') + "\nb\n");
+    ASSERT_TRUE(open_send_source(send, report));
+    send.job.field_number[ROLE_LAST] = 1;
+    EXPECT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
+    EXPECT_EQ(send.job.record_count, 3);
+    EXPECT_EQ(send.job.length[ROLE_LAST], 1498);
 }
 
 TEST(FitLayoutToRoles, RemakesTheLayoutOrDropsTheAnalysis) {
@@ -597,74 +642,78 @@ TEST(FitLayoutToRoles, RemakesTheLayoutOrDropsTheAnalysis) {
     };
     for (const Case& c : cases) {
         Headless h;
-        use_source(h, "list.txt", source);
-        ASSERT_TRUE(open_source_file());
-        job.field_number[ROLE_FIRST] = 1;
-        job.field_number[ROLE_LAST] = 2;
-        job.field_number[ROLE_STATE] = 3;
-        job.field_number[ROLE_ZIP] = 5;
-        ASSERT_EQ(analyse(h).outcome, AnalysisOutcome::completed);
-        ASSERT_EQ(job.record_length, 4 + 5 + 2 + 5);
-        for (const auto& [role, field] : c.roles) job.field_number[static_cast<size_t>(role)] = field;
-        EXPECT_EQ(fit_layout_to_roles(), c.fits) << c.name;
-        EXPECT_EQ(analysis_done, c.fits) << c.name;
+        SendJob send;
+        ScreenReport report{nullptr, nullptr};
+        use_source(h, send, "list.txt", source);
+        ASSERT_TRUE(open_send_source(send, report));
+        send.job.field_number[ROLE_FIRST] = 1;
+        send.job.field_number[ROLE_LAST] = 2;
+        send.job.field_number[ROLE_STATE] = 3;
+        send.job.field_number[ROLE_ZIP] = 5;
+        ASSERT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
+        ASSERT_EQ(send.job.record_length, 4 + 5 + 2 + 5);
+        for (const auto& [role, field] : c.roles) send.job.field_number[static_cast<size_t>(role)] = field;
+        EXPECT_EQ(fit_layout_to_roles(send), c.fits) << c.name;
+        EXPECT_EQ(send.analysis_done, c.fits) << c.name;
         if (!c.fits) continue;
-        EXPECT_EQ(job.record_length, c.record_length) << c.name;
-        EXPECT_EQ(total_bytes, (c.record_length + 2) * 2) << c.name;
+        EXPECT_EQ(send.job.record_length, c.record_length) << c.name;
+        EXPECT_EQ(send.total_bytes, (c.record_length + 2) * 2) << c.name;
         // The layout is the one a new analysis of the same roles makes.
-        const JobRecord fitted = job;
-        const int state_warnings = job.field_number[ROLE_STATE] == 4 ? 1 : 0;
-        ASSERT_EQ(analyse(h, state_warnings).outcome, AnalysisOutcome::completed);
-        EXPECT_EQ(job.position, fitted.position) << c.name;
-        EXPECT_EQ(job.length, fitted.length) << c.name;
+        const JobRecord fitted = send.job;
+        const int state_warnings = send.job.field_number[ROLE_STATE] == 4 ? 1 : 0;
+        ASSERT_EQ(analyse(h, send, state_warnings).outcome, AnalysisOutcome::completed);
+        EXPECT_EQ(send.job.position, fitted.position) << c.name;
+        EXPECT_EQ(send.job.length, fitted.length) << c.name;
     }
 }
 
 TEST(ComputeDiskettesNeeded, WorkedExampleForEverySize) {
     Headless h;
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
     init_video();
-    job.record_length = 100;
-    job.record_count = 10000;
-    total_bytes = 1020000;
-    target_drive = 'B';
+    send.job.record_length = 100;
+    send.job.record_count = 10000;
+    send.total_bytes = 1020000;
+    send.target_drive = 'B';
     const int32_t input[] = {1, 1, 3, 2};
     const int32_t output[] = {4, 4, 13, 7};
     for (int16_t size = 0; size < 4; ++size) {
-        diskette_size = size;
-        compute_diskettes_needed();
-        EXPECT_EQ(input_diskettes, input[size]);
-        EXPECT_EQ(output_diskettes, output[size]);
-        EXPECT_EQ(diskettes_box.value, input[size]);
-        EXPECT_EQ(h.text_at(12, 67, 3), "  " + std::to_string(input[size]));
+        send.diskette_size = size;
+        compute_diskettes_needed(send);
+        EXPECT_EQ(send.input_diskettes, input[size]);
+        EXPECT_EQ(send.output_diskettes, output[size]);
     }
 }
 
 TEST(ComputeDiskettesNeeded, CountsBeyondTwoGigabytes) {
     Headless h;
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
     init_video();
-    job.record_length = 998;
-    job.record_count = 3000000;
-    total_bytes = (static_cast<int64_t>(job.record_length) + 2) * job.record_count;
-    target_drive = 'A';
-    diskette_size = 1;
-    compute_diskettes_needed();
-    EXPECT_EQ(input_diskettes, 3000000000LL / 1449984 + 1);
-    EXPECT_EQ(output_diskettes, 1410000000LL / 1449984 + 1);
+    send.job.record_length = 998;
+    send.job.record_count = 3000000;
+    send.total_bytes = (static_cast<int64_t>(send.job.record_length) + 2) * send.job.record_count;
+    send.target_drive = 'A';
+    send.diskette_size = 1;
+    compute_diskettes_needed(send);
+    EXPECT_EQ(send.input_diskettes, 3000000000LL / 1449984 + 1);
+    EXPECT_EQ(send.output_diskettes, 1410000000LL / 1449984 + 1);
 }
 
-TEST(ComputeDiskettesNeeded, OtherDriveChangesAndDrawsNothing) {
+TEST(ComputeDiskettesNeeded, OtherDriveChangesNothing) {
     Headless h;
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
     init_video();
-    job.record_count = 10000;
-    total_bytes = 1020000;
-    input_diskettes = 7;
-    output_diskettes = 8;
-    diskettes_box.value = 7;
-    target_drive = 'C';
-    compute_diskettes_needed();
-    EXPECT_EQ(input_diskettes, 7);
-    EXPECT_EQ(output_diskettes, 8);
-    EXPECT_EQ(h.row_text(12), std::string(80, ' '));
+    send.job.record_count = 10000;
+    send.total_bytes = 1020000;
+    send.input_diskettes = 7;
+    send.output_diskettes = 8;
+    send.target_drive = 'C';
+    compute_diskettes_needed(send);
+    EXPECT_EQ(send.input_diskettes, 7);
+    EXPECT_EQ(send.output_diskettes, 8);
 }
 
 }  // namespace

@@ -12,34 +12,38 @@
 #include "platform/files/host_calls.h"
 #include "screen/video.h"
 #include "send/analysis.h"
-#include "send/send_state.h"
+#include "job/pass_report_screen.h"
+#include "job/send_job.h"
+#include "send/send_source.h"
 #include "support/headless.h"
 
 namespace {
 
 // The SOURCE c:\lists\members.txt, accepted as Send Data accepts it.
-void use_members_source(Headless& h, const std::string& name = "members.txt", const std::string& bytes = "x\n") {
+void use_members_source(Headless& h, SendJob& send, const std::string& name = "members.txt",
+                        const std::string& bytes = "x\n") {
     std::filesystem::create_directory(h.drive('C') / "lists");
     Headless::write_file(h.drive('C') / "lists" / name, bytes);
-    std::snprintf(send_source_path, sizeof send_source_path, "c:\\lists\\%s", name.c_str());
-    split_path(send_source_path, source_parts);
+    std::snprintf(send.send_source_path, sizeof send.send_source_path, "c:\\lists\\%s", name.c_str());
+    split_path(send.send_source_path, send.source_parts);
     init_video();
 }
 
 std::filesystem::path layout_path(const Headless& h) { return h.drive('C') / "lists" / "members.jlt"; }
 
 // Runs write_layout_file with one key for a message; the message ("" when none).
-std::string waited_message(Headless& h, bool& result) {
+std::string waited_message(Headless& h, const SendJob& send, bool& result) {
     std::string seen;
     h.console.then([&] { seen = h.message(); });
     h.console.key(KEY_ENTER);
-    result = write_layout_file();
+    ScreenReport report{nullptr, nullptr};
+    result = write_layout_file(send, report);
     return seen;
 }
 
 // The job of the worked example: 1234 records of 6 fields; Last or Both in
 // field 1 (20), Delivery Addr 2 (30), City 3 (15), State 4 (2), ZIP 5 (10).
-void set_worked_example() {
+void set_worked_example(JobRecord& job) {
     job.record_count = 1234;
     job.source_field_count = 6;
     const int roles[][3] = {{ROLE_LAST, 1, 20}, {ROLE_DELIVERY, 2, 30}, {ROLE_CITY, 3, 15}, {ROLE_STATE, 4, 2},
@@ -66,13 +70,14 @@ const std::string WORKED_EXAMPLE =
 
 TEST(WriteLayoutFile, WritesTheWorkedExampleByteForByte) {
     Headless h;
-    use_members_source(h);
-    set_worked_example();
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
+    use_members_source(h, send);
+    set_worked_example(send.job);
     // An older, longer layout file is replaced as a whole.
     Headless::write_file(layout_path(h), std::string(400, 'o'));
-    EXPECT_TRUE(write_layout_file());
+    EXPECT_TRUE(write_layout_file(send, report));
     EXPECT_EQ(Headless::read_file(layout_path(h)), WORKED_EXAMPLE);
-    EXPECT_EQ(layout_file, nullptr);
 }
 
 TEST(WriteLayoutFile, RightAlignsNumbersInThreeColumnsAndWidensForLongerOnes) {
@@ -94,12 +99,14 @@ TEST(WriteLayoutFile, RightAlignsNumbersInThreeColumnsAndWidensForLongerOnes) {
     };
     for (const Case& c : cases) {
         Headless h;
-        use_members_source(h);
-        set_worked_example();
-        job.record_count = c.records;
-        job.zip5_only = c.zip5_only;
-        job.field_number[ROLE_NIXIE_FOOTNOTES] = c.return_code_field;
-        ASSERT_TRUE(write_layout_file()) << c.name;
+        SendJob send;
+        ScreenReport report{nullptr, nullptr};
+        use_members_source(h, send);
+        set_worked_example(send.job);
+        send.job.record_count = c.records;
+        send.job.zip5_only = c.zip5_only;
+        send.job.field_number[ROLE_NIXIE_FOOTNOTES] = c.return_code_field;
+        ASSERT_TRUE(write_layout_file(send, report)) << c.name;
         std::string expected = WORKED_EXAMPLE;
         expected.replace(expected.find("NRECORDS"), std::string("NRECORDS   1234\r\n").size(), c.nrecords_line);
         expected.replace(expected.find("ZIP5DIGIT"), std::string("ZIP5DIGIT    0\r\n").size(), c.zip_line);
@@ -111,14 +118,16 @@ TEST(WriteLayoutFile, RightAlignsNumbersInThreeColumnsAndWidensForLongerOnes) {
 
 TEST(WriteLayoutFile, WritesARoleWhoseFieldIsAlwaysEmptyWithItsPositionAndLengthZero) {
     Headless h;
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
     // Field 2 (Secondary Addr) is empty in every record; no Record ID, no return codes.
-    use_members_source(h, "members.txt", "Smith,,12 Oak St,Dover,NH,03820\nJo,,1 Elm,Keene,NH,03431\n");
-    ASSERT_TRUE(open_source_file());
+    use_members_source(h, send, "members.txt", "Smith,,12 Oak St,Dover,NH,03820\nJo,,1 Elm,Keene,NH,03431\n");
+    ASSERT_TRUE(open_send_source(send, report));
     const int roles[][2] = {{ROLE_LAST, 1}, {ROLE_SECONDARY, 2}, {ROLE_DELIVERY, 3}, {ROLE_CITY, 4},
                             {ROLE_STATE, 5}, {ROLE_ZIP, 6}};
-    for (const auto& role : roles) job.field_number[static_cast<size_t>(role[0])] = role[1];
-    ASSERT_EQ(analyze_source(), AnalysisOutcome::completed);
-    ASSERT_TRUE(write_layout_file());
+    for (const auto& role : roles) send.job.field_number[static_cast<size_t>(role[0])] = role[1];
+    ASSERT_EQ(analyze_source(send, report), AnalysisOutcome::completed);
+    ASSERT_TRUE(write_layout_file(send, report));
     EXPECT_EQ(Headless::read_file(layout_path(h)),
               "VER        403\r\n"
               "NRECORDS     2\r\n"
@@ -139,14 +148,15 @@ TEST(WriteLayoutFile, ReportsAFileThatCannotBeCreatedWithItsName) {
     // A SOURCE file that is itself members.jlt is never written over.
     for (const Case c : {Case{"refused open", "members.txt", true}, Case{"SOURCE is the layout file", "members.jlt", false}}) {
         Headless h;
-        use_members_source(h, c.source_name, "Smith,1 Main\n");
-        set_worked_example();
+        SendJob send;
+        ScreenReport report{nullptr, nullptr};
+        use_members_source(h, send, c.source_name, "Smith,1 Main\n");
+        set_worked_example(send.job);
         // Root may create anything: the refusal is injected.
         if (c.inject) fail_host_call(HostCall::open, 1, EACCES);
         bool written = true;
-        EXPECT_EQ(waited_message(h, written), "Couldn't open file \"c:\\lists\\members.jlt\" | Hit any key") << c.name;
+        EXPECT_EQ(waited_message(h, send, written), "Couldn't open file \"c:\\lists\\members.jlt\" | Hit any key") << c.name;
         EXPECT_FALSE(written) << c.name;
-        EXPECT_EQ(layout_file, nullptr) << c.name;
         if (c.inject) {
             EXPECT_FALSE(std::filesystem::exists(layout_path(h))) << c.name;
         } else {
@@ -164,13 +174,14 @@ TEST(WriteLayoutFile, ReportsWriteErrorsAlsoAtTheClose) {
     };
     for (const Case c : {Case{"disk full", HostCall::write, ENOSPC}, Case{"I/O error at close", HostCall::close, EIO}}) {
         Headless h;
-        use_members_source(h);
-        set_worked_example();
+        SendJob send;
+        ScreenReport report{nullptr, nullptr};
+        use_members_source(h, send);
+        set_worked_example(send.job);
         fail_host_call(c.call, 1, c.error);
         bool written = true;
-        EXPECT_EQ(waited_message(h, written), "Error in writing file | Hit any key") << c.name;
+        EXPECT_EQ(waited_message(h, send, written), "Error in writing file | Hit any key") << c.name;
         EXPECT_FALSE(written) << c.name;
-        EXPECT_EQ(layout_file, nullptr) << c.name;
         clear_host_call_failures();
     }
 }

@@ -11,10 +11,11 @@
 #include "platform/terminal/console.h"
 #include "platform/files/files.h"
 #include "screen/backdrop.h"
-#include "screen/reports.h"
+#include "screen/prompts.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
-#include "send/send_state.h"
+#include "job/pass_report.h"
+#include "job/send_job.h"
 #include "support/headless.h"
 
 namespace {
@@ -82,6 +83,7 @@ void start(Headless&) {
 
 TEST(SendScreen, DrawsItsWidgets) {
     Headless h;
+    SendJob send;
     start(h);
     h.console.then([&] {
         EXPECT_EQ(h.text_at(7, 29, 22), "Create NCOA INPUT File");
@@ -115,37 +117,39 @@ TEST(SendScreen, DrawsItsWidgets) {
         EXPECT_EQ(h.message(), SOURCE_PROMPT);
     });
     h.console.key(KEY_ESC);
-    run_send_data();
+    run_send_data(send);
 }
 
 TEST(SendScreen, TabWithoutASourceFileGoesToEndSendAndBack) {
     Headless h;
+    SendJob send;
     start(h);
     Walk walk{h, {}};
     walk.keys({KEY_TAB, KEY_TAB, KEY_TAB, KEY_ENTER});
-    run_send_data();
+    run_send_data(send);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, END_PROMPT, SOURCE_PROMPT, END_PROMPT}));
 }
 
 TEST(SendScreen, TheWholeWalkOnDriveA) {
     Headless h;
+    SendJob send;
     start(h);
     make_members(h);
     Walk walk{h, {}};
     walk.type("lists\\members.txt");
     walk.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
     walk.keys({KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_ESC});
-    run_send_data();
+    run_send_data(send);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, CHOOSE_PROMPT, GROUP_PROMPT,
                                                    GROUP_PROMPT, TARGET_PROMPT, ANALYZE_PROMPT, FORMAT_PROMPT,
                                                    WRITE_PROMPT_1, SIMULATE_PROMPT_1, ORDER_PROMPT, END_PROMPT,
                                                    SOURCE_PROMPT}));
-    EXPECT_STREQ(send_source_path, "c:\\lists\\members.txt");
-    EXPECT_STREQ(input_file_path, "a:\\members.fix");
-    EXPECT_EQ(job.record_count, 3);
-    EXPECT_TRUE(analysis_done);
-    EXPECT_EQ(job.field_number[ROLE_ZIP], 5);
-    EXPECT_EQ(job.zip5_only, 0);
+    EXPECT_STREQ(send.send_source_path, "c:\\lists\\members.txt");
+    EXPECT_STREQ(send.input_file_path, "a:\\members.fix");
+    EXPECT_EQ(send.job.record_count, 3);
+    EXPECT_TRUE(send.analysis_done);
+    EXPECT_EQ(send.job.field_number[ROLE_ZIP], 5);
+    EXPECT_EQ(send.job.zip5_only, 0);
     // The counts on screen.
     EXPECT_EQ(h.text_at(11, 62, 9), "       3 ");
     EXPECT_EQ(h.text_at(12, 66, 5), "   1 ");
@@ -164,6 +168,7 @@ class EscInStep : public ::testing::TestWithParam<int> {};
 
 TEST_P(EscInStep, ReturnsAtOnce) {
     Headless h;
+    SendJob send;
     start(h);
     make_members(h);
     h.set_working_directory(h.drive('C') / "lists");
@@ -171,7 +176,7 @@ TEST_P(EscInStep, ReturnsAtOnce) {
     const std::vector<int16_t> keys = keys_to_step(GetParam());
     for (const int16_t key : keys) h.console.key(key);
     h.console.key(KEY_ESC);
-    run_send_data();  // a further key would run the script out
+    run_send_data(send);  // a further key would run the script out
     EXPECT_EQ(h.console.keys_read, static_cast<long>(11 + keys.size() + 1));
 }
 
@@ -211,6 +216,7 @@ TEST(SendScreen, ShiftTabGoesBackAlongTheStepsTheUserCameBy) {
     };
     for (const Case& c : cases) {
         Headless h;
+        SendJob send;
         start(h);
         make_members(h);
         h.set_working_directory(h.drive('C') / "lists");
@@ -224,7 +230,7 @@ TEST(SendScreen, ShiftTabGoesBackAlongTheStepsTheUserCameBy) {
             });
             h.console.key(key);
         }
-        run_send_data();
+        run_send_data(send);
         EXPECT_EQ(prompts, c.prompts) << c.name;
         EXPECT_EQ(h.console.keys_read, static_cast<long>(11 + c.keys.size())) << c.name;
         // The groups share a prompt; the focus shows which one it is.
@@ -236,6 +242,7 @@ TEST(SendScreen, ShiftTabGoesBackAlongTheStepsTheUserCameBy) {
 
 TEST(SendScreen, ShiftTabFromATextFieldPutsItsTextBackAndKeepsTheAnalysis) {
     Headless h;
+    SendJob send;
     start(h);
     make_members(h);
     h.set_working_directory(h.drive('C') / "lists");
@@ -253,16 +260,17 @@ TEST(SendScreen, ShiftTabFromATextFieldPutsItsTextBackAndKeepsTheAnalysis) {
         EXPECT_EQ(h.message(), GROUP_PROMPT);
     });
     h.console.key(KEY_ESC);
-    run_send_data();
+    run_send_data(send);
     EXPECT_NE(typed_row.find("members.fixzz"), std::string::npos) << typed_row;
     EXPECT_EQ(left_row.find("zz"), std::string::npos) << left_row;
     EXPECT_NE(left_row.find("a:\\members.fix"), std::string::npos) << left_row;
-    EXPECT_STREQ(input_file_path, "a:\\members.fix");
-    EXPECT_TRUE(analysis_done);
+    EXPECT_STREQ(send.input_file_path, "a:\\members.fix");
+    EXPECT_TRUE(send.analysis_done);
 }
 
 TEST(SendScreen, RolesChangedAfterAnAnalysisGetALayoutThatFitsThem) {
     Headless h;
+    SendJob send;
     start(h);
     make_members(h);
     h.console.type("lists\\members.txt");
@@ -277,9 +285,9 @@ TEST(SendScreen, RolesChangedAfterAnAnalysisGetALayoutThatFitsThem) {
     h.console.keys({KEY_TAB, KEY_ENTER});
     // Drive A again, then straight to the write, which needs no new analysis.
     h.console.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_TAB, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_send_data();
-    EXPECT_EQ(job.field_number[ROLE_STATE], 3);
-    EXPECT_EQ(job.length[ROLE_STATE], 6);
+    run_send_data(send);
+    EXPECT_EQ(send.job.field_number[ROLE_STATE], 3);
+    EXPECT_EQ(send.job.length[ROLE_STATE], 6);
     EXPECT_EQ(Headless::read_file(h.drive('A') / "members.fix"),
               "Smith     12 Oak St Dover Dover 03820     \r\n"
               "Jones, Jr.9 Elm Rd  Keene Keene 03431-1234\r\n"
@@ -300,41 +308,44 @@ TEST(SendScreen, TheSourcePathStartsAsTheCurrentDirectoryAndItsBackslash) {
     };
     for (const Case& c : cases) {
         Headless h;
+        SendJob send;
         start(h);
         const std::filesystem::path folder = h.drive('C') / name.substr(0, c.length - 3);
         std::filesystem::create_directory(folder);
         h.set_working_directory(folder);
         h.console.key(KEY_ESC);
-        run_send_data();
-        EXPECT_EQ(std::string(send_source_path), c.shown) << c.length;
+        run_send_data(send);
+        EXPECT_EQ(std::string(send.send_source_path), c.shown) << c.length;
         EXPECT_EQ(trimmed(h.text_at(9, 24, 46)), c.shown) << c.length;
     }
 }
 
 TEST(SendScreen, TabAtChooseFieldsWithARequiredRoleMissingGoesToEndSend) {
     Headless h;
+    SendJob send;
     start(h);
     make_members(h);
     Headless::write_file(h.drive('C') / "lists" / "members.fld", "\"LAST\",\"DELIVERY\",\"CITY\",\"\",\"99999\",");
     Walk walk{h, {}};
     walk.retype("c:\\lists\\members.txt");
     walk.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ESC});
-    run_send_data();
+    run_send_data(send);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, CHOOSE_PROMPT,
                                                    "Fields missing: State | Hit any key", END_PROMPT}));
-    EXPECT_EQ(job.zip5_only, 1);
+    EXPECT_EQ(send.job.zip5_only, 1);
 }
 
 TEST(SendScreen, SpaceActsAsEnterOnItsButtonsAndF1ShowsHelpThere) {
     Headless h;
+    SendJob send;
     start(h);
     make_members(h);
     Walk walk{h, {}};
     walk.retype("c:\\lists\\members.txt");
     walk.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_F1, KEY_ENTER, KEY_SPACE, KEY_TAB, KEY_TAB,
                KEY_TAB, KEY_TAB, KEY_F1, 'x', KEY_SPACE});
-    run_send_data();
-    EXPECT_TRUE(analysis_done);
+    run_send_data(send);
+    EXPECT_TRUE(send.analysis_done);
     EXPECT_EQ(walk.seen[6], ANALYZE_PROMPT);
     EXPECT_EQ(walk.seen[7], "Hit any key");
     EXPECT_EQ(walk.seen[8], ANALYZE_PROMPT);
@@ -346,6 +357,7 @@ TEST(SendScreen, SpaceActsAsEnterOnItsButtonsAndF1ShowsHelpThere) {
 
 TEST(SendScreen, OtherDriveByLetter) {
     Headless h;
+    SendJob send;
     start(h);
     make_members(h);
     std::filesystem::create_directories(h.root() / "d" / "Data");
@@ -368,15 +380,15 @@ TEST(SendScreen, OtherDriveByLetter) {
     });
     walk.key(KEY_ENTER);
     h.console.then([&] {
-        EXPECT_EQ(target_drive, 'D');
+        EXPECT_EQ(send.target_drive, 'D');
         EXPECT_EQ(h.text_at(14, 27, 10), std::string(10, ' '));
         EXPECT_EQ(h.cell(14, 27).attr & 0xF0, 0x10);
         EXPECT_EQ(h.text_at(12, 44, 27), std::string(27, ' '));
         EXPECT_EQ(trimmed(h.text_at(20, 11, 25)), "d:\\data\\members.fix");
     });
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_send_data();
-    EXPECT_STREQ(input_file_path, "d:\\data\\members.fix");
+    run_send_data(send);
+    EXPECT_STREQ(send.input_file_path, "d:\\data\\members.fix");
     // A fresh analysis for an other drive skips the formatting step.
     EXPECT_EQ(walk.seen.back(), WRITE_PROMPT_OTHER);
 }
@@ -387,6 +399,7 @@ class DriveLetterAnswer : public ::testing::TestWithParam<int16_t> {};
 
 TEST_P(DriveLetterAnswer, ThatIsNoLetterChangesNothing) {
     Headless h;
+    SendJob send;
     start(h);
     make_members(h);
     Walk::clear_field(h);
@@ -396,16 +409,17 @@ TEST_P(DriveLetterAnswer, ThatIsNoLetterChangesNothing) {
         EXPECT_EQ(h.message(), GROUP_PROMPT);
         EXPECT_EQ(h.text_at(15, 10, 13), " ( ) Drive A ");
         EXPECT_EQ(h.text_at(17, 10, 13), " (X) Other   ");
-        EXPECT_EQ(target_drive, 'A');
+        EXPECT_EQ(send.target_drive, 'A');
     });
     h.console.key(KEY_ESC);
-    run_send_data();
+    run_send_data(send);
 }
 
 INSTANTIATE_TEST_SUITE_P(SendScreen, DriveLetterAnswer, ::testing::Values(int16_t{'7'}, KEY_F1, KEY_ESC, int16_t{'['}));
 
 TEST(SendScreen, DriveBProposesTheSourceNameOnB) {
     Headless h;
+    SendJob send;
     start(h);
     make_members(h);
     Walk::clear_field(h);
@@ -413,26 +427,29 @@ TEST(SendScreen, DriveBProposesTheSourceNameOnB) {
     h.console.keys({KEY_ENTER, KEY_TAB, KEY_DOWN, KEY_ENTER, KEY_TAB});
     h.console.then([&] {
         EXPECT_EQ(h.message(), TARGET_PROMPT);
-        EXPECT_EQ(target_drive, 'B');
+        EXPECT_EQ(send.target_drive, 'B');
         EXPECT_EQ(trimmed(h.text_at(20, 11, 25)), "b:\\members.fix");
     });
     h.console.key(KEY_ESC);
-    run_send_data();
-    EXPECT_STREQ(input_file_path, "b:\\members.fix");
+    run_send_data(send);
+    EXPECT_STREQ(send.input_file_path, "b:\\members.fix");
 }
 
 TEST(SendScreen, UnreadyOtherDriveIsReported) {
     Headless h;
+    SendJob send;
     start(h);
     make_members(h);
     h.map_drive('E', h.root() / "no such folder");
     Walk walk{h, {}};
     walk.retype("c:\\lists\\members.txt");
     walk.keys({KEY_ENTER, KEY_TAB, KEY_UP, KEY_ENTER, 'e', KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_send_data();
+    run_send_data(send);
     EXPECT_EQ(walk.seen[5], "Type drive letter");
     EXPECT_EQ(walk.seen[7], "Error: Drive not ready | Hit any key");
-    EXPECT_EQ(walk.seen[8], drive_hint_message('E'));
+    Notice hint{NoticeKind::drive_hint};
+    hint.drive = 'E';
+    EXPECT_EQ(walk.seen[8], notice_text(hint));
     EXPECT_EQ(walk.seen[9], GROUP_PROMPT);
 }
 
@@ -463,6 +480,7 @@ TEST_P(BadSourcePath, ReturnsToTheSourcePath) {
     const BadPath& c = GetParam();
     {
         Headless h;
+        SendJob send;
         start(h);
         make_members(h);
         std::filesystem::path working = h.drive('C');
@@ -479,7 +497,7 @@ TEST_P(BadSourcePath, ReturnsToTheSourcePath) {
         for (int i = 0; i < 46; ++i) h.console.key(KEY_BACKSPACE);
         walk.type(c.typed);
         walk.keys({KEY_ENTER, KEY_ENTER, KEY_TAB, KEY_ESC});
-        run_send_data();
+        run_send_data(send);
         ASSERT_EQ(walk.seen.size(), 5u) << c.name;
         EXPECT_EQ(walk.seen[2], c.message) << c.name;
         EXPECT_EQ(walk.seen[3], SOURCE_PROMPT) << c.name;
@@ -489,20 +507,22 @@ TEST_P(BadSourcePath, ReturnsToTheSourcePath) {
 
 TEST(SendScreen, FullSourcePathOfFortySixCharactersIsAccepted) {
     Headless h;
+    SendJob send;
     start(h);
     const std::string name = std::string(39, 'n') + ".txt";
     Headless::write_file(h.drive('C') / name, "a,b\n");
     ASSERT_EQ(("c:\\" + name).size(), 46u);
     h.console.type(name);
     h.console.keys({KEY_ENTER, KEY_ESC});
-    run_send_data();
-    EXPECT_EQ(std::string(send_source_path), "c:\\" + name);
-    EXPECT_NE(source_file, nullptr);
-    EXPECT_EQ(job.source_field_count, 2);
+    run_send_data(send);
+    EXPECT_EQ(std::string(send.send_source_path), "c:\\" + name);
+    EXPECT_NE(send.source_file, nullptr);
+    EXPECT_EQ(send.job.source_field_count, 2);
 }
 
 TEST(SendScreen, NewSourceKeepsTheOldCountAndEmptiesTheDiskettes) {
     Headless h;
+    SendJob send;
     start(h);
     make_members(h);
     Headless::write_file(h.drive('C') / "lists" / "other.txt", "a,b,c,d,e\n");
@@ -517,42 +537,44 @@ TEST(SendScreen, NewSourceKeepsTheOldCountAndEmptiesTheDiskettes) {
         EXPECT_EQ(h.message(), CHOOSE_PROMPT);
         EXPECT_EQ(h.text_at(11, 62, 9), "       3 ");
         EXPECT_EQ(h.text_at(12, 66, 5), "     ");
-        EXPECT_EQ(job.field_number[ROLE_LAST], 0);
-        EXPECT_FALSE(analysis_done);
+        EXPECT_EQ(send.job.field_number[ROLE_LAST], 0);
+        EXPECT_FALSE(send.analysis_done);
     });
     h.console.key(KEY_ESC);
-    run_send_data();
+    run_send_data(send);
 }
 
 TEST(SendScreen, EnteringAgainClosesTheSourceAndKeepsTheRoles) {
     Headless h;
+    SendJob send;
     start(h);
     make_members(h);
     Walk::clear_field(h);
     h.console.type("c:\\lists\\members.txt");
     h.console.keys({KEY_ENTER, KEY_TAB, KEY_DOWN, KEY_ESC});
-    run_send_data();
-    ASSERT_NE(source_file, nullptr);
-    ASSERT_EQ(job.field_number[ROLE_CITY], 3);
+    run_send_data(send);
+    ASSERT_NE(send.source_file, nullptr);
+    ASSERT_EQ(send.job.field_number[ROLE_CITY], 3);
 
     Walk walk{h, {}};
     h.console.then([&] {
-        EXPECT_EQ(source_file, nullptr);
+        EXPECT_EQ(send.source_file, nullptr);
         EXPECT_EQ(trimmed(h.text_at(9, 24, 46)), "c:\\");
         // Drive B is still shown, but the target is A until Write To is passed.
         EXPECT_EQ(h.text_at(16, 10, 13), " (X) Drive B ");
-        EXPECT_EQ(target_drive, 'A');
+        EXPECT_EQ(send.target_drive, 'A');
         EXPECT_EQ(h.text_at(14, 27, 10), " (X) 1.2M ");
         EXPECT_EQ(h.text_at(12, 44, 19), "# Diskettes Needed:");
     });
     walk.keys({KEY_TAB, KEY_ESC});
-    run_send_data();
+    run_send_data(send);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, END_PROMPT}));
-    EXPECT_EQ(job.field_number[ROLE_CITY], 3);
+    EXPECT_EQ(send.job.field_number[ROLE_CITY], 3);
 }
 
 TEST(SendScreen, OtherDriveAfterACompleteAnalysisOffersFormatting) {
     Headless h;
+    SendJob send;
     start(h);
     make_members(h);
     Walk walk{h, {}};
@@ -560,14 +582,15 @@ TEST(SendScreen, OtherDriveAfterACompleteAnalysisOffersFormatting) {
     // Drive A, analysed; then back round to Write To and drive C.
     walk.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_TAB, KEY_TAB, KEY_ENTER, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB,
                KEY_TAB, KEY_TAB, KEY_TAB, KEY_UP, KEY_ENTER, 'c', KEY_ENTER, KEY_TAB, KEY_TAB, KEY_ESC});
-    run_send_data();
-    EXPECT_EQ(target_drive, 'C');
+    run_send_data(send);
+    EXPECT_EQ(send.target_drive, 'C');
     EXPECT_EQ(walk.seen[walk.seen.size() - 2], ANALYZE_PROMPT);
     EXPECT_EQ(walk.seen.back(), FORMAT_PROMPT);
 }
 
 TEST(SendScreen, DisketteSizeEnterRecountsAfterAnAnalysis) {
     Headless h;
+    SendJob send;
     start(h);
     std::string big;
     for (int i = 0; i < 20000; ++i) big += "Name" + std::to_string(i) + ",1 Long Street Name Here,City,NH,03820\n";
@@ -582,14 +605,14 @@ TEST(SendScreen, DisketteSizeEnterRecountsAfterAnAnalysis) {
     });
     h.console.keys({KEY_SPACE, KEY_SPACE, KEY_ENTER});
     h.console.then([&] {
-        EXPECT_EQ(diskette_size, 2);
+        EXPECT_EQ(send.diskette_size, 2);
         // 20000 records of 43 characters and a line end: 900000 bytes.
-        EXPECT_EQ(job.record_length, 43);
-        EXPECT_EQ(input_diskettes, 3);
-        EXPECT_EQ(h.text_at(12, 66, 5), "   " + std::to_string(input_diskettes) + " ");
+        EXPECT_EQ(send.job.record_length, 43);
+        EXPECT_EQ(send.input_diskettes, 3);
+        EXPECT_EQ(h.text_at(12, 66, 5), "   " + std::to_string(send.input_diskettes) + " ");
     });
     h.console.key(KEY_ESC);
-    run_send_data();
+    run_send_data(send);
 }
 
 // ------------------------------------------------------- command shell
@@ -610,10 +633,11 @@ struct UnstartableShell : CommandShellBackend {
 
 TEST(FormatDiskettesShell, ShowsTheInstructionsLeavesAndDrawsEverythingAgain) {
     Headless h;
+    SendJob send;
     init_video();
-    input_diskettes = 3;
-    output_diskettes = 12;
-    format_diskettes_shell();
+    send.input_diskettes = 3;
+    send.output_diskettes = 12;
+    format_diskettes_shell(send);
     ASSERT_EQ(h.shell.runs, 1);
     const std::vector<std::string>& shown = h.shell.screen_at_run;
     ASSERT_EQ(shown.size(), 25u);
@@ -641,11 +665,12 @@ TEST(FormatDiskettesShell, ShowsTheInstructionsLeavesAndDrawsEverythingAgain) {
 
 TEST(FormatDiskettesShell, ShowsTheCursorForTheShellAndGoesOnWhenItCannotStart) {
     Headless h;
+    SendJob send;
     init_video();
     UnstartableShell shell(h.console);
     install_command_shell(&shell);
     hide_cursor();
-    format_diskettes_shell();
+    format_diskettes_shell(send);
     install_command_shell(&h.shell);
     ASSERT_EQ(shell.runs, 1);
     EXPECT_TRUE(shell.cursor.visible);

@@ -17,7 +17,9 @@
 #include "screen/widgets.h"
 #include "send/analysis.h"
 #include "send/send_screen.h"
-#include "send/send_state.h"
+#include "job/pass_report_screen.h"
+#include "job/send_job.h"
+#include "send/send_source.h"
 #include "send/writer.h"
 #include "support/headless.h"
 
@@ -143,20 +145,14 @@ void expect_record(const std::string& actual, const std::string& expected) {
 
 // ------------------------------------------------------ filling a buffer
 
-// The record buffer as the write pass hands it over: the NCOA INPUT record,
-// its terminator, blanks up to column 470 (the record runs on past 200 or
-// 470 when it is that long).
-std::vector<char> input_buffer(const std::string& input_record) {
-    std::vector<char> buffer(std::max(input_record.size(), RECORD) + 2, ' ');
-    std::memcpy(buffer.data(), input_record.data(), input_record.size());
-    buffer[input_record.size()] = '\0';
-    buffer.back() = '\0';
-    return buffer;
-}
-
-std::string simulated(const std::string& input_record) {
-    std::vector<char> buffer = input_buffer(input_record);
-    fill_simulated_record(buffer.data());
+// The simulated record of an NCOA INPUT record, made as the write pass makes
+// it: the echo's columns of the record copied into a buffer that holds
+// whatever an earlier record left there.
+std::string simulated(SimulationRandom& random, const std::string& input_record) {
+    std::vector<char> buffer(RECORD + 1, '#');
+    const size_t echoed = std::min(input_record.size(), ECHO);
+    std::memcpy(buffer.data(), input_record.data(), echoed);
+    EXPECT_EQ(fill_simulated_record(buffer.data(), echoed, random), RECORD);
     return std::string(buffer.data());
 }
 
@@ -172,7 +168,7 @@ const std::string RECORD_33 = "Mr " "Smith               " "03820-1234";
 
 TEST(SimulatedRecord, TheFirstFiveRecordsOfAVisit) {
     Headless h;
-    seed_simulation(VISIT_SEED);
+    SimulationRandom random{VISIT_SEED};
     const Answers first_five[] = {
         {true, false, Move::without_new_address},
         {true, true, Move::not_moved_footnotes},
@@ -183,7 +179,7 @@ TEST(SimulatedRecord, TheFirstFiveRecordsOfAVisit) {
     int n = 0;
     for (const Answers& answers : first_five) {
         SCOPED_TRACE("record " + std::to_string(++n));
-        expect_record(simulated(RECORD_33), expected_record(RECORD_33, answers));
+        expect_record(simulated(random, RECORD_33), expected_record(RECORD_33, answers));
     }
 }
 
@@ -198,9 +194,9 @@ TEST(SimulatedRecord, ARecordWithoutZip4HasBlanksAfterItsZipAndNoZipCodeFlag) {
     EXPECT_EQ(before, 8u);
     EXPECT_EQ(*found, (Answers{false, false, Move::with_new_address}));
 
-    seed_simulation(VISIT_SEED);
-    for (size_t i = 0; i < before; ++i) simulated(RECORD_33);
-    const std::string record = simulated(RECORD_33);
+    SimulationRandom random{VISIT_SEED};
+    for (size_t i = 0; i < before; ++i) simulated(random, RECORD_33);
+    const std::string record = simulated(random, RECORD_33);
     expect_record(record, expected_record(RECORD_33, *found));
     const NcoaFieldEntry& zip = NCOA_OUTPUT_FIELDS[NCOA_STD_ZIP];
     const NcoaFieldEntry& flag = NCOA_OUTPUT_FIELDS[NCOA_ZIP_CODE_FLAG];
@@ -215,9 +211,6 @@ TEST(SimulatedRecord, KeepsTheFirst200ColumnsOfTheNcoaInputRecordAndNothingElseO
         std::string input_record;
         std::string echo;  // columns 1 to 200 of the simulated record, without trailing blanks
     };
-    std::string with_stale_bytes = RECORD_33;
-    with_stale_bytes += '\0';
-    with_stale_bytes += std::string(100, 'x');
     const Case cases[] = {
         {"33 characters", RECORD_33, RECORD_33},
         {"no role at all", "", ""},
@@ -227,49 +220,17 @@ TEST(SimulatedRecord, KeepsTheFirst200ColumnsOfTheNcoaInputRecordAndNothingElseO
         {"260 characters", lettered(260), lettered(200)},
         {"470 characters", lettered(470), lettered(200)},
         {"600 characters", lettered(600), lettered(200)},
-        // Bytes after the record's terminator are not part of it.
-        {"stale bytes after the terminator", with_stale_bytes, RECORD_33},
-        {"bytes that are not printable text", "Jos\xC3\xA9\tSmith\x1A" "03820",
-         "Jos  " " Smith " "03820"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        seed_simulation(VISIT_SEED);
+        SimulationRandom random{VISIT_SEED};
         uint32_t state = VISIT_SEED;
         const Answers answers = model_answers(state);
-        const std::string record = simulated(c.input_record);
+        const std::string record = simulated(random, c.input_record);
         expect_record(record, expected_record(c.echo, answers));
         // Nothing of the NCOA INPUT record past column 200: between the
         // answers, where the city, the address and the rest leave room.
         EXPECT_EQ(record.find_first_of("abcdefghijklmnopqrstuvwxyz", ECHO), std::string::npos);
-    }
-}
-
-TEST(SimulatedRecord, ARecordOfKnownLengthComesOutAsAnyRecordDoes) {
-    Headless h;
-    // What the write pass hands over: printable text, its terminator, and
-    // whatever an earlier record left after it (not the blanks of the
-    // general case).
-    const std::string lengths_and_stale[] = {RECORD_33, "", lettered(1), lettered(199), lettered(200),
-                                             lettered(201), lettered(469), lettered(470), lettered(600)};
-    for (const std::string& input_record : lengths_and_stale) {
-        SCOPED_TRACE(std::to_string(input_record.size()) + " characters");
-        // Long enough for several records in a row: their answers differ.
-        for (int n = 0; n < 6; ++n) {
-            seed_simulation(VISIT_SEED + static_cast<uint32_t>(n));
-            std::vector<char> general = input_buffer(input_record);
-            const size_t general_length = fill_simulated_record(general.data());
-            const uint16_t general_next = next_simulation_random();
-
-            seed_simulation(VISIT_SEED + static_cast<uint32_t>(n));
-            std::vector<char> known = input_buffer(input_record);
-            std::fill(known.begin() + static_cast<std::ptrdiff_t>(input_record.size()) + 1, known.end() - 1, '#');
-            const size_t known_length = fill_simulated_record(known.data(), input_record.size());
-            EXPECT_EQ(known_length, general_length);
-            EXPECT_EQ(std::string(known.data()), std::string(general.data()));
-            // The same draws: the next one is the same too.
-            EXPECT_EQ(next_simulation_random(), general_next);
-        }
     }
 }
 
@@ -334,21 +295,21 @@ TEST(SimulatedRecord, EachAnswerTurnsExactlyAtItsBound) {
                 break;
             default: EXPECT_EQ(answers.move, c.move); break;
         }
-        seed_simulation(seed);
-        expect_record(simulated(RECORD_33), expected_record(RECORD_33, answers));
+        SimulationRandom random{seed};
+        expect_record(simulated(random, RECORD_33), expected_record(RECORD_33, answers));
     }
 }
 
 TEST(SimulatedRecord, FourDrawsARecordAndEveryRecordIs470Characters) {
     Headless h;
-    seed_simulation(VISIT_SEED);
+    SimulationRandom random{VISIT_SEED};
     uint32_t state = VISIT_SEED;
     const std::vector<Answers> pass = model_pass(state, 2000);
     size_t seen[4] = {0, 0, 0, 0};
     for (size_t i = 0; i < pass.size(); ++i) {
         SCOPED_TRACE("record " + std::to_string(i + 1));
         const std::string input_record = lettered(i % 300);
-        const std::string record = simulated(input_record);
+        const std::string record = simulated(random, input_record);
         ASSERT_EQ(record.size(), RECORD);
         ASSERT_EQ(record, expected_record(input_record, pass[i]));
         ++seen[static_cast<size_t>(pass[i].move)];
@@ -356,7 +317,7 @@ TEST(SimulatedRecord, FourDrawsARecordAndEveryRecordIs470Characters) {
     // The model's pass holds every kind of answer, so each was compared.
     for (const size_t count : seen) EXPECT_GT(count, 100u);
     // The generator is where four draws a record leave it.
-    EXPECT_EQ(next_simulation_random(), model_draw(state));
+    EXPECT_EQ(next_simulation_random(random), model_draw(state));
 }
 
 // ------------------------------------------------------ through the pass
@@ -377,27 +338,28 @@ std::string address_source(int count, size_t name_width) {
 }
 
 // A visit of the Send Data screen: entered, and left at once with ESC.
-void visit_send_data(Headless& h) {
+void visit_send_data(Headless& h, SendJob& send) {
     h.console.key(KEY_ESC);
-    run_send_data();
+    run_send_data(send);
 }
 
 // The job as Send Data leaves it after an analysis of c:\list.txt for drive C.
-void set_up_job(Headless& h, const std::string& source) {
+void set_up_job(Headless& h, SendJob& send, const std::string& source) {
     Headless::write_file(h.drive('C') / "list.txt", source);
-    std::snprintf(send_source_path, sizeof send_source_path, "c:\\list.txt");
-    split_path(send_source_path, source_parts);
-    ASSERT_TRUE(open_source_file());
-    for (const auto& [role, field] : ADDRESS_ROLES) job.field_number[static_cast<size_t>(role)] = field;
-    target_drive = 'C';
-    std::snprintf(input_file_path, sizeof input_file_path, "c:\\list.fix");
-    ASSERT_EQ(analyze_source(), AnalysisOutcome::completed);
+    std::snprintf(send.send_source_path, sizeof send.send_source_path, "c:\\list.txt");
+    ScreenReport report{nullptr, nullptr};
+    ASSERT_TRUE(open_send_source(send, report));
+    for (const auto& [role, field] : ADDRESS_ROLES) send.job.field_number[static_cast<size_t>(role)] = field;
+    send.target_drive = 'C';
+    std::snprintf(send.input_file_path, sizeof send.input_file_path, "c:\\list.fix");
+    ASSERT_EQ(analyze_source(send, report), AnalysisOutcome::completed);
 }
 
 // The records of a completed simulated pass, as its file holds them.
-std::vector<std::string> simulated_pass(Headless& h) {
+std::vector<std::string> simulated_pass(Headless& h, SendJob& send) {
     h.console.key(KEY_ENTER);  // "Records written = ... | Hit any key"
-    EXPECT_EQ(write_pass(PassKind::simulated), PassOutcome::completed);
+    ScreenReport report{nullptr, nullptr};
+    EXPECT_EQ(write_pass(send, PassKind::simulated, report), PassOutcome::completed);
     const std::string text = Headless::read_file(h.drive('C') / "list.001");
     std::vector<std::string> records;
     for (size_t at = 0; at < text.size();) {
@@ -430,9 +392,10 @@ std::vector<std::string> sample_records(Headless& h) {
 }
 
 // All of them, as the write pass of the same job writes them.
-std::vector<std::string> input_records(Headless& h) {
+std::vector<std::string> input_records(Headless& h, SendJob& send) {
     h.console.key(KEY_ENTER);  // "Records written = ... | Hit any key"
-    EXPECT_EQ(write_pass(PassKind::ncoa_input), PassOutcome::completed);
+    ScreenReport report{nullptr, nullptr};
+    EXPECT_EQ(write_pass(send, PassKind::ncoa_input, report), PassOutcome::completed);
     return lines_of(Headless::read_file(h.drive('C') / "list.fix"));
 }
 
@@ -452,12 +415,13 @@ TEST(SimulatedPass, WritesEveryRecordWith470CharactersAndItsNcoaInputRecordInFro
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Headless h;
+        SendJob send;
         init_video();
-        visit_send_data(h);
-        set_up_job(h, address_source(c.count, c.name_width));
-        ASSERT_EQ(job.record_length, c.record_length);
-        const std::vector<std::string> inputs = input_records(h);
-        const std::vector<std::string> records = simulated_pass(h);
+        visit_send_data(h, send);
+        set_up_job(h, send, address_source(c.count, c.name_width));
+        ASSERT_EQ(send.job.record_length, c.record_length);
+        const std::vector<std::string> inputs = input_records(h, send);
+        const std::vector<std::string> records = simulated_pass(h, send);
         ASSERT_EQ(records.size(), static_cast<size_t>(c.count));
         ASSERT_EQ(inputs.size(), records.size());
         // The sample file still shows the NCOA INPUT records themselves.
@@ -475,13 +439,14 @@ TEST(SimulatedPass, WritesEveryRecordWith470CharactersAndItsNcoaInputRecordInFro
 
 TEST(SimulatedPass, TwoPassesOfAVisitDifferAndTheNextVisitRepeatsTheFirst) {
     Headless h;
+    SendJob send;
     init_video();
     const std::string source = address_source(6, 10);
 
-    visit_send_data(h);
-    set_up_job(h, source);
-    const std::vector<std::string> first = simulated_pass(h);
-    const std::vector<std::string> second = simulated_pass(h);
+    visit_send_data(h, send);
+    set_up_job(h, send, source);
+    const std::vector<std::string> first = simulated_pass(h, send);
+    const std::vector<std::string> second = simulated_pass(h, send);
     ASSERT_EQ(first.size(), 6u);
     ASSERT_EQ(second.size(), 6u);
     EXPECT_NE(first, second);
@@ -494,9 +459,9 @@ TEST(SimulatedPass, TwoPassesOfAVisitDifferAndTheNextVisitRepeatsTheFirst) {
         expect_record(second[i], expected_record(inputs[i], model_answers(state)));
     }
 
-    visit_send_data(h);
-    set_up_job(h, source);
-    EXPECT_EQ(simulated_pass(h), first);
+    visit_send_data(h, send);
+    set_up_job(h, send, source);
+    EXPECT_EQ(simulated_pass(h, send), first);
 }
 
 }  // namespace

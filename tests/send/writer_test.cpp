@@ -17,12 +17,14 @@
 #include "platform/files/files.h"
 #include "platform/files/host_calls.h"
 #include "screen/backdrop.h"
-#include "screen/reports.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/analysis.h"
+#include "job/ncoa_output_record.h"
 #include "send/input_record.h"
-#include "send/send_state.h"
+#include "job/pass_report_screen.h"
+#include "job/send_job.h"
+#include "send/send_source.h"
 #include "support/headless.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +36,13 @@ const std::string CANNOT_CREATE = "Couldn't open NCOA INPUT file | Hit any key";
 const std::string WRITE_ERROR = "Error in writing file | Hit any key";
 
 std::string written(long count) { return "Records written = " + std::to_string(count) + " | Hit any key"; }
+
+// The message naming the folder a drive letter maps to.
+Notice drive_hint(char letter) {
+    Notice hint{NoticeKind::drive_hint};
+    hint.drive = letter;
+    return hint;
+}
 
 // ---------------------------------------------------------------- the job
 
@@ -109,18 +118,18 @@ std::string lines(const std::vector<std::string>& records, size_t from = 0, size
 
 // Sets a job up as Send Data would: the SOURCE c:\<name> opened and its
 // roles chosen, the target chosen, the analysis completed.
-void set_up_job(Headless& h, const std::string& source, const Roles& roles, char drive, const char* input_path,
-                const char* name = "list.txt") {
+void set_up_job(Headless& h, SendJob& send, const std::string& source, const Roles& roles, char drive,
+                const char* input_path, const char* name = "list.txt") {
     Headless::write_file(h.drive('C') / name, source);
-    std::snprintf(send_source_path, sizeof send_source_path, "c:\\%s", name);
-    split_path(send_source_path, source_parts);
+    std::snprintf(send.send_source_path, sizeof send.send_source_path, "c:\\%s", name);
     init_video();
-    ASSERT_TRUE(open_source_file());
-    for (const auto& [role, field] : roles) job.field_number[static_cast<size_t>(role)] = field;
-    target_drive = drive;
-    diskette_size = 0;
-    std::snprintf(input_file_path, sizeof input_file_path, "%s", input_path);
-    ASSERT_EQ(analyze_source(), AnalysisOutcome::completed);
+    ScreenReport report{nullptr, nullptr};
+    ASSERT_TRUE(open_send_source(send, report));
+    for (const auto& [role, field] : roles) send.job.field_number[static_cast<size_t>(role)] = field;
+    send.target_drive = drive;
+    send.diskette_size = 0;
+    std::snprintf(send.input_file_path, sizeof send.input_file_path, "%s", input_path);
+    ASSERT_EQ(analyze_source(send, report), AnalysisOutcome::completed);
 }
 
 // One blocking key read of the pass: the key, and what to do before it
@@ -135,7 +144,8 @@ struct PassResult {
     std::vector<std::string> messages;  // shown at each blocking read
 };
 
-PassResult run_pass(Headless& h, PassKind kind, const std::vector<Answer>& answers) {
+PassResult run_pass(Headless& h, SendJob& send, PassKind kind, const std::vector<Answer>& answers) {
+    ScreenReport report{nullptr, nullptr};
     PassResult result{PassOutcome::abandoned, {}};
     for (const Answer& answer : answers) {
         h.console.then([&h, &result, before = answer.before] {
@@ -144,7 +154,7 @@ PassResult run_pass(Headless& h, PassKind kind, const std::vector<Answer>& answe
         });
         h.console.key(answer.key);
     }
-    result.outcome = write_pass(kind);
+    result.outcome = write_pass(send, kind, report);
     EXPECT_EQ(result.messages.size(), answers.size()) << "keys left over:\n" << h.screen();
     return result;
 }
@@ -167,8 +177,9 @@ std::string small_layout(long records) {
 
 TEST(BuildInputRecord, LaysTheRolesEndToEndWithBlanksUpTo470) {
     Headless h;
-    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
-    ASSERT_EQ(job.record_length, SMALL_LENGTH);
+    SendJob send;
+    set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+    ASSERT_EQ(send.job.record_length, SMALL_LENGTH);
     // Slot 2 fills Last or Both and Record ID; a longer record before leaves nothing behind.
     struct Case {
         std::vector<std::string> slots;
@@ -180,28 +191,30 @@ TEST(BuildInputRecord, LaysTheRolesEndToEndWithBlanksUpTo470) {
         {{"Ed AND Jo", "Lee", "", "Keene", "NH", ""},
          "Ed AND Jo" "Lee  " "             " "Keene  " "NH" "          " "Lee  "},
     };
+    const RecordPlan plan = plan_input_record(send.job);
+    ASSERT_EQ(plan.length, static_cast<size_t>(SMALL_LENGTH));
+    std::string record(SMALL_LENGTH + 20, 'x');
     for (const Case& c : cases) {
-        std::fill(record_buffer.begin(), record_buffer.end(), 'x');
-        for (size_t f = 0; f < c.slots.size(); ++f) {
-            std::snprintf(job.record_fields.slot[f + 1].data(), FIELD_TEXT_MAX + 1, "%s", c.slots[f].c_str());
-        }
-        build_input_record();
-        EXPECT_EQ(std::string(record_buffer.data()), c.record);
-        EXPECT_EQ(std::string(record_buffer.data() + SMALL_LENGTH + 1, NCOA_OUTPUT_RECORD_LENGTH - SMALL_LENGTH - 1),
-                  std::string(NCOA_OUTPUT_RECORD_LENGTH - SMALL_LENGTH - 1, ' '));
+        FieldValues values{};
+        for (size_t f = 0; f < c.slots.size(); ++f) values[f + 1] = FieldValue{c.slots[f].data(), c.slots[f].size()};
+        EXPECT_EQ(build_input_record(plan, values, record.data()), static_cast<size_t>(SMALL_LENGTH));
+        EXPECT_EQ(std::string(record.data()), c.record);
+        // What follows the terminator is left as it was.
+        EXPECT_EQ(record.substr(SMALL_LENGTH + 1), std::string(19, 'x'));
     }
 }
 
 TEST(BuildInputRecord, BuildsARecordLongerThan470WholeFromFieldsWiderThanASlot) {
     Headless h;
+    SendJob send;
     // Field widths 120, 200, 150, 2 and 10: a record of 482 characters.
     std::vector<Row> rows{
         {std::string(120, 'L'), std::string(60, 'D') + std::string(140, 'd'), std::string(150, 'C'), "NH", "03820-1234"},
         {"Short", "1 Elm", "Keene", "NH", "03431"},
     };
-    set_up_job(h, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
-    ASSERT_EQ(job.record_length, 482);
-    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+    set_up_job(h, send, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
+    ASSERT_EQ(send.job.record_length, 482);
+    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
     EXPECT_EQ(pass.outcome, PassOutcome::completed);
     EXPECT_EQ(pass.messages, std::vector<std::string>{written(2)});
     const std::vector<std::string> records = records_of(rows);
@@ -216,19 +229,19 @@ TEST(BuildInputRecord, BuildsARecordLongerThan470WholeFromFieldsWiderThanASlot) 
 
 TEST(WritePassOtherDrive, WritesTheWholeFileTheSampleAndTheLayout) {
     Headless h;
-    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
-    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+    SendJob send;
+    set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
     EXPECT_EQ(pass.outcome, PassOutcome::completed);
     EXPECT_EQ(pass.messages, std::vector<std::string>{written(3)});
     EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(SMALL_RECORDS));
     EXPECT_EQ(file_at(h.drive('C') / "list.prt"), lines(SMALL_RECORDS));
     EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), small_layout(3));
-    EXPECT_EQ(job.record_count, 3);
-    EXPECT_EQ(diskettes_written, 1);
-    EXPECT_FALSE(simulate_output);
+    EXPECT_EQ(send.job.record_count, 3);
+    EXPECT_EQ(send.diskettes_written, 1);
     EXPECT_EQ(Headless::read_file(h.drive('C') / "list.txt"), SMALL_SOURCE);
-    char report[160];
-    EXPECT_FALSE(pass_output_report(report, sizeof report)) << report;
+    char said[160];
+    EXPECT_FALSE(pass_output_report(said, sizeof said)) << said;
 }
 
 TEST(WritePassOtherDrive, ADriveWithoutRoomForTheWholeFileIsRefusedBeforeAnythingIsWritten) {
@@ -245,31 +258,33 @@ TEST(WritePassOtherDrive, ADriveWithoutRoomForTheWholeFileIsRefusedBeforeAnythin
     };
     for (const Case& c : cases) {
         Headless h;
-        set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
-        if (c.record_count > 0) job.record_count = c.record_count;
-        const int32_t count = job.record_count;
+        SendJob send;
+        set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+        if (c.record_count > 0) send.job.record_count = c.record_count;
+        const int32_t count = send.job.record_count;
         // An older NCOA INPUT file (5 bytes, counted as free) that the
         // refused pass must not empty.
         Headless::write_file(h.drive('C') / "list.fix", "old\r\n");
         Headless::write_file(h.drive('C') / "list.prt", "older sample\r\n");
         set_drive_free_space('C', c.free);
-        PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
         EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{"Not enough space on drive C | Hit any key"}) << c.name;
         EXPECT_EQ(file_at(h.drive('C') / "list.fix"), "old\r\n") << c.name;
         EXPECT_EQ(file_at(h.drive('C') / "list.prt"), "older sample\r\n") << c.name;
         EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>") << c.name;
-        EXPECT_EQ(job.record_count, count) << c.name;
+        EXPECT_EQ(send.job.record_count, count) << c.name;
         clear_drive_overrides();
     }
 }
 
 TEST(WritePassOtherDrive, MeasuresRoomAbove4GiBWithoutWrapping) {
     Headless h;
-    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+    SendJob send;
+    set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
     // Cut to 32 bits this would be 50 bytes, too few for 183.
     set_drive_free_space('C', (uint64_t{1} << 32) + 50);
-    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
     EXPECT_EQ(pass.outcome, PassOutcome::completed);
     EXPECT_EQ(pass.messages, std::vector<std::string>{written(3)});
     EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(SMALL_RECORDS));
@@ -311,12 +326,13 @@ TEST(WritePassOtherDrive, APersistentDeviceErrorRepeatsUntilMendedOrLeftWithEsc)
     for (const Case& c : cases) {
         for (const bool leave : {true, false}) {
             Headless h;
+            SendJob send;
             const fs::path folder = h.root() / "d";
-            set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'D', "d:\\list.fix");
+            set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'D', "d:\\list.fix");
             c.break_drive(h, folder);
             // An unready drive is followed by the variable that maps it.
             std::vector<std::string> report{c.error};
-            if (c.error == "Error: Drive not ready | Hit any key") report.push_back(drive_hint_message('D'));
+            if (c.error == "Error: Drive not ready | Hit any key") report.push_back(notice_text(drive_hint('D')));
             std::vector<Answer> answers(report.size(), Answer{KEY_ENTER});
             std::vector<std::string> expected = report;
             if (leave) {
@@ -329,7 +345,7 @@ TEST(WritePassOtherDrive, APersistentDeviceErrorRepeatsUntilMendedOrLeftWithEsc)
                 expected.insert(expected.end(), report.begin(), report.end());
                 expected.push_back(written(3));
             }
-            PassResult pass = run_pass(h, PassKind::ncoa_input, answers);
+            PassResult pass = run_pass(h, send, PassKind::ncoa_input, answers);
             clear_host_call_failures();
             clear_drive_overrides();
             const std::string how = std::string(c.name) + (leave ? ", left" : ", mended");
@@ -345,14 +361,15 @@ TEST(WritePassOtherDrive, APersistentDeviceErrorRepeatsUntilMendedOrLeftWithEsc)
 
 TEST(WritePassDiskettes, ThreeRecordsOnDriveAGoToOneDiskette) {
     Headless h;
-    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
-    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
+    SendJob send;
+    set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
+    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
     EXPECT_EQ(pass.outcome, PassOutcome::completed);
     EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, written(3)}));
     EXPECT_EQ(file_at(h.drive('A') / "list.fix"), lines(SMALL_RECORDS));
     EXPECT_EQ(file_at(h.drive('C') / "list.prt"), lines(SMALL_RECORDS));
     EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), small_layout(3));
-    EXPECT_EQ(diskettes_written, 1);
+    EXPECT_EQ(send.diskettes_written, 1);
 }
 
 TEST(WritePassDiskettes, ADisketteTakesTheRecordsThatFitAndTheNextGetsAFileOfTheSameName) {
@@ -371,7 +388,8 @@ TEST(WritePassDiskettes, ADisketteTakesTheRecordsThatFitAndTheNextGetsAFileOfThe
     };
     for (const Case& c : cases) {
         Headless h;
-        set_up_job(h, source_of(rows), ADDRESS_ROLES, 'A', "a:\\list.fix");
+        SendJob send;
+        set_up_job(h, send, source_of(rows), ADDRESS_ROLES, 'A', "a:\\list.fix");
         set_drive_free_space('A', c.free);
         std::vector<fs::path> diskettes{h.drive('A')};
         std::vector<Answer> answers{{KEY_ENTER}};
@@ -382,7 +400,7 @@ TEST(WritePassDiskettes, ADisketteTakesTheRecordsThatFitAndTheNextGetsAFileOfThe
                                }});
         }
         answers.push_back({KEY_ENTER});
-        PassResult pass = run_pass(h, PassKind::ncoa_input, answers);
+        PassResult pass = run_pass(h, send, PassKind::ncoa_input, answers);
         EXPECT_EQ(pass.outcome, PassOutcome::completed) << c.name;
         std::vector<std::string> expected(c.per_diskette.size(), INSERT);
         expected.push_back(written(12));
@@ -394,7 +412,7 @@ TEST(WritePassDiskettes, ADisketteTakesTheRecordsThatFitAndTheNextGetsAFileOfThe
                 << c.name << " diskette " << d + 1;
             from += c.per_diskette[d];
         }
-        EXPECT_EQ(diskettes_written, static_cast<int32_t>(diskettes.size())) << c.name;
+        EXPECT_EQ(send.diskettes_written, static_cast<int32_t>(diskettes.size())) << c.name;
         EXPECT_EQ(file_at(h.drive('C') / "list.prt"), lines(records)) << c.name;
         clear_drive_overrides();
     }
@@ -418,7 +436,8 @@ TEST(WritePassDiskettes, ADisketteNeedsRoomForTwoRecordLengthsAndIsRefusedBefore
     };
     for (const Case& c : cases) {
         Headless h;
-        set_up_job(h, c.source, c.roles, 'A', "a:\\list.fix");
+        SendJob send;
+        set_up_job(h, send, c.source, c.roles, 'A', "a:\\list.fix");
         const fs::path first = h.drive('A');
         if (!c.older.empty()) Headless::write_file(first / "list.fix", c.older);
         set_drive_free_space('A', c.free);
@@ -431,7 +450,7 @@ TEST(WritePassDiskettes, ADisketteNeedsRoomForTwoRecordLengthsAndIsRefusedBefore
         const std::vector<Answer> answers = c.accepted
                                                 ? std::vector<Answer>{{KEY_ENTER}, {KEY_ENTER, swap}, {KEY_ENTER}}
                                                 : std::vector<Answer>{{KEY_ENTER}, {KEY_ENTER}, {KEY_ENTER, swap}, {KEY_ENTER}};
-        PassResult pass = run_pass(h, PassKind::ncoa_input, answers);
+        PassResult pass = run_pass(h, send, PassKind::ncoa_input, answers);
         EXPECT_EQ(pass.outcome, PassOutcome::completed) << c.name;
         const std::vector<std::string> expected = c.accepted
                                                       ? std::vector<std::string>{INSERT, INSERT, written(3)}
@@ -444,20 +463,21 @@ TEST(WritePassDiskettes, ADisketteNeedsRoomForTwoRecordLengthsAndIsRefusedBefore
         EXPECT_EQ(file_at(first / "list.fix"), c.accepted ? input.substr(0, one) : untouched) << c.name;
         EXPECT_EQ(file_at(fresh / "list.fix"), c.accepted ? input.substr(one) : input) << c.name;
         // A refused diskette is asked for again under the same number.
-        EXPECT_EQ(diskettes_written, c.accepted ? 2 : 1) << c.name;
+        EXPECT_EQ(send.diskettes_written, c.accepted ? 2 : 1) << c.name;
     }
 }
 
 TEST(WritePassDiskettes, ADisketteStillInTheDriveIsNotWrittenOver) {
     Headless h;
-    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
+    SendJob send;
+    set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
     const uint64_t two_records = 2 * (SMALL_LENGTH + 2);
     set_drive_free_space('A', two_records);
     const fs::path first = h.drive('A');
     fs::path second;
     // ENTER without changing the diskette: its file (counted as free) would
     // otherwise be emptied for the third record.
-    PassResult pass = run_pass(h, PassKind::ncoa_input,
+    PassResult pass = run_pass(h, send, PassKind::ncoa_input,
                                {{KEY_ENTER},
                                 {KEY_ENTER},
                                 {KEY_ENTER},
@@ -472,16 +492,17 @@ TEST(WritePassDiskettes, ADisketteStillInTheDriveIsNotWrittenOver) {
                                                        INSERT, written(3)}));
     EXPECT_EQ(file_at(first / "list.fix"), lines(SMALL_RECORDS, 0, 2));
     EXPECT_EQ(file_at(second / "list.fix"), lines(SMALL_RECORDS, 2, 3));
-    EXPECT_EQ(diskettes_written, 2);
+    EXPECT_EQ(send.diskettes_written, 2);
 }
 
 TEST(WritePassDiskettes, AnOlderFileOfTheNameCountsAsFreeSpace) {
     Headless h;
-    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
+    SendJob send;
+    set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
     // Nothing free but the older file, which holds the three records.
     Headless::write_file(h.drive('A') / "list.fix", std::string(3 * (SMALL_LENGTH + 2), 'o'));
     set_drive_free_space('A', 0);
-    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
+    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
     EXPECT_EQ(pass.outcome, PassOutcome::completed);
     EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, written(3)}));
     EXPECT_EQ(file_at(h.drive('A') / "list.fix"), lines(SMALL_RECORDS));
@@ -502,11 +523,12 @@ TEST(WritePassDiskettes, EachDeviceErrorIsShownAndTheDisketteAskedForAgain) {
     };
     for (const Case& c : cases) {
         Headless h;
-        set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
+        SendJob send;
+        set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
         const fs::path bad = h.drive('A');
         c.break_drive(h);
         std::vector<std::string> expected{INSERT, c.error};
-        if (c.error == "Error: Drive not ready | Hit any key") expected.push_back(drive_hint_message('A'));
+        if (c.error == "Error: Drive not ready | Hit any key") expected.push_back(notice_text(drive_hint('A')));
         fs::path good;
         std::vector<Answer> answers(expected.size(), Answer{KEY_ENTER});
         answers.push_back({KEY_ENTER, [&] {
@@ -516,58 +538,60 @@ TEST(WritePassDiskettes, EachDeviceErrorIsShownAndTheDisketteAskedForAgain) {
         answers.push_back({KEY_ENTER});
         expected.push_back(INSERT);
         expected.push_back(written(3));
-        PassResult pass = run_pass(h, PassKind::ncoa_input, answers);
+        PassResult pass = run_pass(h, send, PassKind::ncoa_input, answers);
         EXPECT_EQ(pass.outcome, PassOutcome::completed) << c.name;
         EXPECT_EQ(pass.messages, expected) << c.name;
         EXPECT_EQ(file_at(bad / "list.fix"), "<none>") << c.name;
         EXPECT_EQ(file_at(good / "list.fix"), lines(SMALL_RECORDS)) << c.name;
-        EXPECT_EQ(diskettes_written, 1) << c.name;
+        EXPECT_EQ(send.diskettes_written, 1) << c.name;
         clear_host_call_failures();
     }
 }
 
 TEST(WritePassDiskettes, AnUnknownDiskDriveIsShownAndEscAtThePromptLeaves) {
     Headless h;
+    SendJob send;
     // B: mapped nowhere: the diskette drive is unknown.
-    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'B', "b:\\list.fix");
+    set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'B', "b:\\list.fix");
     clear_drive_table();
     h.map_drive('C', h.drive('C'));
     h.set_working_directory(h.drive('C'));
-    const int32_t count = job.record_count;
-    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}, {KEY_ESC}});
+    const int32_t count = send.job.record_count;
+    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}, {KEY_ESC}});
     EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
     EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, "Error: Unknown drive | Hit any key", INSERT}));
     EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>");
-    EXPECT_EQ(job.record_count, count);
+    EXPECT_EQ(send.job.record_count, count);
 }
 
 TEST(WritePassDiskettes, EscAtTheFirstPromptWritesNothing) {
     Headless h;
-    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
+    SendJob send;
+    set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
     Headless::write_file(h.drive('C') / "list.jlt", "older layout\r\n");
     Headless::write_file(h.drive('C') / "list.prt", "older sample\r\n");
-    const int32_t count = job.record_count;
-    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ESC}});
+    const int32_t count = send.job.record_count;
+    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ESC}});
     EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
     EXPECT_EQ(pass.messages, std::vector<std::string>{INSERT});
     EXPECT_EQ(file_at(h.drive('A') / "list.fix"), "<none>");
     // No output file was accepted, so the older sample file stays.
     EXPECT_EQ(file_at(h.drive('C') / "list.prt"), "older sample\r\n");
     EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "older layout\r\n");
-    EXPECT_EQ(job.record_count, count);
-    EXPECT_FALSE(simulate_output);
+    EXPECT_EQ(send.job.record_count, count);
 }
 
 // ----------------------------------------------------------- simulated
 
 TEST(WritePassSimulated, NumbersItsFilesPerDisketteWith470CharacterRecords) {
     Headless h;
-    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'B', "b:\\list.fix");
+    SendJob send;
+    set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'B', "b:\\list.fix");
     const uint64_t two_records = 2 * (NCOA_OUTPUT_RECORD_LENGTH + 2);
     set_drive_free_space('B', two_records);
     const fs::path first = h.drive('B');
     fs::path second;
-    PassResult pass = run_pass(h, PassKind::simulated,
+    PassResult pass = run_pass(h, send, PassKind::simulated,
                                {{KEY_ENTER},
                                 {KEY_ENTER,
                                  [&] {
@@ -592,21 +616,19 @@ TEST(WritePassSimulated, NumbersItsFilesPerDisketteWith470CharacterRecords) {
         }
     }
     EXPECT_EQ(record, 3u);
-    EXPECT_EQ(diskettes_written, 2);
+    EXPECT_EQ(send.diskettes_written, 2);
     // The sample file holds the NCOA INPUT form; the layout the NCOA INPUT positions.
     EXPECT_EQ(file_at(h.drive('C') / "list.prt"), lines(SMALL_RECORDS));
     EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), small_layout(3));
-    EXPECT_FALSE(simulate_output);
 }
 
 TEST(WritePassSimulated, APassAfterAnAbandonedSimulatedPassWritesItsOwnKind) {
     Headless h;
-    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
-    EXPECT_EQ(run_pass(h, PassKind::simulated, {{KEY_ESC}}).outcome, PassOutcome::abandoned);
-    EXPECT_FALSE(simulate_output);
-    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
+    SendJob send;
+    set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
+    EXPECT_EQ(run_pass(h, send, PassKind::simulated, {{KEY_ESC}}).outcome, PassOutcome::abandoned);
+    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
     EXPECT_EQ(pass.outcome, PassOutcome::completed);
-    EXPECT_EQ(pass_record_length, SMALL_LENGTH);
     EXPECT_EQ(file_at(h.drive('A') / "list.fix"), lines(SMALL_RECORDS));
     EXPECT_EQ(file_at(h.drive('A') / "list.001"), "<none>");
 }
@@ -617,10 +639,11 @@ TEST(WritePassEnds, AKeyStopsThePassAndTheRecordsSoFarFormTheJob) {
     // Both codes of an extended key are taken: nothing is left for the next read.
     for (const int16_t stop : {static_cast<int16_t>('x'), KEY_F1}) {
         Headless h;
+        SendJob send;
         const std::vector<Row> rows = address_rows(1000);
-        set_up_job(h, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
+        set_up_job(h, send, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
         h.console.key_at_poll(57, stop);
-        PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
         EXPECT_EQ(pass.outcome, PassOutcome::completed) << stop;
         EXPECT_EQ(pass.messages, std::vector<std::string>{written(57)}) << stop;
         const std::vector<std::string> records = records_of(rows);
@@ -628,10 +651,10 @@ TEST(WritePassEnds, AKeyStopsThePassAndTheRecordsSoFarFormTheJob) {
         EXPECT_EQ(file_at(h.drive('C') / "list.prt"), lines(records, 0, 20)) << stop;
         const std::string layout = file_at(h.drive('C') / "list.jlt");
         EXPECT_EQ(layout.substr(0, layout.find("NSRCFIELDS")), "VER        403\r\nNRECORDS    57\r\n") << stop;
-        EXPECT_EQ(job.record_count, 57) << stop;
+        EXPECT_EQ(send.job.record_count, 57) << stop;
 
         // A later pass writes at most the records of the stopped one.
-        pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
         EXPECT_EQ(pass.messages, std::vector<std::string>{written(57)}) << stop;
         EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(records, 0, 57)) << stop;
     }
@@ -674,18 +697,19 @@ TEST(WritePassEnds, ThousandsOfRecordsEndWhereTheirDataOrTheKeyEndsThem) {
     };
     for (const Case& c : cases) {
         Headless h;
-        set_up_job(h, source(c.analysed, 0, ""), ADDRESS_ROLES, 'C', "c:\\list.fix");
-        ASSERT_EQ(job.record_count, c.analysed) << c.name;
+        SendJob send;
+        set_up_job(h, send, source(c.analysed, 0, ""), ADDRESS_ROLES, 'C', "c:\\list.fix");
+        ASSERT_EQ(send.job.record_count, c.analysed) << c.name;
         Headless::write_file(h.drive('C') / "list.txt",
                              source(c.given, c.spoilt_at, c.too_long ? std::string(1600, 'k') : std::string()));
         if (c.key_at_poll > 0) h.console.key_at_poll(c.key_at_poll, 'x');
-        const PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        const PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
         EXPECT_EQ(pass.outcome, c.outcome) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{c.message}) << c.name;
         // The widths of rows 10000 to 20000 are those of every row.
         EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(records, 0, static_cast<size_t>(c.written))) << c.name;
         if (c.outcome == PassOutcome::completed) {
-            EXPECT_EQ(job.record_count, c.written) << c.name;
+            EXPECT_EQ(send.job.record_count, c.written) << c.name;
         }
     }
 }
@@ -697,6 +721,7 @@ TEST(WritePassEnds, AnEmptyLineEndsTheData) {
     };
     for (const Case c : {Case{"as analysed", false}, Case{"changed since the analysis", true}}) {
         Headless h;
+        SendJob send;
         const std::vector<Row> rows = address_rows(45);
         const std::vector<Row> first40(rows.begin(), rows.begin() + 40);
         const std::string cut = source_of(first40) + "\n" + source_of({rows.begin() + 40, rows.end()});
@@ -706,26 +731,27 @@ TEST(WritePassEnds, AnEmptyLineEndsTheData) {
             h.console.then([&] { named = h.message(); });
             h.console.key(KEY_ENTER);
         }
-        set_up_job(h, c.after_analysis ? source_of(rows) : cut, ADDRESS_ROLES, 'C', "c:\\list.fix");
+        set_up_job(h, send, c.after_analysis ? source_of(rows) : cut, ADDRESS_ROLES, 'C', "c:\\list.fix");
         EXPECT_EQ(named, c.after_analysis ? ""
                                           : "SOURCE line 41 is empty: 5 lines after it left out | Hit any key");
         // Same widths: the longest values lie in the first 40 records.
-        ASSERT_EQ(job.record_count, c.after_analysis ? 45 : 40);
+        ASSERT_EQ(send.job.record_count, c.after_analysis ? 45 : 40);
         if (c.after_analysis) Headless::write_file(h.drive('C') / "list.txt", cut);
-        PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
         EXPECT_EQ(pass.outcome, PassOutcome::completed) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{written(40)}) << c.name;
         EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(records_of(first40))) << c.name;
-        EXPECT_EQ(job.record_count, 40) << c.name;
+        EXPECT_EQ(send.job.record_count, 40) << c.name;
     }
 }
 
 TEST(WritePassEnds, TheSampleFileHoldsTheFirstTwentyRecords) {
     Headless h;
+    SendJob send;
     const std::vector<Row> rows = address_rows(25);
-    set_up_job(h, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
+    set_up_job(h, send, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
     Headless::write_file(h.drive('C') / "list.prt", std::string(5000, 'o'));
-    run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+    run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
     const std::vector<std::string> records = records_of(rows);
     EXPECT_EQ(file_at(h.drive('C') / "list.prt"), lines(records, 0, 20));
     EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(records));
@@ -748,15 +774,16 @@ TEST(WritePassEnds, ASourceLineTooLongOrUnreadableAbandonsThePass) {
     };
     for (const Case& c : cases) {
         Headless h;
-        set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+        SendJob send;
+        set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
         Headless::write_file(h.drive('C') / "list.jlt", "older layout\r\n");
         c.spoil(h);
-        PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
         clear_host_call_failures();
         EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{c.error}) << c.name;
         EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "older layout\r\n") << c.name;
-        EXPECT_EQ(job.record_count, 3) << c.name;
+        EXPECT_EQ(send.job.record_count, 3) << c.name;
     }
 }
 
@@ -781,16 +808,17 @@ TEST(WritePassEnds, AWriteErrorAbandonsThePassAlsoAtTheClose) {
     };
     for (const Case& c : cases) {
         Headless h;
+        SendJob send;
         const std::vector<Row> rows = address_rows(c.records);
-        set_up_job(h, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
-        const int32_t count = job.record_count;
+        set_up_job(h, send, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
+        const int32_t count = send.job.record_count;
         if (c.stop_at_poll > 0) h.console.key_at_poll(c.stop_at_poll, 'x');
         fail_host_call(c.call, c.nth, c.error);
-        PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
         clear_host_call_failures();
         EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{WRITE_ERROR}) << c.name;
-        EXPECT_EQ(job.record_count, count) << c.name;
+        EXPECT_EQ(send.job.record_count, count) << c.name;
         if (c.nth < 3) {
             EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>") << c.name;
         }
@@ -803,55 +831,60 @@ TEST(WritePassEnds, AWriteErrorAbandonsThePassAlsoAtTheClose) {
 
 TEST(WritePassEnds, ALayoutFileThatCannotBeCreatedAbandonsThePass) {
     Headless h;
-    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+    SendJob send;
+    set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
     // The third file the pass opens is the layout file; the pass was stopped
     // after two records, and keeps the analysed count all the same.
     fail_host_call(HostCall::open, 3, EACCES);
     h.console.key_at_poll(2, 'x');
-    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
     clear_host_call_failures();
     EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
     EXPECT_EQ(pass.messages, std::vector<std::string>{"Couldn't open file \"c:\\list.jlt\" | Hit any key"});
     EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(SMALL_RECORDS, 0, 2));
-    EXPECT_EQ(job.record_count, 3);
+    EXPECT_EQ(send.job.record_count, 3);
 }
 
 TEST(WritePassEnds, NothingIsWrittenWithoutACompleteAnalysis) {
     Headless h;
-    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
-    analysis_done = false;
-    EXPECT_EQ(run_pass(h, PassKind::ncoa_input, {}).outcome, PassOutcome::abandoned);
+    SendJob send;
+    set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+    send.analysis_done = false;
+    EXPECT_EQ(run_pass(h, send, PassKind::ncoa_input, {}).outcome, PassOutcome::abandoned);
     EXPECT_EQ(file_at(h.drive('C') / "list.prt"), "<none>");
     EXPECT_EQ(file_at(h.drive('C') / "list.fix"), "<none>");
 }
 
 TEST(WritePassEnds, AShutDownDuringThePassLeavesNothingThatMattersBehind) {
     Headless h;
-    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+    SendJob send;
+    ScreenReport report{nullptr, nullptr};
+    set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
     // Asked for before the pass: the "key ready" test after record 1 acts on it.
     request_shutdown();
-    EXPECT_THROW(write_pass(PassKind::simulated), ProgramShutdown);
+    EXPECT_THROW(write_pass(send, PassKind::simulated, report), ProgramShutdown);
     // As at the program's shut-down.
     close_all_text_files();
-    source_file = nullptr;
+    send.source_file = nullptr;
     EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>");
     const std::string started = file_at(h.drive('C') / "list.001");
     ASSERT_EQ(started.size(), static_cast<size_t>(NCOA_OUTPUT_RECORD_LENGTH + 2));
     // What the program says on its way out.
-    char report[160];
-    ASSERT_TRUE(pass_output_report(report, sizeof report));
-    EXPECT_STREQ(report, "during a pass; c:\\list.001 holds 1 whole record");
+    char said[160];
+    ASSERT_TRUE(pass_output_report(said, sizeof said));
+    EXPECT_STREQ(said, "during a pass; c:\\list.001 holds 1 whole record");
     EXPECT_EQ(started.substr(0, SMALL_LENGTH), SMALL_RECORDS[0]);
 
     reset_console_state();
     install_console_backend(&h.console);
-    ASSERT_TRUE(open_source_file());
-    ASSERT_EQ(analyze_source(), AnalysisOutcome::completed);
-    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+    // The job anew, as a new run of the screen takes it.
+    ASSERT_TRUE(open_send_source(send, report));
+    for (const auto& [role, field] : SMALL_ROLES) send.job.field_number[static_cast<size_t>(role)] = field;
+    ASSERT_EQ(analyze_source(send, report), AnalysisOutcome::completed);
+    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
     EXPECT_EQ(pass.outcome, PassOutcome::completed);
     EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(SMALL_RECORDS));
     EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), small_layout(3));
-    EXPECT_FALSE(simulate_output);
 }
 
 // ------------------------------------------- outputs that are job files
@@ -880,18 +913,19 @@ TEST(WritePassRefusals, NeverWritesOverTheSourceOrAnotherFileOfTheJob) {
     const std::string older_layout = "older layout\r\n";
     for (const Case& c : cases) {
         Headless h;
+        SendJob send;
         fs::create_directory(h.drive('C') / "sub");
-        set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', c.input_path, c.source_name);
+        set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', c.input_path, c.source_name);
         const bool source_is_layout = std::string(c.source_name) == "list.jlt";
         const bool layout_there = std::string(c.input_path) != "c:\\LIST.JLT";
         if (!source_is_layout && layout_there) Headless::write_file(h.drive('C') / "list.jlt", older_layout);
         // A: holds C:'s folder, so a:\list.txt is the SOURCE file itself.
         h.map_drive('A', h.drive('C'));
-        PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
         EXPECT_EQ(pass.outcome, c.outcome) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{c.message}) << c.name;
         EXPECT_EQ(Headless::read_file(h.drive('C') / c.source_name), SMALL_SOURCE) << c.name;
-        EXPECT_EQ(job.record_count, 3) << c.name;
+        EXPECT_EQ(send.job.record_count, 3) << c.name;
         // Refused before any record is written.
         if (c.outcome == PassOutcome::abandoned) {
             EXPECT_EQ(file_at(h.drive('C') / "list.fix"), "<none>") << c.name;
@@ -922,6 +956,8 @@ TEST(WritePassRefusals, TheJobsFilesAreRecognisedUnderEverySpelling) {
     const std::string older_sample = "older sample\r\n";
     for (const Case& c : cases) {
         Headless h;
+        SendJob send;
+        ScreenReport report{nullptr, nullptr};
         const fs::path lists = h.drive('C') / "home" / "lists";
         fs::create_directories(lists);
         h.map_drive('H', h.drive('C') / "home");
@@ -930,15 +966,15 @@ TEST(WritePassRefusals, TheJobsFilesAreRecognisedUnderEverySpelling) {
         fs::create_symlink(lists / "list.jlt", lists / "link.jlt");
         Headless::write_file(lists / "list.prt", older_sample);
         Headless::write_file(lists / "list.txt", SMALL_SOURCE);
-        std::snprintf(send_source_path, sizeof send_source_path, "h:\\lists\\list.txt");
-        split_path(send_source_path, source_parts);
+        std::snprintf(send.send_source_path, sizeof send.send_source_path, "h:\\lists\\list.txt");
+        split_path(send.send_source_path, send.source_parts);
         init_video();
-        ASSERT_TRUE(open_source_file());
-        for (const auto& [role, field] : SMALL_ROLES) job.field_number[static_cast<size_t>(role)] = field;
-        target_drive = 'C';
-        std::snprintf(input_file_path, sizeof input_file_path, "%s", c.input_path);
-        ASSERT_EQ(analyze_source(), AnalysisOutcome::completed);
-        PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        ASSERT_TRUE(open_send_source(send, report));
+        for (const auto& [role, field] : SMALL_ROLES) send.job.field_number[static_cast<size_t>(role)] = field;
+        send.target_drive = 'C';
+        std::snprintf(send.input_file_path, sizeof send.input_file_path, "%s", c.input_path);
+        ASSERT_EQ(analyze_source(send, report), AnalysisOutcome::completed);
+        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
         EXPECT_EQ(pass.outcome, PassOutcome::cannot_create) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{CANNOT_CREATE}) << c.name;
         EXPECT_EQ(file_at(lists / "list.jlt"), c.layout_there ? older_layout : "<none>") << c.name;
@@ -965,11 +1001,12 @@ TEST(WritePassEnds, TheJobsSmallFilesAreReplacedOnlyWhole) {
     const std::string older_sample = "older sample\r\n";
     for (const Case& c : cases) {
         Headless h;
-        set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+        SendJob send;
+        set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
         Headless::write_file(h.drive('C') / "list.jlt", older_layout);
         Headless::write_file(h.drive('C') / "list.prt", older_sample);
         fail_host_call(c.call, c.nth, c.error);
-        PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
         clear_host_call_failures();
         EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{WRITE_ERROR}) << c.name;
@@ -985,10 +1022,11 @@ TEST(WritePassEnds, TheJobsSmallFilesAreReplacedOnlyWhole) {
 
 TEST(WritePassRefusals, AnOutputThatCannotBeCreatedEndsThePassAsCannotCreate) {
     Headless h;
-    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
+    SendJob send;
+    set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
     // The second file the pass opens is the NCOA INPUT file.
     fail_host_call(HostCall::open, 2, EACCES);
-    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
+    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
     clear_host_call_failures();
     EXPECT_EQ(pass.outcome, PassOutcome::cannot_create);
     EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, CANNOT_CREATE}));
@@ -997,9 +1035,10 @@ TEST(WritePassRefusals, AnOutputThatCannotBeCreatedEndsThePassAsCannotCreate) {
 
 TEST(WritePassRefusals, ASampleFileThatCannotBeCreatedAbandonsThePass) {
     Headless h;
-    set_up_job(h, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
+    SendJob send;
+    set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
     fail_host_call(HostCall::open, 1, EACCES);
-    PassResult pass = run_pass(h, PassKind::ncoa_input, {{KEY_ENTER}});
+    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
     clear_host_call_failures();
     EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
     EXPECT_EQ(pass.messages, std::vector<std::string>{"Couldn't open file \"c:\\list.prt\" | Hit any key"});

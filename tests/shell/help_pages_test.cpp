@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "job/choose_fields.h"
+#include "job/choose_fields_screen.h"
 #include "job/job.h"
-#include "job/order_form.h"
+#include "job/order_form_screen.h"
 #include "platform/terminal/console.h"
 #include "receive/receive_screen.h"
 #include "receive/receive_walk.h"
@@ -18,7 +18,8 @@
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/send_screen.h"
-#include "send/send_state.h"
+#include "job/send_job.h"
+#include "receive/reading_job.h"
 #include "support/headless.h"
 
 namespace {
@@ -154,9 +155,10 @@ TEST(HelpPages, SendChooseFieldsAndTheOrderFormAtEveryStep) {
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER}, true);
     walk.then_page(SEND_HELP_LINES);
     walk.key(KEY_ENTER, true);  // End Send
-    run_send_data();
+    SendJob send;
+    run_send_data(send);
     EXPECT_EQ(walk.helps, 24);
-    EXPECT_TRUE(analysis_done);
+    EXPECT_TRUE(send.analysis_done);
     expect_page_names_keys(walk.stops, SEND_HELP_LINES, "Send Data");
     expect_page_names_keys(walk.stops, CHOOSE_FIELDS_HELP_LINES, "Choose Fields");
     expect_page_names_keys(walk.stops, ORDER_FORM_HELP_LINES, "Order Form");
@@ -176,7 +178,8 @@ TEST(HelpPages, ReceiveAtEveryStep) {
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER}, true);  // the two choices, Read
     walk.key(KEY_ENTER);                                 // records processed
     walk.key(KEY_ENTER, true);                           // End Receive
-    EXPECT_EQ(run_receive_data(), KEY_ENTER);
+    ReadingJob reading;
+    EXPECT_EQ(run_receive_data(reading), KEY_ENTER);
     EXPECT_EQ(walk.helps, 8);
     EXPECT_EQ(receive_walk::forward_file_of(h), receive_walk::moved_lines(1, 2));
     expect_page_names_keys(walk.stops, RECEIVE_HELP_LINES, "Receive Data");

@@ -178,15 +178,17 @@ TEST(MainMenu, ShutdownRequestEndsInOrder) {
     expect_given_back(h);
 }
 
-TEST(MainMenu, ShutdownClosesTheSharedFiles) {
+TEST(MainMenu, ShutdownClosesTheFilesTheScreensLeftOpen) {
     Headless h;
     Headless::write_file(h.drive('C') / "list.txt", "a,b\n");
-    source_file = open_text_file("c:\\list.txt", FileMode::read);
-    ASSERT_NE(source_file, nullptr);
+    // Send Data keeps its SOURCE file open when it is left.
+    h.console.key(KEY_ENTER);
+    h.console.type("list.txt");
+    h.console.keys({KEY_ENTER, KEY_ESC});
+    h.console.then([] { EXPECT_TRUE(is_open_text_file("c:\\list.txt")); });
     h.console.key(KEY_ESC);
     run_program();
-    EXPECT_EQ(source_file, nullptr);
-    EXPECT_EQ(layout_file, nullptr);
+    EXPECT_FALSE(is_open_text_file("c:\\list.txt"));
 }
 
 TEST(CriticalErrorHandler, RecordsTheCode) {

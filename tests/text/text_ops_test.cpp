@@ -11,37 +11,6 @@
 
 namespace {
 
-struct PadCase {
-    std::string text;
-    size_t width;
-    std::string padded;
-};
-
-class PadField : public testing::TestWithParam<PadCase> {};
-
-TEST_P(PadField, BringsTextToWidth) {
-    const PadCase& c = GetParam();
-    // Exactly as large as the contract asks (or as the text), so that a
-    // write past it is seen by the sanitizer.
-    std::vector<char> buffer(std::max(c.text.size(), c.width) + 1, 'Z');
-    std::memcpy(buffer.data(), c.text.c_str(), c.text.size() + 1);
-    pad_field(buffer.data(), c.width);
-    EXPECT_EQ(std::string(buffer.data()), c.padded) << '\'' << c.text << "' to " << c.width;
-}
-
-INSTANTIATE_TEST_SUITE_P(TextOps, PadField,
-                         testing::Values(PadCase{"ab", 4, "ab  "}, PadCase{"abcdef", 4, "abcd"},
-                                         PadCase{"abcd", 4, "abcd"}, PadCase{"", 3, "   "},
-                                         PadCase{"ab", 0, ""}, PadCase{"", 0, ""},
-                                         PadCase{" a ", 5, " a   "}));
-
-TEST(TextOps, PadFieldIgnoresWhatFollowsTheWidth) {
-    // A buffer of n + 1 bytes with no terminator inside the width.
-    char text[5] = {'a', 'b', 'c', 'd', 'e'};
-    pad_field(text, 4);
-    EXPECT_STREQ(text, "abcd");
-}
-
 struct SqueezeCase {
     std::string text;
     std::string squeezed;

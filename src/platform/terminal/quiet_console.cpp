@@ -5,15 +5,6 @@
 #include <chrono>
 #include <csignal>
 
-void QuietConsole::present(const uint8_t* cells, const CursorState&) {
-    if (!watch) return;
-    std::string message;
-    const uint8_t* row = cells + (SCREEN_ROWS - 1) * SCREEN_COLS * 2;
-    for (int col = 1; col < SCREEN_COLS; ++col) message += static_cast<char>(row[col * 2]);
-    message.erase(message.find_last_not_of(' ') + 1);
-    watch(message, clock_ms());
-}
-
 bool QuietConsole::wait_key(DosKey& key) {
     key = DosKey{27, 1};
     return true;

@@ -4,28 +4,20 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <string>
 
 #include "platform/terminal/console.h"
 #include "platform/terminal/key_polling.h"
 
 class QuietConsole : public ConsoleBackend {
 public:
-    // Told, at every presentation, what the message line says (without its
-    // trailing blanks) and the time.
-    using Watcher = std::function<void(const std::string& message, uint64_t now_ms)>;
-    explicit QuietConsole(Watcher watcher = {}) : watch(std::move(watcher)) {}
-
     bool set_mode(int16_t) override { return true; }
-    void present(const uint8_t* cells, const CursorState& cursor) override;
+    void present(const uint8_t*, const CursorState&) override {}
     // A key asked for when nobody is there: ESC, so that nothing waits.
     bool wait_key(DosKey& key) override;
     bool poll_key(DosKey&) override { return false; }
     uint64_t clock_ms() override;
 
 private:
-    Watcher watch;
     KeyPolling polling;
 };
 

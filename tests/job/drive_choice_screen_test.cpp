@@ -1,4 +1,4 @@
-#include "job/drive_choice.h"
+#include "job/drive_choice_screen.h"
 
 #include <gtest/gtest.h>
 

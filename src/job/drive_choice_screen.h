@@ -34,3 +34,9 @@ void start_source_path(char* out, size_t out_size, size_t directory_max);
 
 // A backslash after text when it has none at its end and there is room.
 void append_backslash(char* text, size_t size);
+
+// The SOURCE path as a screen accepts it: made full and lower case in
+// place. False after "SOURCE path empty | Hit any key", or "SOURCE path
+// invalid | Hit any key" when it has no full path within width characters
+// (cut, it would name another file).
+bool accept_source_path_text(char* path, size_t size, size_t width);

@@ -1,4 +1,4 @@
-#include "screen/reports.h"
+#include "job/pass_report_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,12 @@
 #include "support/headless.h"
 
 namespace {
+
+std::string drive_hint_message(char letter) {
+    Notice hint{NoticeKind::drive_hint};
+    hint.drive = letter;
+    return notice_text(hint);
+}
 
 TEST(DriveHint, NamesTheVariableThatMapsTheLetterOrWould) {
     Headless h;

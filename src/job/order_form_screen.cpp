@@ -1,9 +1,10 @@
-#include "job/order_form.h"
+#include "job/order_form_screen.h"
 
 #include <cstdio>
 
 #include "job/byte_counts.h"
 #include "job/job.h"
+#include "job/send_job.h"
 #include "platform/files/files.h"
 #include "platform/files/os_version.h"
 #include "screen/video.h"
@@ -35,7 +36,7 @@ struct SizeBox {
 constexpr SizeBox SIZE_BOXES[] = {
     {&media_size_5_25, 24}, {&media_size_3_5, 24}, {&media_size_5_25, 14}, {&media_size_3_5, 14}};
 
-void draw_media_page() {
+void draw_media_page(const SendJob& send) {
     draw_label_bright(media_heading);
     draw_label(media_diskettes);
     mark_label(MARK_SET, media_diskettes, 0);
@@ -44,8 +45,8 @@ void draw_media_page() {
     draw_label(media_size_5_25);
     // Only a diskette drive has a size; the file on another drive goes on
     // whatever medium the user copies it to.
-    if (target_drive < 'C' && diskette_size >= 0 && diskette_size < 4) {
-        const SizeBox& box = SIZE_BOXES[diskette_size];
+    if (send.target_drive < 'C' && send.diskette_size >= 0 && send.diskette_size < 4) {
+        const SizeBox& box = SIZE_BOXES[send.diskette_size];
         mark_label(MARK_SET, *box.row, box.offset);
     }
     draw_box(15, 19, 8, 76, colors.frame_text, colors.screen_back);
@@ -70,14 +71,14 @@ constexpr Label file_type{13, 8, "3. File Type: [ ] Text (ASCII or EBCDIC)  [ ] 
 NumberBox file_record_length_box{15, 8, 4, 0, "%4ld", "4. Record Length:            "};
 NumberBox file_record_count_box{17, 8, 7, 0, "%7ld", "5. Number of Records:     "};
 
-void draw_file_page() {
+void draw_file_page(const SendJob& send) {
     draw_label_bright(file_heading);
-    file_diskettes_box.value = diskettes_written;
+    file_diskettes_box.value = send.diskettes_written;
     draw_number_box(file_diskettes_box);
     draw_label(file_name_label);
     // The form asks for the name on the diskette, not where it was written.
     PathParts parts{};
-    split_path(input_file_path, parts);
+    split_path(send.input_file_path, parts);
     // A name longer than the box (possible on a host file system) is cut to it.
     if (std::snprintf(file_name_text, sizeof file_name_text, "%s%s", parts.name, parts.ext) < 0) {
         file_name_text[0] = '\0';
@@ -85,9 +86,9 @@ void draw_file_page() {
     draw_button(file_name_button);
     draw_label(file_type);
     mark_label(MARK_SET, file_type, 14);
-    file_record_length_box.value = job.record_length;
+    file_record_length_box.value = send.job.record_length;
     draw_number_box(file_record_length_box);
-    file_record_count_box.value = job.record_count;
+    file_record_count_box.value = send.job.record_count;
     draw_number_box(file_record_count_box);
 }
 
@@ -110,24 +111,24 @@ constexpr int16_t OUTPUT_NO = 67;
 
 // The diskettes the service needs for the NCOA OUTPUT file, counted in 64
 // bits: a list of 4.6 million records passes 2^31 bytes.
-int32_t output_quantity() {
-    if (diskette_size < 0 || diskette_size >= static_cast<int16_t>(DISKETTE_CAPACITY.size())) return 0;
-    return diskettes_for(ncoa_output_estimate_bytes(job.record_count),
-                         DISKETTE_CAPACITY[static_cast<size_t>(diskette_size)]);
+int32_t output_quantity(const SendJob& send) {
+    if (send.diskette_size < 0 || send.diskette_size >= static_cast<int16_t>(DISKETTE_CAPACITY.size())) return 0;
+    return diskettes_for(ncoa_output_estimate_bytes(send.job.record_count),
+                         DISKETTE_CAPACITY[static_cast<size_t>(send.diskette_size)]);
 }
 
-void draw_output_page() {
+void draw_output_page(const SendJob& send) {
     draw_label_bright(output_heading);
     draw_label(output_zip4);
     draw_label(output_carrier_route);
-    mark_label(MARK_SET, output_carrier_route, job.field_number[ROLE_CARRIER_ROUTE] > 0 ? OUTPUT_YES : OUTPUT_NO);
+    mark_label(MARK_SET, output_carrier_route, send.job.field_number[ROLE_CARRIER_ROUTE] > 0 ? OUTPUT_YES : OUTPUT_NO);
     draw_label(output_nixie);
-    const bool nixie = job.field_number[ROLE_NIXIE_FLAG] != 0 || job.field_number[ROLE_NIXIE_FOOTNOTES] != 0;
+    const bool nixie = send.job.field_number[ROLE_NIXIE_FLAG] != 0 || send.job.field_number[ROLE_NIXIE_FOOTNOTES] != 0;
     mark_label(MARK_SET, output_nixie, nixie ? OUTPUT_YES : OUTPUT_NO);
     draw_label(output_diskettes);
     mark_label(MARK_ASK, output_diskettes, 47);
     mark_label(MARK_ASK, output_diskettes, 55);
-    output_quantity_box.value = output_quantity();
+    output_quantity_box.value = output_quantity(send);
     draw_number_box(output_quantity_box);
     draw_label(output_reports);
     for (const Label& line : output_report_lines) {
@@ -144,14 +145,14 @@ NumberBox layout_length_box{0, 62, 3, 0, "%3ld", "Length: "};
 
 // A layout line: its label and the position and length of role (empty
 // boxes for role 0 or a role the job does not use).
-void draw_layout_line(const Label& line, int32_t role) {
+void draw_layout_line(const SendJob& send, const Label& line, int32_t role) {
     const bool shown = role >= 1 && role <= INPUT_ROLE_COUNT;
     draw_label(line);
     layout_position_box.row = line.row;
-    layout_position_box.value = shown ? job.position[static_cast<size_t>(role)] : 0;
+    layout_position_box.value = shown ? send.job.position[static_cast<size_t>(role)] : 0;
     draw_number_box(layout_position_box);
     layout_length_box.row = line.row;
-    layout_length_box.value = shown ? job.length[static_cast<size_t>(role)] : 0;
+    layout_length_box.value = shown ? send.job.length[static_cast<size_t>(role)] : 0;
     draw_number_box(layout_length_box);
 }
 
@@ -166,29 +167,29 @@ constexpr Label names_last{16, 3, "    Location of LAST NAME Field:"};
 constexpr Label names_suffix{17, 3, "    Location of SUFFIX Field:"};
 constexpr Label names_company{19, 3, "1c. Location of COMPANY NAME Field:"};
 
-void draw_names_page() {
+void draw_names_page(const SendJob& send) {
     // The whole personal name sits in the Last or Both field when there is
     // no First field: the form asks for it as one field.
-    const bool all_in_one = job.field_number[ROLE_LAST] != 0 && job.field_number[ROLE_FIRST] == 0;
+    const bool all_in_one = send.job.field_number[ROLE_LAST] != 0 && send.job.field_number[ROLE_FIRST] == 0;
     draw_label_bright(names_heading);
-    draw_layout_line(names_personal, all_in_one ? ROLE_LAST : 0);
+    draw_layout_line(send, names_personal, all_in_one ? ROLE_LAST : 0);
     draw_label(names_order);
     draw_label(names_delimiter);
     // Only the user knows how the name is written; before an analysis there
     // is no name field to ask about.
-    if (all_in_one && job.position[ROLE_LAST] > 0) {
+    if (all_in_one && send.job.position[ROLE_LAST] > 0) {
         mark_label(MARK_ASK, names_order, 22);
         mark_label(MARK_ASK, names_order, 48);
         mark_label(MARK_ASK, names_delimiter, 41);
         mark_label(MARK_ASK, names_delimiter, 55);
         mark_label(MARK_ASK, names_delimiter, 65);
     }
-    draw_layout_line(names_prefix, ROLE_PREFIX);
-    draw_layout_line(names_first, ROLE_FIRST);
-    draw_layout_line(names_middle, ROLE_MIDDLE);
-    draw_layout_line(names_last, all_in_one ? 0 : ROLE_LAST);
-    draw_layout_line(names_suffix, ROLE_SUFFIX);
-    draw_layout_line(names_company, ROLE_COMPANY);
+    draw_layout_line(send, names_prefix, ROLE_PREFIX);
+    draw_layout_line(send, names_first, ROLE_FIRST);
+    draw_layout_line(send, names_middle, ROLE_MIDDLE);
+    draw_layout_line(send, names_last, all_in_one ? 0 : ROLE_LAST);
+    draw_layout_line(send, names_suffix, ROLE_SUFFIX);
+    draw_layout_line(send, names_company, ROLE_COMPANY);
 }
 
 constexpr Label address_heading{7, 3, "INPUT LAYOUT (Continued)"};
@@ -201,23 +202,23 @@ constexpr Label address_zip{18, 3, "6. Location of ZIP CODE/ZIP+4 CODE Field:"};
 constexpr Label address_record_id{20, 3, "7. Location of RECORD ID:"};
 constexpr Label address_delimiter{22, 3, "8. Record delimiter: [ ] Carriage Return & Line Feed..."};
 
-void draw_address_page() {
+void draw_address_page(const SendJob& send) {
     draw_label_bright(address_heading);
-    draw_layout_line(address_delivery, ROLE_DELIVERY);
+    draw_layout_line(send, address_delivery, ROLE_DELIVERY);
     draw_label(address_has_secondary);
-    mark_label(MARK_SET, address_has_secondary, job.field_number[ROLE_SECONDARY] > 0 ? 48 : 57);
-    draw_layout_line(address_secondary, ROLE_SECONDARY);
-    draw_layout_line(address_city, ROLE_CITY);
-    draw_layout_line(address_state, ROLE_STATE);
-    draw_layout_line(address_zip, ROLE_ZIP);
-    draw_layout_line(address_record_id, ROLE_RECORD_ID);
+    mark_label(MARK_SET, address_has_secondary, send.job.field_number[ROLE_SECONDARY] > 0 ? 48 : 57);
+    draw_layout_line(send, address_secondary, ROLE_SECONDARY);
+    draw_layout_line(send, address_city, ROLE_CITY);
+    draw_layout_line(send, address_state, ROLE_STATE);
+    draw_layout_line(send, address_zip, ROLE_ZIP);
+    draw_layout_line(send, address_record_id, ROLE_RECORD_ID);
     draw_label(address_delimiter);
     mark_label(MARK_SET, address_delimiter, 21);
 }
 
 // -------------------------------------------------------------- the form
 
-void (*const ORDER_FORM_PAGES[])() = {draw_media_page, draw_file_page, draw_output_page, draw_names_page,
+void (*const ORDER_FORM_PAGES[])(const SendJob&) = {draw_media_page, draw_file_page, draw_output_page, draw_names_page,
                                       draw_address_page};
 
 }  // namespace
@@ -243,10 +244,10 @@ void mark_label(const char* mark, const Label& label, int16_t offset) {
     draw_label_bright(at);
 }
 
-void show_order_form() {
-    for (void (*const draw_page)() : ORDER_FORM_PAGES) {
+void show_order_form(const SendJob& send) {
+    for (void (*const draw_page)(const SendJob&) : ORDER_FORM_PAGES) {
         blank_work_area();
-        draw_page();
+        draw_page(send);
         int16_t key = show_message_wait("Hit any key");
         // F1 asks for help and leaves the page on show.
         while (key == KEY_F1) {

@@ -1,4 +1,4 @@
-#include "job/choose_fields.h"
+#include "job/choose_fields_screen.h"
 
 #include <algorithm>
 #include <array>
@@ -7,11 +7,12 @@
 #include <cstring>
 
 #include "job/job.h"
+#include "job/pass_report_screen.h"
+#include "job/send_job.h"
 #include "job/source_records.h"
-#include "platform/terminal/console.h"
 #include "platform/files/files.h"
+#include "platform/terminal/console.h"
 #include "screen/choices.h"
-#include "screen/reports.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "text/letters.h"
@@ -175,10 +176,10 @@ constexpr int16_t FIELD_NAME_ROW = 21;
 constexpr int16_t FIELD_NAME_COL = 4;
 constexpr size_t FIELD_NAME_WIDTH = 74;
 
-void show_field_name(int32_t field) {
-    if (!source_names_line) return;
+void show_field_name(const SendJob& send, int32_t field) {
+    if (!send.source_names_line) return;
     char name[SOURCE_LINE_MAX] = "";
-    const char* rest = source_names.data();
+    const char* rest = send.source_names.data();
     for (int32_t i = 1; i <= field && rest != nullptr; ++i) rest = next_field(name, rest);
     if (rest == nullptr || field <= 0) name[0] = '\0';
     // As the screen shows letters: code page 437's, else the ASCII form.
@@ -201,25 +202,33 @@ void show_field_name(int32_t field) {
     put_text(text);
 }
 
-void draw_record_number() {
+void draw_record_number(const JobRecord& job) {
     record_number_box.value = job.record_number;
     draw_number_box(record_number_box);
 }
 
 // ------------------------------------------------------ SOURCE records
 
-// The first line that is not a record ends the SOURCE data here as it does
-// for the analysis, so that record numbers agree with its count.
-bool source_data_ended = false;
-std::array<char, SOURCE_LINE_MAX> next_line;
+// The screens at work on one job: the job, and how far its SOURCE file has
+// been read.
+struct FieldChoice {
+    SendJob& send;
+    JobRecord& job = send.job;
+    // The first line that is not a record ends the SOURCE data here as it
+    // does for the analysis, so that record numbers agree with its count.
+    bool source_data_ended = false;
+    std::array<char, SOURCE_LINE_MAX> next_line{};
+};
 
 // The next record into source_line and record_fields; false, with the record
 // on show kept, when the data has ended.
-bool read_next_record() {
-    if (source_data_ended) return false;
-    const SourceRead read = read_source_line(source_file, next_line.data());
+bool read_next_record(FieldChoice& choice) {
+    if (choice.source_data_ended) return false;
+    std::array<char, SOURCE_LINE_MAX>& next_line = choice.next_line;
+    JobRecord& job = choice.job;
+    const SourceRead read = read_source_line(choice.send.source_file, next_line.data());
     if (read == SourceRead::end || !is_source_record(next_line.data())) {
-        source_data_ended = true;
+        choice.source_data_ended = true;
         return false;
     }
     // A line too long for the buffer is still one record: its first 1499
@@ -232,13 +241,16 @@ bool read_next_record() {
 
 // Rewinds the SOURCE file and reads its first record, saying why when it
 // cannot.
-bool start_at_first_record() {
-    if (source_file == nullptr || !rewind_to_first_record(source_file, source_names_line)) {
-        report_source_not_rewound();
+bool start_at_first_record(FieldChoice& choice) {
+    SendJob& send = choice.send;
+    if (send.source_file == nullptr || !rewind_to_first_record(send.source_file, send.source_names_line)) {
+        Notice notice{NoticeKind::source_not_rewound};
+        notice.path = send.send_source_path;
+        show_notice(notice);
         return false;
     }
-    source_data_ended = false;
-    if (!read_next_record()) {
+    choice.source_data_ended = false;
+    if (!read_next_record(choice)) {
         show_message_wait("Input file empty | Hit any key");
         return false;
     }
@@ -247,33 +259,34 @@ bool start_at_first_record() {
 
 // ---------------------------------------------------------------- steps
 
-void draw_rows(int16_t first, int16_t last) {
+void draw_rows(const JobRecord& job, int16_t first, int16_t last) {
     for (int16_t r = first; r <= last; ++r) {
         draw_label(role_label[slot_of(r)]);
-        show_role_row(r);
+        show_role_row(job, r);
     }
 }
 
 // "See Next Record" until TAB or ENTER (KEY_TAB), Shift-TAB or ESC.
-int16_t browse_records(int16_t first, int16_t last) {
+int16_t browse_records(FieldChoice& choice, int16_t first, int16_t last) {
+    JobRecord& job = choice.job;
     for (;;) {
         const int16_t key = run_button(next_record_button, NEXT_RECORD_PROMPT);
         if (key == KEY_ESC || key == KEY_SHIFT_TAB) return key;
         if (key == KEY_TAB || key == KEY_ENTER) return KEY_TAB;
         if (key != KEY_SPACE) continue;
-        if (!read_next_record()) {
+        if (!read_next_record(choice)) {
             show_message_wait("No more records | Hit any key");
             continue;
         }
-        for (int16_t r = first; r <= last; ++r) show_role_row(r);
+        for (int16_t r = first; r <= last; ++r) show_role_row(job, r);
         ++job.record_number;
-        draw_record_number();
+        draw_record_number(job);
     }
 }
 
 // The message of the first check the field map fails, nullptr when it has
 // every role a job needs (the order is the one the user is told in).
-const char* missing_role_message() {
+const char* missing_role_message(const JobRecord& job) {
     if (job.field_number[ROLE_LAST] == 0 && job.field_number[ROLE_COMPANY] == 0) {
         return "Must contain PERSONAL NAME or COMPANY NAME field | Hit any key";
     }
@@ -297,8 +310,8 @@ struct ScreenWidgets {
     const char* accept_prompt;
 };
 
-void draw_screen_round(const ScreenWidgets& screen) {
-    draw_rows(screen.first, screen.last);
+void draw_screen_round(const JobRecord& job, const ScreenWidgets& screen) {
+    draw_rows(job, screen.first, screen.last);
     if (screen.zip_box) {
         zip5_check_box.checked = job.zip5_only != 0 ? 1 : 0;
         draw_check_box(zip5_check_box);
@@ -321,9 +334,10 @@ int16_t widget_before(const ScreenWidgets& screen, int16_t at) {
 
 // Every role in turn (TAB and ENTER both move on, Shift-TAB goes back), the
 // box, browsing, then Accept: KEY_ENTER when accepted, KEY_ESC when left.
-int16_t run_screen_widgets(const ScreenWidgets& screen) {
+int16_t run_screen_widgets(FieldChoice& choice, const ScreenWidgets& screen) {
+    JobRecord& job = choice.job;
     int16_t at = screen.first;
-    draw_screen_round(screen);
+    draw_screen_round(job, screen);
     for (;;) {
         int16_t key = 0;
         if (at == AT_ZIP_BOX) {
@@ -331,13 +345,13 @@ int16_t run_screen_widgets(const ScreenWidgets& screen) {
             key = run_check_box(zip5_check_box, ZIP_QUESTION);
             job.zip5_only = zip5_check_box.checked;
         } else if (at == AT_NEXT_RECORD) {
-            key = browse_records(screen.first, screen.last);
+            key = browse_records(choice, screen.first, screen.last);
             if (key == KEY_ESC) return KEY_ESC;
         } else if (at == AT_ACCEPT) {
             key = run_button(accept_button, screen.accept_prompt);
             if (key == KEY_ESC) return KEY_ESC;
         } else {
-            key = choose_field_number(at);
+            key = choose_field_number(choice.send, at);
             if (key == KEY_ESC) return KEY_ESC;
         }
         if (key == KEY_SHIFT_TAB) {
@@ -347,12 +361,12 @@ int16_t run_screen_widgets(const ScreenWidgets& screen) {
         if (at == AT_ACCEPT) {
             // TAB goes round again from the first role, as does a failed check.
             if (key != KEY_TAB) {
-                const char* missing = screen.check_roles ? missing_role_message() : nullptr;
+                const char* missing = screen.check_roles ? missing_role_message(job) : nullptr;
                 if (missing == nullptr) return KEY_ENTER;
                 show_message_wait(missing);
             }
             at = screen.first;
-            draw_screen_round(screen);
+            draw_screen_round(job, screen);
         } else if (at == AT_ZIP_BOX) {
             at = AT_NEXT_RECORD;
         } else if (at == AT_NEXT_RECORD) {
@@ -366,20 +380,22 @@ int16_t run_screen_widgets(const ScreenWidgets& screen) {
 }
 
 // The name and address roles and the ZIP choice. KEY_ENTER when accepted.
-int16_t choose_input_fields() {
-    if (!start_at_first_record()) return KEY_ESC;
+int16_t choose_input_fields(FieldChoice& choice) {
+    JobRecord& job = choice.job;
+    if (!start_at_first_record(choice)) return KEY_ESC;
     job.record_number = 1;
     blank_work_area();
     draw_label_bright(input_fields_heading);
-    draw_record_number();
+    draw_record_number(job);
     draw_button(next_record_button);
     draw_button(accept_button);
     draw_label(field_heading);
-    return run_screen_widgets({1, INPUT_ROLE_COUNT, true, true, ACCEPT_INPUT_PROMPT});
+    return run_screen_widgets(choice, {1, INPUT_ROLE_COUNT, true, true, ACCEPT_INPUT_PROMPT});
 }
 
 // The return codes, from record 1 again. Every code may stay unused.
-int16_t choose_return_codes() {
+int16_t choose_return_codes(FieldChoice& choice) {
+    JobRecord& job = choice.job;
     blank_work_area();
     draw_label_bright(zip_heading);
     draw_label_bright(summary_heading);
@@ -387,18 +403,18 @@ int16_t choose_return_codes() {
     draw_label_bright(ncoa_codes_heading);
     draw_label_bright(nixie_heading);
     job.record_number = 1;
-    draw_record_number();
+    draw_record_number(job);
     draw_button(next_record_button);
     draw_button(accept_button);
     draw_label(field_heading);
     draw_label(field_heading_right);
-    if (!start_at_first_record()) return KEY_ESC;
-    return run_screen_widgets({FIRST_CODE_ROLE, ROLE_COUNT, false, false, ACCEPT_CODES_PROMPT});
+    if (!start_at_first_record(choice)) return KEY_ESC;
+    return run_screen_widgets(choice, {FIRST_CODE_ROLE, ROLE_COUNT, false, false, ACCEPT_CODES_PROMPT});
 }
 
 }  // namespace
 
-void show_role_row(int16_t r) {
+void show_role_row(const JobRecord& job, int16_t r) {
     if (!is_role(r)) return;
     const size_t i = slot_of(r);
     Button& box = value_box[i];
@@ -420,8 +436,9 @@ void show_role_row(int16_t r) {
     draw_button(box);
 }
 
-int16_t choose_field_number(int16_t r) {
+int16_t choose_field_number(SendJob& send, int16_t r) {
     if (!is_role(r)) return KEY_TAB;  // nothing to choose: move on
+    JobRecord& job = send.job;
     const size_t i = slot_of(r);
     show_message(FIELD_PROMPT);
     // Digits typed close together form one number: the number so far, -1
@@ -429,8 +446,8 @@ int16_t choose_field_number(int16_t r) {
     int32_t typed = -1;
     uint64_t last_digit_ms = 0;
     for (;;) {
-        show_role_row(r);
-        show_field_name(job.field_number[i]);
+        show_role_row(job, r);
+        show_field_name(send, job.field_number[i]);
         draw_number_box_focused(field_number_box[i]);
         draw_button_focused(value_box[i]);
         draw_label_bright(role_label[i]);
@@ -477,12 +494,11 @@ void reset_choose_fields() {
     std::fill(std::begin(value_text_pool), std::end(value_text_pool), '\0');
     record_number_box = RECORD_NUMBER_BOX;
     zip5_check_box = ZIP5_CHECK_BOX;
-    source_data_ended = false;
-    next_line.fill('\0');
 }
 
-int16_t choose_fields() {
+int16_t choose_fields(SendJob& send) {
     const HelpScope help(CHOOSE_FIELDS_HELP_LINES);
-    if (choose_input_fields() != KEY_ENTER) return KEY_ESC;
-    return choose_return_codes();
+    FieldChoice choice{send};
+    if (choose_input_fields(choice) != KEY_ENTER) return KEY_ESC;
+    return choose_return_codes(choice);
 }

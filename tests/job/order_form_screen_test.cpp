@@ -1,4 +1,4 @@
-#include "job/order_form.h"
+#include "job/order_form_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "job/job.h"
+#include "job/send_job.h"
 #include "platform/terminal/console.h"
 #include "screen/backdrop.h"
 #include "screen/video.h"
@@ -38,25 +39,25 @@ const std::vector<RoleSet> SAMPLE_ROLES{
     {ROLE_ZIP, 9, 92, 10},       {ROLE_RECORD_ID, 10, 102, 4},
 };
 
-void set_roles(const std::vector<RoleSet>& roles) {
+void set_roles(SendJob& send, const std::vector<RoleSet>& roles) {
     for (const RoleSet& r : roles) {
-        job.field_number[static_cast<size_t>(r.role)] = r.field;
+        send.job.field_number[static_cast<size_t>(r.role)] = r.field;
         if (r.role <= INPUT_ROLE_COUNT) {
-            job.position[static_cast<size_t>(r.role)] = r.position;
-            job.length[static_cast<size_t>(r.role)] = r.length;
+            send.job.position[static_cast<size_t>(r.role)] = r.position;
+            send.job.length[static_cast<size_t>(r.role)] = r.length;
         }
     }
 }
 
-void set_sample_job() {
-    set_roles(SAMPLE_ROLES);
-    job.source_field_count = 10;
-    job.record_count = 10;
-    job.record_length = 105;
-    target_drive = 'A';
-    diskette_size = 1;
-    std::snprintf(input_file_path, sizeof input_file_path, "a:\\sample.fix");
-    diskettes_written = 1;
+void set_sample_job(SendJob& send) {
+    set_roles(send, SAMPLE_ROLES);
+    send.job.source_field_count = 10;
+    send.job.record_count = 10;
+    send.job.record_length = 105;
+    send.target_drive = 'A';
+    send.diskette_size = 1;
+    std::snprintf(send.input_file_path, sizeof send.input_file_path, "a:\\sample.fix");
+    send.diskettes_written = 1;
 }
 
 // ------------------------------------------------------- what was shown
@@ -102,13 +103,13 @@ void start(Headless&) {
 }
 
 // Runs the form with these keys, one a page; the pages it showed.
-std::vector<Page> run_form(Headless& h, const std::vector<int16_t>& keys) {
+std::vector<Page> run_form(Headless& h, const SendJob& send, const std::vector<int16_t>& keys) {
     std::vector<Page> pages;
     for (const int16_t key : keys) {
         h.console.then([&h, &pages] { pages.push_back(snapshot(h)); });
         h.console.key(key);
     }
-    show_order_form();
+    show_order_form(send);
     return pages;
 }
 
@@ -158,9 +159,10 @@ const char TL = '\xDA', TR = '\xBF', BL = '\xC0', BR = '\xD9', HZ = '\xC4', VT =
 
 TEST(OrderForm, ShowsTheFivePagesOfTheSampleJob) {
     Headless h;
+    SendJob send;
     start(h);
-    set_sample_job();
-    const std::vector<Page> pages = run_form(h, FIVE_KEYS);
+    set_sample_job(send);
+    const std::vector<Page> pages = run_form(h, send, FIVE_KEYS);
     ASSERT_EQ(pages.size(), 5u);
 
     const std::string version = version_text();
@@ -271,7 +273,7 @@ struct Box {
 
 struct MarkCase {
     const char* what;
-    std::function<void()> change;  // to the sample job
+    std::function<void(SendJob&)> change;  // to the sample job
     std::vector<Box> boxes;
 };
 
@@ -282,57 +284,57 @@ std::vector<Box> sizes(char k720, char k1440, char k360, char k1200) {
 
 std::vector<MarkCase> mark_cases() {
     std::vector<MarkCase> cases{
-        {"drive A, 1.2M", [] { diskette_size = 0; }, sizes(' ', ' ', ' ', 'X')},
-        {"drive A, 1.4M", [] { diskette_size = 1; }, sizes(' ', 'X', ' ', ' ')},
-        {"drive B, 360K", [] { target_drive = 'B'; diskette_size = 2; }, sizes(' ', ' ', 'X', ' ')},
-        {"drive A, 720K", [] { diskette_size = 3; }, sizes('X', ' ', ' ', ' ')},
+        {"drive A, 1.2M", [](SendJob& send) { send.diskette_size = 0; }, sizes(' ', ' ', ' ', 'X')},
+        {"drive A, 1.4M", [](SendJob& send) { send.diskette_size = 1; }, sizes(' ', 'X', ' ', ' ')},
+        {"drive B, 360K", [](SendJob& send) { send.target_drive = 'B'; send.diskette_size = 2; }, sizes(' ', ' ', 'X', ' ')},
+        {"drive A, 720K", [](SendJob& send) { send.diskette_size = 3; }, sizes('X', ' ', ' ', ' ')},
         {"Carrier Route at field 14",
-         [] { job.field_number[ROLE_CARRIER_ROUTE] = 14; },
+         [](SendJob& send) { send.job.field_number[ROLE_CARRIER_ROUTE] = 14; },
          {{3, 11, 63, 'X'}, {3, 11, 71, ' '}}},
-        {"Carrier Route at 0", [] { job.field_number[ROLE_CARRIER_ROUTE] = 0; }, {{3, 11, 63, ' '}, {3, 11, 71, 'X'}}},
-        {"only Nixie Footnotes", [] { job.field_number[ROLE_NIXIE_FOOTNOTES] = 12; },
+        {"Carrier Route at 0", [](SendJob& send) { send.job.field_number[ROLE_CARRIER_ROUTE] = 0; }, {{3, 11, 63, ' '}, {3, 11, 71, 'X'}}},
+        {"only Nixie Footnotes", [](SendJob& send) { send.job.field_number[ROLE_NIXIE_FOOTNOTES] = 12; },
          {{3, 13, 63, 'X'}, {3, 13, 71, ' '}}},
-        {"only Nixie Flag", [] { job.field_number[ROLE_NIXIE_FLAG] = 11; }, {{3, 13, 63, 'X'}, {3, 13, 71, ' '}}},
-        {"no Nixie roles", [] {}, {{3, 13, 63, ' '}, {3, 13, 71, 'X'}}},
-        {"the questions only the user can answer", [] {},
+        {"only Nixie Flag", [](SendJob& send) { send.job.field_number[ROLE_NIXIE_FLAG] = 11; }, {{3, 13, 63, 'X'}, {3, 13, 71, ' '}}},
+        {"no Nixie roles", [](SendJob&) {}, {{3, 13, 63, ' '}, {3, 13, 71, 'X'}}},
+        {"the questions only the user can answer", [](SendJob&) {},
          {{3, 15, 51, '?'}, {3, 15, 59, '?'}, {3, 18, 63, '?'}, {3, 18, 71, '?'}, {3, 19, 63, '?'}, {3, 19, 71, '?'},
           {3, 20, 63, '?'}, {3, 20, 71, '?'}}},
-        {"First and Last or Both", [] {},
+        {"First and Last or Both", [](SendJob&) {},
          {{4, 10, 26, ' '}, {4, 10, 52, ' '}, {4, 11, 45, ' '}, {4, 11, 59, ' '}, {4, 11, 69, ' '}}},
         {"all-in-one name after the analysis",
-         [] {
-             job.field_number[ROLE_FIRST] = 0;
-             job.position[ROLE_FIRST] = 0;
-             job.length[ROLE_FIRST] = 0;
+         [](SendJob& send) {
+             send.job.field_number[ROLE_FIRST] = 0;
+             send.job.position[ROLE_FIRST] = 0;
+             send.job.length[ROLE_FIRST] = 0;
          },
          {{4, 10, 26, '?'}, {4, 10, 52, '?'}, {4, 11, 45, '?'}, {4, 11, 59, '?'}, {4, 11, 69, '?'}}},
         {"all-in-one name before any analysis",
-         [] {
-             job.field_number[ROLE_FIRST] = 0;
+         [](SendJob& send) {
+             send.job.field_number[ROLE_FIRST] = 0;
              for (int32_t role = 1; role <= INPUT_ROLE_COUNT; ++role) {
-                 job.position[static_cast<size_t>(role)] = 0;
-                 job.length[static_cast<size_t>(role)] = 0;
+                 send.job.position[static_cast<size_t>(role)] = 0;
+                 send.job.length[static_cast<size_t>(role)] = 0;
              }
          },
          {{4, 10, 26, ' '}, {4, 10, 52, ' '}, {4, 11, 45, ' '}, {4, 11, 59, ' '}, {4, 11, 69, ' '}}},
-        {"a Secondary Addr field", [] {}, {{5, 11, 52, 'X'}, {5, 11, 61, ' '}}},
-        {"no Secondary Addr field", [] { job.field_number[ROLE_SECONDARY] = 0; },
+        {"a Secondary Addr field", [](SendJob&) {}, {{5, 11, 52, 'X'}, {5, 11, 61, ' '}}},
+        {"no Secondary Addr field", [](SendJob& send) { send.job.field_number[ROLE_SECONDARY] = 0; },
          {{5, 11, 52, ' '}, {5, 11, 61, 'X'}}},
-        {"the marks every job gets", [] {},
+        {"the marks every job gets", [](SendJob&) {},
          {{1, 9, 9, 'X'}, {1, 16, 29, 'X'}, {1, 16, 41, ' '}, {1, 16, 53, ' '}, {1, 18, 17, 'X'}, {1, 18, 27, ' '},
           {2, 13, 23, 'X'}, {2, 13, 51, ' '}, {5, 22, 25, 'X'}}},
     };
     // Any other drive: neither size row, whatever the size.
     for (int16_t size = 0; size < 4; ++size) {
-        cases.push_back({"drive C", [size] {
-                             target_drive = 'C';
-                             diskette_size = size;
+        cases.push_back({"drive C", [size](SendJob& send) {
+                             send.target_drive = 'C';
+                             send.diskette_size = size;
                          },
                          sizes(' ', ' ', ' ', ' ')});
     }
-    cases.push_back({"drive H, 720K", [] {
-                         target_drive = 'H';
-                         diskette_size = 3;
+    cases.push_back({"drive H, 720K", [](SendJob& send) {
+                         send.target_drive = 'H';
+                         send.diskette_size = 3;
                      },
                      sizes(' ', ' ', ' ', ' ')});
     return cases;
@@ -342,10 +344,11 @@ TEST(OrderForm, MarksTheBoxesTheJobDecidesAndAsksTheOthers) {
     for (const MarkCase& c : mark_cases()) {
         SCOPED_TRACE(c.what);
         Headless h;
+        SendJob send;
         start(h);
-        set_sample_job();
-        c.change();
-        const std::vector<Page> pages = run_form(h, FIVE_KEYS);
+        set_sample_job(send);
+        c.change(send);
+        const std::vector<Page> pages = run_form(h, send, FIVE_KEYS);
         ASSERT_EQ(pages.size(), 5u);
         for (const Box& b : c.boxes) {
             const Page& page = pages[b.page - 1];
@@ -381,12 +384,13 @@ TEST(OrderForm, TheOutputDiskettesAreCountedFromTheRecordsIn64Bits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.records) + " records, size " + std::to_string(c.size) + ", drive " + c.drive);
         Headless h;
+        SendJob send;
         start(h);
-        set_sample_job();
-        job.record_count = c.records;
-        diskette_size = c.size;
-        target_drive = c.drive;
-        const std::vector<Page> pages = run_form(h, {KEY_ENTER, KEY_ENTER, KEY_ESC});
+        set_sample_job(send);
+        send.job.record_count = c.records;
+        send.diskette_size = c.size;
+        send.target_drive = c.drive;
+        const std::vector<Page> pages = run_form(h, send, {KEY_ENTER, KEY_ENTER, KEY_ESC});
         ASSERT_EQ(pages.size(), 3u);
         EXPECT_EQ(pages[2].text_at(15, 71, 5), c.shown);
         EXPECT_EQ(pages[2].text_at(15, 66, 5), "Qty: ");
@@ -404,31 +408,32 @@ TEST(OrderForm, ShowsThePositionAndLengthOfEachRoleOrEmptyBoxes) {
     };
     struct Case {
         const char* what;
-        std::function<void()> change;
+        std::function<void(SendJob&)> change;
         std::vector<Line> lines;
     };
     const Case cases[] = {
-        {"First and Last or Both on their own lines", [] {},
+        {"First and Last or Both on their own lines", [](SendJob&) {},
          {{4, 9, 0, 0}, {4, 14, 4, 11}, {4, 16, 15, 13}}},
         {"the whole name in Last or Both",
-         [] {
-             set_roles({{ROLE_PREFIX, 0, 0, 0}, {ROLE_FIRST, 0, 0, 0}, {ROLE_LAST, 3, 1, 30}});
+         [](SendJob& send) {
+             set_roles(send, {{ROLE_PREFIX, 0, 0, 0}, {ROLE_FIRST, 0, 0, 0}, {ROLE_LAST, 3, 1, 30}});
          },
          {{4, 9, 1, 30}, {4, 13, 0, 0}, {4, 14, 0, 0}, {4, 16, 0, 0}}},
         {"the whole name before any analysis",
-         [] { set_roles({{ROLE_FIRST, 0, 0, 0}, {ROLE_LAST, 3, 0, 0}}); },
+         [](SendJob& send) { set_roles(send, {{ROLE_FIRST, 0, 0, 0}, {ROLE_LAST, 3, 0, 0}}); },
          {{4, 9, 0, 0}, {4, 16, 0, 0}}},
-        {"a used role of length 0", [] { set_roles({{ROLE_MIDDLE, 2, 15, 0}}); }, {{4, 15, 15, 0}}},
-        {"no Secondary Addr", [] { set_roles({{ROLE_SECONDARY, 0, 0, 0}}); }, {{5, 12, 0, 0}, {5, 9, 52, 19}}},
-        {"no Record ID", [] { set_roles({{ROLE_RECORD_ID, 0, 0, 0}}); }, {{5, 20, 0, 0}, {5, 18, 92, 10}}},
+        {"a used role of length 0", [](SendJob& send) { set_roles(send, {{ROLE_MIDDLE, 2, 15, 0}}); }, {{4, 15, 15, 0}}},
+        {"no Secondary Addr", [](SendJob& send) { set_roles(send, {{ROLE_SECONDARY, 0, 0, 0}}); }, {{5, 12, 0, 0}, {5, 9, 52, 19}}},
+        {"no Record ID", [](SendJob& send) { set_roles(send, {{ROLE_RECORD_ID, 0, 0, 0}}); }, {{5, 20, 0, 0}, {5, 18, 92, 10}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Headless h;
+        SendJob send;
         start(h);
-        set_sample_job();
-        c.change();
-        const std::vector<Page> pages = run_form(h, FIVE_KEYS);
+        set_sample_job(send);
+        c.change(send);
+        const std::vector<Page> pages = run_form(h, send, FIVE_KEYS);
         ASSERT_EQ(pages.size(), 5u);
         for (const Line& line : c.lines) {
             EXPECT_EQ(pages[line.page - 1].text_at(line.row, 45, 30), layout_boxes(line.position, line.length))
@@ -457,15 +462,16 @@ TEST(OrderForm, ShowsTheInputFileNameWithoutDriveAndDirectory) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         Headless h;
+        SendJob send;
         start(h);
-        set_sample_job();
-        std::snprintf(input_file_path, sizeof input_file_path, "%s", c.path);
-        const std::vector<Page> pages = run_form(h, {KEY_ENTER, KEY_ESC});
+        set_sample_job(send);
+        std::snprintf(send.input_file_path, sizeof send.input_file_path, "%s", c.path);
+        const std::vector<Page> pages = run_form(h, send, {KEY_ENTER, KEY_ESC});
         ASSERT_EQ(pages.size(), 2u);
         EXPECT_EQ(pages[1].text_at(11, 29, 14), " " + c.shown + " ");
         EXPECT_EQ(pages[1].text_at(11, 43, 2), "  ");
         // The path itself is left as it was typed.
-        EXPECT_STREQ(input_file_path, c.path);
+        EXPECT_STREQ(send.input_file_path, c.path);
     }
 }
 
@@ -480,12 +486,13 @@ TEST(OrderForm, ShowsTheDiskettesRecordLengthAndRecordCount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.diskettes) + " diskettes, length " + std::to_string(c.record_length));
         Headless h;
+        SendJob send;
         start(h);
-        set_sample_job();
-        diskettes_written = c.diskettes;
-        job.record_length = c.record_length;
-        job.record_count = c.records;
-        const std::vector<Page> pages = run_form(h, {KEY_ENTER, KEY_ESC});
+        set_sample_job(send);
+        send.diskettes_written = c.diskettes;
+        send.job.record_length = c.record_length;
+        send.job.record_count = c.records;
+        const std::vector<Page> pages = run_form(h, send, {KEY_ENTER, KEY_ESC});
         ASSERT_EQ(pages.size(), 2u);
         EXPECT_EQ(pages[1].text_at(9, 38, 5), box(c.diskettes, 3));
         EXPECT_EQ(pages[1].text_at(15, 37, 6), box(c.record_length, 4));
@@ -513,10 +520,11 @@ TEST(OrderForm, EscAfterAnyPageEndsTheFormAndAnyKeyAfterPageFiveReturns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.keys.size()) + " keys");
         Headless h;
+        SendJob send;
         start(h);
-        set_sample_job();
+        set_sample_job(send);
         // The form asks for no key beyond the last: the script would run out.
-        const std::vector<Page> pages = run_form(h, c.keys);
+        const std::vector<Page> pages = run_form(h, send, c.keys);
         ASSERT_EQ(pages.size(), c.keys.size());
         EXPECT_EQ(h.console.keys_read, static_cast<long>(c.keys.size()));
         for (size_t p = 0; p < pages.size(); ++p) {
@@ -534,32 +542,33 @@ TEST(OrderForm, EscAfterAnyPageEndsTheFormAndAnyKeyAfterPageFiveReturns) {
 
 TEST(OrderForm, LeavesTheJobAndTheSendValuesAsTheyWere) {
     Headless h;
+    SendJob send;
     start(h);
-    set_sample_job();
-    job.field_number[ROLE_CARRIER_ROUTE] = 11;
-    job.field_number[ROLE_NIXIE_FLAG] = 12;
-    job.zip5_only = 1;
-    job.record_number = 4;
-    job.record_field_count = 10;
-    std::snprintf(job.source_line.data(), job.source_line.size(), "Ms,Harriet,Quill,,\"14 Larkspur Lane\"");
-    std::snprintf(job.record_fields.slot[2].data(), FIELD_TEXT_MAX + 1, "Harriet");
-    for (size_t f = 1; f <= 10; ++f) job.field_width[f] = static_cast<int16_t>(f * 3);
-    diskette_size = 3;
-    std::snprintf(input_file_path, sizeof input_file_path, "A:\\JOBS\\MAILING.FIX");
+    set_sample_job(send);
+    send.job.field_number[ROLE_CARRIER_ROUTE] = 11;
+    send.job.field_number[ROLE_NIXIE_FLAG] = 12;
+    send.job.zip5_only = 1;
+    send.job.record_number = 4;
+    send.job.record_field_count = 10;
+    std::snprintf(send.job.source_line.data(), send.job.source_line.size(), "Ms,Harriet,Quill,,\"14 Larkspur Lane\"");
+    std::snprintf(send.job.record_fields.slot[2].data(), FIELD_TEXT_MAX + 1, "Harriet");
+    for (size_t f = 1; f <= 10; ++f) send.job.field_width[f] = static_cast<int16_t>(f * 3);
+    send.diskette_size = 3;
+    std::snprintf(send.input_file_path, sizeof send.input_file_path, "A:\\JOBS\\MAILING.FIX");
 
-    std::vector<unsigned char> before(sizeof job);
-    std::memcpy(before.data(), &job, sizeof job);
-    const std::string path_before = input_file_path;
-    const char drive_before = target_drive;
-    const int16_t size_before = diskette_size;
-    const int32_t diskettes_before = diskettes_written;
+    std::vector<unsigned char> before(sizeof send.job);
+    std::memcpy(before.data(), &send.job, sizeof send.job);
+    const std::string path_before = send.input_file_path;
+    const char drive_before = send.target_drive;
+    const int16_t size_before = send.diskette_size;
+    const int32_t diskettes_before = send.diskettes_written;
 
-    ASSERT_EQ(run_form(h, FIVE_KEYS).size(), 5u);
-    EXPECT_EQ(std::memcmp(before.data(), &job, sizeof job), 0);
-    EXPECT_EQ(input_file_path, path_before);
-    EXPECT_EQ(target_drive, drive_before);
-    EXPECT_EQ(diskette_size, size_before);
-    EXPECT_EQ(diskettes_written, diskettes_before);
+    ASSERT_EQ(run_form(h, send, FIVE_KEYS).size(), 5u);
+    EXPECT_EQ(std::memcmp(before.data(), &send.job, sizeof send.job), 0);
+    EXPECT_EQ(send.input_file_path, path_before);
+    EXPECT_EQ(send.target_drive, drive_before);
+    EXPECT_EQ(send.diskette_size, size_before);
+    EXPECT_EQ(send.diskettes_written, diskettes_before);
 }
 
 }  // namespace

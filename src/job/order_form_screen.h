@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "job/send_job.h"
 #include "screen/widgets.h"
 
 // The page F1 shows on the form.
@@ -13,7 +14,7 @@ extern const char* const ORDER_FORM_HELP_LINES[];
 // Shows the five pages in turn, each until a key; ESC after any page ends
 // the form, F1 shows its help page. Reads the job and the Send Data values and changes neither; the
 // caller draws its own screen again afterwards.
-void show_order_form();
+void show_order_form(const SendJob& send);
 
 // Writes mark ("X" or "?") on the label's row between the brackets of the
 // "[ ]" box whose "[" is at index offset of the label's text.

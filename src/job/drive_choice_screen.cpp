@@ -1,13 +1,14 @@
-#include "job/drive_choice.h"
+#include "job/drive_choice_screen.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "job/job_files.h"
+#include "job/pass_report_screen.h"
 #include "platform/files/files.h"
 #include "screen/choices.h"
-#include "screen/reports.h"
+#include "screen/prompts.h"
 #include "screen/widgets.h"
 #include "text/text_ops.h"
 
@@ -63,4 +64,20 @@ void start_source_path(char* out, size_t out_size, size_t directory_max) {
     lower_case_ascii(directory.data());
     append_backslash(directory.data(), directory.size());
     std::snprintf(out, out_size, "%s", directory.c_str());
+}
+
+bool accept_source_path_text(char* path, size_t size, size_t width) {
+    char full[80];
+    switch (accept_source_path(path, full, sizeof full, width)) {
+        case SourcePathFault::none:
+            std::snprintf(path, size, "%s", full);
+            return true;
+        case SourcePathFault::empty:
+            show_message_wait("SOURCE path empty | Hit any key");
+            return false;
+        case SourcePathFault::invalid:
+            break;
+    }
+    show_message_wait("SOURCE path invalid | Hit any key");
+    return false;
 }

@@ -1,4 +1,4 @@
-#include "job/choose_fields.h"
+#include "job/choose_fields_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "job/job.h"
+#include "job/send_job.h"
 #include "platform/files/files.h"
 #include "platform/files/host_calls.h"
 #include "screen/video.h"
@@ -75,16 +76,15 @@ const std::vector<RowPlace> CODE_ROWS = {
 // The SOURCE file as Send Data leaves it for the screens: open, its fields
 // counted. Closed with the test, before the headless platform goes.
 struct OpenSource {
+    SendJob send;
     OpenSource(Headless& h, const std::string& bytes, int16_t field_count) {
         Headless::write_file(h.drive('C') / "list.txt", bytes);
         init_video();
-        source_file = open_text_file("c:\\list.txt", FileMode::read);
-        job.source_field_count = field_count;
+        std::snprintf(send.send_source_path, sizeof send.send_source_path, "c:\\list.txt");
+        send.source_file = open_text_file(send.send_source_path, FileMode::read);
+        send.job.source_field_count = field_count;
     }
-    ~OpenSource() {
-        close_text_file(source_file);
-        source_file = nullptr;
-    }
+    ~OpenSource() { close_send_source(send); }
     OpenSource(const OpenSource&) = delete;
     OpenSource& operator=(const OpenSource&) = delete;
 };
@@ -104,7 +104,7 @@ std::string number_in_box(int32_t number) {
 
 // The row as drawn: label, number box and value box, in normal or focused
 // colours.
-void expect_row(const Headless& h, const RowPlace& p, const std::string& value, bool focused) {
+void expect_row(const Headless& h, const JobRecord& job, const RowPlace& p, const std::string& value, bool focused) {
     SCOPED_TRACE("role " + std::to_string(p.role));
     EXPECT_EQ(h.text_at(p.row, p.label_col, static_cast<int>(p.label.size())), p.label);
     EXPECT_EQ(h.cell(p.row, p.label_col).attr, focused ? BRIGHT : LABEL);
@@ -130,7 +130,7 @@ void accept_first_screen(Headless& h) {
     h.console.keys({KEY_TAB, KEY_ENTER});
 }
 
-void assign_required_roles() {
+void assign_required_roles(JobRecord& job) {
     job.field_number[ROLE_LAST] = 4;
     job.field_number[ROLE_DELIVERY] = 7;
     job.field_number[ROLE_CITY] = 9;
@@ -160,11 +160,11 @@ const std::vector<std::string> RECORD_2 = {"Ms", "Ann", "", "Lee"};  // fewer fi
 const std::vector<std::string> RECORD_3 = {"Dr",       "Bob", "R",     "Jones",      "III", "Beta Inc",
                                            "9 Elm Rd", "",    "Keene", "NH",         "03431-1234", "1003"};
 
-void assign_input_roles_in_order() {
+void assign_input_roles_in_order(JobRecord& job) {
     for (int r = 1; r <= INPUT_ROLE_COUNT; ++r) job.field_number[static_cast<size_t>(r)] = r;
 }
 
-std::string value_of(const std::vector<std::string>& record, int16_t role) {
+std::string value_of(const JobRecord& job, const std::vector<std::string>& record, int16_t role) {
     const auto field = static_cast<size_t>(job.field_number[static_cast<size_t>(role)]);
     return field >= 1 && field <= record.size() ? record[field - 1] : "";
 }
@@ -174,15 +174,16 @@ std::string value_of(const std::vector<std::string>& record, int16_t role) {
 TEST(ChooseFieldsScreen, FirstScreenShowsEveryRoleWithRecordOne) {
     Headless h;
     OpenSource source(h, joined(RECORD_1) + "\n" + joined(RECORD_3) + "\n", 12);
-    assign_input_roles_in_order();
-    job.field_number[ROLE_MIDDLE] = 0;
+    SendJob& send = source.send;
+    assign_input_roles_in_order(send.job);
+    send.job.field_number[ROLE_MIDDLE] = 0;
     h.console.then([&] {
         SCOPED_TRACE(h.screen());
         EXPECT_EQ(h.text_at(6, 4, 12), "INPUT FIELDS");
         EXPECT_EQ(h.cell(6, 4).attr, BRIGHT);
         EXPECT_EQ(h.text_at(8, 4, 6), "Field:");
         EXPECT_EQ(h.cell(8, 4).attr, LABEL);
-        for (const RowPlace& p : INPUT_ROWS) expect_row(h, p, value_of(RECORD_1, p.role), p.role == ROLE_PREFIX);
+        for (const RowPlace& p : INPUT_ROWS) expect_row(h, send.job, p, value_of(send.job, RECORD_1, p.role), p.role == ROLE_PREFIX);
         EXPECT_EQ(h.text_at(22, 7, 19), "Record #:        1 ");
         EXPECT_EQ(h.cell(22, 7).attr, LABEL);
         EXPECT_EQ(h.cell(22, 17).attr, FIELD);
@@ -197,9 +198,9 @@ TEST(ChooseFieldsScreen, FirstScreenShowsEveryRoleWithRecordOne) {
         EXPECT_EQ(h.message(), FIELD_PROMPT);
     });
     h.console.key(KEY_ESC);
-    EXPECT_EQ(choose_fields(), KEY_ESC);
-    EXPECT_EQ(job.record_number, 1);
-    EXPECT_EQ(job.field_number[ROLE_ZIP], 11);
+    EXPECT_EQ(choose_fields(send), KEY_ESC);
+    EXPECT_EQ(send.job.record_number, 1);
+    EXPECT_EQ(send.job.field_number[ROLE_ZIP], 11);
 }
 
 TEST(ChooseFieldsScreen, SecondScreenShowsTheCodeGroupsFromRecordOneAgain) {
@@ -213,10 +214,11 @@ TEST(ChooseFieldsScreen, SecondScreenShowsTheCodeGroupsFromRecordOneAgain) {
     }
     Headless h;
     OpenSource source(h, bytes, FIELDS);
-    assign_required_roles();
-    for (const RowPlace& p : CODE_ROWS) job.field_number[static_cast<size_t>(p.role)] = p.role;
-    job.field_number[ROLE_NIXIE_FOOTNOTES] = FIELDS;
-    job.field_number[ROLE_CHECK_DIGIT] = 0;
+    SendJob& send = source.send;
+    assign_required_roles(send.job);
+    for (const RowPlace& p : CODE_ROWS) send.job.field_number[static_cast<size_t>(p.role)] = p.role;
+    send.job.field_number[ROLE_NIXIE_FOOTNOTES] = FIELDS;
+    send.job.field_number[ROLE_CHECK_DIGIT] = 0;
     to_first_browse(h);
     repeat(h, KEY_SPACE, 6);
     h.console.then([&] { EXPECT_EQ(h.text_at(22, 17, 9), "       7 "); });
@@ -225,9 +227,9 @@ TEST(ChooseFieldsScreen, SecondScreenShowsTheCodeGroupsFromRecordOneAgain) {
         SCOPED_TRACE(h.screen());
         const std::vector<std::string> first = lettered_record(1, FIELDS);
         for (const RowPlace& p : CODE_ROWS) {
-            std::string shown = value_of(first, p.role).substr(0, static_cast<size_t>(p.width));
+            std::string shown = value_of(send.job, first, p.role).substr(0, static_cast<size_t>(p.width));
             if (p.role == ROLE_NIXIE_FOOTNOTES) shown = (first[FIELDS - 1] + FOOTNOTE_TAIL).substr(0, 23) + " ...";
-            expect_row(h, p, shown, p.role == ROLE_ZIP4);
+            expect_row(h, send.job, p, shown, p.role == ROLE_ZIP4);
         }
         const struct {
             int row, col;
@@ -255,15 +257,16 @@ TEST(ChooseFieldsScreen, SecondScreenShowsTheCodeGroupsFromRecordOneAgain) {
         EXPECT_EQ(h.message(), FIELD_PROMPT);
     });
     h.console.key(KEY_ESC);
-    EXPECT_EQ(choose_fields(), KEY_ESC);
-    EXPECT_EQ(job.record_number, 1);
+    EXPECT_EQ(choose_fields(send), KEY_ESC);
+    EXPECT_EQ(send.job.record_number, 1);
 }
 
 TEST(ChooseFieldsScreen, SecondScreenAcceptsWithoutChecksAndTabGoesBackToItsRoles) {
     for (const int16_t accept_key : {KEY_ENTER, KEY_SPACE}) {
         Headless h;
         OpenSource source(h, joined(RECORD_1) + "\n", 12);
-        assign_required_roles();
+        SendJob& send = source.send;
+        assign_required_roles(send.job);
         accept_first_screen(h);
         h.console.key(KEY_UP);  // ZIP+4 from field 1
         repeat(h, KEY_TAB, 13);
@@ -275,15 +278,15 @@ TEST(ChooseFieldsScreen, SecondScreenAcceptsWithoutChecksAndTabGoesBackToItsRole
         h.console.key(KEY_TAB);
         h.console.then([&] {
             EXPECT_EQ(h.message(), FIELD_PROMPT);
-            expect_row(h, CODE_ROWS[0], "Mr", true);
+            expect_row(h, send.job, CODE_ROWS[0], "Mr", true);
             EXPECT_EQ(h.cell(22, 55).attr, FIELD);
         });
         repeat(h, KEY_TAB, 13);
         h.console.keys({KEY_TAB, accept_key});
-        EXPECT_EQ(choose_fields(), KEY_ENTER) << accept_key;
-        EXPECT_EQ(job.field_number[ROLE_ZIP4], 1);
+        EXPECT_EQ(choose_fields(send), KEY_ENTER) << accept_key;
+        EXPECT_EQ(send.job.field_number[ROLE_ZIP4], 1);
         for (int r = ROLE_DELIVERY_POINT; r <= ROLE_COUNT; ++r) {
-            EXPECT_EQ(job.field_number[static_cast<size_t>(r)], 0) << r;
+            EXPECT_EQ(send.job.field_number[static_cast<size_t>(r)], 0) << r;
         }
     }
 }
@@ -325,7 +328,8 @@ TEST(ChooseFieldsScreen, ShiftTabGoesToThePreviousRoleOrWidgetAndStaysOnTheFirst
     for (const Case& c : cases) {
         Headless h;
         OpenSource source(h, joined(RECORD_1) + "\n", 12);
-        assign_required_roles();
+        SendJob& send = source.send;
+        assign_required_roles(send.job);
         std::vector<std::pair<int, std::string>> seen;
         for (const int16_t key : c.keys) {
             h.console.then([&] { seen.push_back(focus_of(h)); });
@@ -333,7 +337,7 @@ TEST(ChooseFieldsScreen, ShiftTabGoesToThePreviousRoleOrWidgetAndStaysOnTheFirst
         }
         h.console.then([&] { seen.push_back(focus_of(h)); });
         h.console.key(KEY_ESC);
-        EXPECT_EQ(choose_fields(), KEY_ESC) << c.name;
+        EXPECT_EQ(choose_fields(send), KEY_ESC) << c.name;
         EXPECT_EQ(seen, c.seen) << c.name;
     }
 }
@@ -341,7 +345,8 @@ TEST(ChooseFieldsScreen, ShiftTabGoesToThePreviousRoleOrWidgetAndStaysOnTheFirst
 TEST(ChooseFieldsScreen, ShiftTabOnTheSecondScreenStaysOnItsFirstRoleAndGoesBack) {
     Headless h;
     OpenSource source(h, joined(RECORD_1) + "\n", 12);
-    assign_required_roles();
+    SendJob& send = source.send;
+    assign_required_roles(send.job);
     accept_first_screen(h);
     std::vector<std::pair<int, std::string>> seen;
     for (const int16_t key : {KEY_SHIFT_TAB, KEY_TAB, KEY_TAB, KEY_SHIFT_TAB}) {
@@ -350,7 +355,7 @@ TEST(ChooseFieldsScreen, ShiftTabOnTheSecondScreenStaysOnItsFirstRoleAndGoesBack
     }
     h.console.then([&] { seen.push_back(focus_of(h)); });
     h.console.key(KEY_ESC);
-    EXPECT_EQ(choose_fields(), KEY_ESC);
+    EXPECT_EQ(choose_fields(send), KEY_ESC);
     EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{
                         {9, FIELD_PROMPT}, {9, FIELD_PROMPT}, {10, FIELD_PROMPT}, {11, FIELD_PROMPT}, {10, FIELD_PROMPT}}));
 }
@@ -375,15 +380,16 @@ TEST(ChooseFieldNumber, StepsBetweenZeroAndTheFieldCountWithoutWrapping) {
     };
     for (const Case& c : cases) {
         Headless h;
+        SendJob send;
         init_video();
-        job.source_field_count = 5;
-        job.record_field_count = split_source_record("f1,f2,f3,f4,f5", job.record_fields);
-        job.field_number[ROLE_FIRST] = c.start;
+        send.job.source_field_count = 5;
+        send.job.record_field_count = split_source_record("f1,f2,f3,f4,f5", send.job.record_fields);
+        send.job.field_number[ROLE_FIRST] = c.start;
         for (const int16_t key : c.keys) h.console.key(key);
         h.console.key(c.ending);
-        EXPECT_EQ(choose_field_number(ROLE_FIRST), c.ending) << "from " << c.start;
-        EXPECT_EQ(job.field_number[ROLE_FIRST], c.result) << "from " << c.start;
-        expect_row(h, INPUT_ROWS[1], c.result > 0 ? "f" + std::to_string(c.result) : "", false);
+        EXPECT_EQ(choose_field_number(send, ROLE_FIRST), c.ending) << "from " << c.start;
+        EXPECT_EQ(send.job.field_number[ROLE_FIRST], c.result) << "from " << c.start;
+        expect_row(h, send.job, INPUT_ROWS[1], c.result > 0 ? "f" + std::to_string(c.result) : "", false);
         EXPECT_EQ(h.message(), FIELD_PROMPT);
     }
 }
@@ -416,40 +422,42 @@ TEST(ChooseFieldNumber, DigitsTypedWithinASecondOfEachOtherFormOneNumber) {
     };
     for (const Case& c : cases) {
         Headless h;
+        SendJob send;
         init_video();
-        job.source_field_count = 40;
+        send.job.source_field_count = 40;
         std::string record = "f1";
         for (int f = 2; f <= 40; ++f) record += ",f" + std::to_string(f);
-        job.record_field_count = split_source_record(record.c_str(), job.record_fields);
-        job.field_number[ROLE_FIRST] = c.start;
+        send.job.record_field_count = split_source_record(record.c_str(), send.job.record_fields);
+        send.job.field_number[ROLE_FIRST] = c.start;
         h.console.clock = 5000;
         for (const Typed& typed : c.keys) {
             h.console.then([&h, after = typed.after_ms] { h.console.clock += after; });
             h.console.key(typed.key);
         }
         h.console.key(KEY_ENTER);
-        EXPECT_EQ(choose_field_number(ROLE_FIRST), KEY_ENTER) << c.name;
-        EXPECT_EQ(job.field_number[ROLE_FIRST], c.result) << c.name;
-        expect_row(h, INPUT_ROWS[1], c.result > 0 ? "f" + std::to_string(c.result) : "", false);
+        EXPECT_EQ(choose_field_number(send, ROLE_FIRST), KEY_ENTER) << c.name;
+        EXPECT_EQ(send.job.field_number[ROLE_FIRST], c.result) << c.name;
+        expect_row(h, send.job, INPUT_ROWS[1], c.result > 0 ? "f" + std::to_string(c.result) : "", false);
     }
 }
 
 TEST(ChooseFieldNumber, TheFocusedRowFollowsEveryStep) {
     Headless h;
+    SendJob send;
     init_video();
-    job.source_field_count = 3;
-    job.record_field_count = split_source_record("Dover,Keene,Concord", job.record_fields);
+    send.job.source_field_count = 3;
+    send.job.record_field_count = split_source_record("Dover,Keene,Concord", send.job.record_fields);
     const RowPlace& city = INPUT_ROWS[ROLE_CITY - 1];
-    h.console.then([&] { expect_row(h, city, "", true); });
+    h.console.then([&] { expect_row(h, send.job, city, "", true); });
     h.console.key(KEY_UP);
-    h.console.then([&] { expect_row(h, city, "Dover", true); });
+    h.console.then([&] { expect_row(h, send.job, city, "Dover", true); });
     h.console.key(KEY_SPACE);
-    h.console.then([&] { expect_row(h, city, "Keene", true); });
+    h.console.then([&] { expect_row(h, send.job, city, "Keene", true); });
     h.console.key(KEY_DOWN);
-    h.console.then([&] { expect_row(h, city, "Dover", true); });
+    h.console.then([&] { expect_row(h, send.job, city, "Dover", true); });
     h.console.key(KEY_ENTER);
-    EXPECT_EQ(choose_field_number(ROLE_CITY), KEY_ENTER);
-    expect_row(h, city, "Dover", false);
+    EXPECT_EQ(choose_field_number(send, ROLE_CITY), KEY_ENTER);
+    expect_row(h, send.job, city, "Dover", false);
 }
 
 TEST(ChooseFieldNumber, AnInputRoleSetBackToZeroLosesItsPlaceAtOnce) {
@@ -461,24 +469,25 @@ TEST(ChooseFieldNumber, AnInputRoleSetBackToZeroLosesItsPlaceAtOnce) {
     const Case cases[] = {{1, 0, 0}, {2, 30, 10}};
     for (const Case& c : cases) {
         Headless h;
+        SendJob send;
         init_video();
-        job.source_field_count = 4;
-        job.field_number[ROLE_SECONDARY] = c.start;
-        job.position[ROLE_SECONDARY] = 30;
-        job.length[ROLE_SECONDARY] = 10;
-        job.position[ROLE_CITY] = 40;
-        job.length[ROLE_CITY] = 12;
+        send.job.source_field_count = 4;
+        send.job.field_number[ROLE_SECONDARY] = c.start;
+        send.job.position[ROLE_SECONDARY] = 30;
+        send.job.length[ROLE_SECONDARY] = 10;
+        send.job.position[ROLE_CITY] = 40;
+        send.job.length[ROLE_CITY] = 12;
         h.console.key(KEY_DOWN);
         h.console.then([&] {
             // Still on the role: nothing has been analysed since.
-            EXPECT_EQ(job.position[ROLE_SECONDARY], c.position_after) << "from " << c.start;
-            EXPECT_EQ(job.length[ROLE_SECONDARY], c.length_after) << "from " << c.start;
+            EXPECT_EQ(send.job.position[ROLE_SECONDARY], c.position_after) << "from " << c.start;
+            EXPECT_EQ(send.job.length[ROLE_SECONDARY], c.length_after) << "from " << c.start;
         });
         h.console.key(KEY_TAB);
-        EXPECT_EQ(choose_field_number(ROLE_SECONDARY), KEY_TAB);
-        EXPECT_EQ(job.field_number[ROLE_SECONDARY], c.start - 1);
-        EXPECT_EQ(job.position[ROLE_CITY], 40);
-        EXPECT_EQ(job.length[ROLE_CITY], 12);
+        EXPECT_EQ(choose_field_number(send, ROLE_SECONDARY), KEY_TAB);
+        EXPECT_EQ(send.job.field_number[ROLE_SECONDARY], c.start - 1);
+        EXPECT_EQ(send.job.position[ROLE_CITY], 40);
+        EXPECT_EQ(send.job.length[ROLE_CITY], 12);
     }
 }
 
@@ -508,12 +517,13 @@ TEST(ShowRoleRow, FitsTheValueToItsBox) {
         {ROLE_NIXIE_FOOTNOTES, 1, "abcdefghijklmnopqrstuvwx", "abcdefghijklmnopqrstuvw ..."},
     };
     Headless h;  // one screen for all: every value replaces the one before
+    SendJob send;
     init_video();
-    job.source_field_count = 5;
+    send.job.source_field_count = 5;
     for (const Case& c : cases) {
-        job.record_field_count = split_source_record(c.line.c_str(), job.record_fields);
-        job.field_number[static_cast<size_t>(c.role)] = c.field;
-        show_role_row(c.role);
+        send.job.record_field_count = split_source_record(c.line.c_str(), send.job.record_fields);
+        send.job.field_number[static_cast<size_t>(c.role)] = c.field;
+        show_role_row(send.job, c.role);
         const RowPlace& p = c.role <= INPUT_ROLE_COUNT ? INPUT_ROWS[static_cast<size_t>(c.role - 1)]
                                                        : CODE_ROWS[static_cast<size_t>(c.role - ROLE_ZIP4)];
         EXPECT_EQ(h.text_at(p.value_row, p.value_col, p.width + 2), in_box(c.shown, p.width)) << c.line;
@@ -525,15 +535,16 @@ TEST(ShowRoleRow, FitsTheValueToItsBox) {
 
 TEST(ShowRoleRow, ReachesTheLastOfThreeHundredFields) {
     Headless h;
+    SendJob send;
     init_video();
-    job.source_field_count = MAX_SOURCE_FIELDS;
+    send.job.source_field_count = MAX_SOURCE_FIELDS;
     std::vector<std::string> fields;
     for (int j = 1; j <= MAX_SOURCE_FIELDS; ++j) fields.push_back("v" + std::to_string(j));
-    job.record_field_count = split_source_record(joined(fields).c_str(), job.record_fields);
-    job.field_number[ROLE_COMPANY] = MAX_SOURCE_FIELDS - 1;
+    send.job.record_field_count = split_source_record(joined(fields).c_str(), send.job.record_fields);
+    send.job.field_number[ROLE_COMPANY] = MAX_SOURCE_FIELDS - 1;
     h.console.keys({KEY_UP, KEY_UP, KEY_ENTER});
-    EXPECT_EQ(choose_field_number(ROLE_COMPANY), KEY_ENTER);
-    EXPECT_EQ(job.field_number[ROLE_COMPANY], MAX_SOURCE_FIELDS);
+    EXPECT_EQ(choose_field_number(send, ROLE_COMPANY), KEY_ENTER);
+    EXPECT_EQ(send.job.field_number[ROLE_COMPANY], MAX_SOURCE_FIELDS);
     EXPECT_EQ(h.text_at(14, 4, 5), " 300 ");
     EXPECT_EQ(h.text_at(14, 28, 6), " v300 ");
 }
@@ -550,10 +561,11 @@ TEST(ChooseFieldsBrowse, StepsThroughTheRecordsAndKeepsTheLastAtTheEnd) {
     OpenSource source(h, joined(RECORD_1) + "\n" + joined(RECORD_2) + "\n" + joined(long_record) + "\n" +
                              joined(record_4) + "\n",
                       12);
-    assign_input_roles_in_order();
+    SendJob& send = source.send;
+    assign_input_roles_in_order(send.job);
     auto expect_record = [&](const std::vector<std::string>& record, int number) {
         SCOPED_TRACE("record " + std::to_string(number));
-        for (const RowPlace& p : INPUT_ROWS) expect_row(h, p, value_of(record, p.role), false);
+        for (const RowPlace& p : INPUT_ROWS) expect_row(h, send.job, p, value_of(send.job, record, p.role), false);
         EXPECT_EQ(h.text_at(22, 17, 9), in_box(std::string(6, ' ') + std::to_string(number), 7));
         EXPECT_EQ(h.cell(22, 30).attr, FOCUS);
         EXPECT_EQ(h.message(), NEXT_PROMPT);
@@ -575,14 +587,15 @@ TEST(ChooseFieldsBrowse, StepsThroughTheRecordsAndKeepsTheLastAtTheEnd) {
     h.console.key('x');
     h.console.then([&] { expect_record(record_4, 4); });
     h.console.key(KEY_ESC);
-    EXPECT_EQ(choose_fields(), KEY_ESC);
-    EXPECT_EQ(job.record_number, 4);
+    EXPECT_EQ(choose_fields(send), KEY_ESC);
+    EXPECT_EQ(send.job.record_number, 4);
 }
 
 TEST(ChooseFieldsBrowse, TheFirstLineThatIsNoRecordEndsTheRecords) {
     Headless h;
     OpenSource source(h, joined(RECORD_1) + "\n\n" + joined(RECORD_3) + "\n", 12);
-    assign_input_roles_in_order();
+    SendJob& send = source.send;
+    assign_input_roles_in_order(send.job);
     std::vector<std::string> seen;
     to_first_browse(h);
     for (int i = 0; i < 2; ++i) {
@@ -595,9 +608,9 @@ TEST(ChooseFieldsBrowse, TheFirstLineThatIsNoRecordEndsTheRecords) {
         EXPECT_EQ(h.text_at(12, 28, 7), " Smith ");
     });
     h.console.key(KEY_ESC);
-    EXPECT_EQ(choose_fields(), KEY_ESC);
+    EXPECT_EQ(choose_fields(send), KEY_ESC);
     EXPECT_EQ(seen, (std::vector<std::string>{NO_MORE, NO_MORE}));
-    EXPECT_EQ(job.record_number, 1);
+    EXPECT_EQ(send.job.record_number, 1);
 }
 
 // ------------------------------------------------------------- accepting
@@ -621,7 +634,8 @@ TEST(ChooseFieldsAccept, TheFirstFailedCheckIsShownAndTheRolesComeAgain) {
     for (const Case& c : cases) {
         Headless h;
         OpenSource source(h, joined(RECORD_1) + "\n", 12);
-        for (const int16_t role : c.roles) job.field_number[static_cast<size_t>(role)] = role;
+        SendJob& send = source.send;
+        for (const int16_t role : c.roles) send.job.field_number[static_cast<size_t>(role)] = role;
         to_first_browse(h);
         h.console.keys({KEY_TAB, c.accept_key});
         std::string seen;
@@ -632,11 +646,11 @@ TEST(ChooseFieldsAccept, TheFirstFailedCheckIsShownAndTheRolesComeAgain) {
         h.console.key(KEY_DOWN);  // any key goes on
         h.console.then([&] {
             EXPECT_EQ(h.message(), FIELD_PROMPT);
-            expect_row(h, INPUT_ROWS[0], "", true);
+            expect_row(h, send.job, INPUT_ROWS[0], "", true);
             EXPECT_EQ(h.cell(22, 55).attr, FIELD);
         });
         h.console.key(KEY_ESC);
-        EXPECT_EQ(choose_fields(), KEY_ESC);
+        EXPECT_EQ(choose_fields(send), KEY_ESC);
         EXPECT_EQ(seen, c.message);
     }
 }
@@ -644,9 +658,10 @@ TEST(ChooseFieldsAccept, TheFirstFailedCheckIsShownAndTheRolesComeAgain) {
 TEST(ChooseFieldsAccept, TabSkipsTheChecksAndEachFixLeadsToTheNextMessage) {
     Headless h;
     OpenSource source(h, joined(RECORD_1) + "\n", 12);
-    job.field_number[ROLE_COMPANY] = 6;
-    job.field_number[ROLE_DELIVERY] = 7;
-    job.field_number[ROLE_STATE] = 10;
+    SendJob& send = source.send;
+    send.job.field_number[ROLE_COMPANY] = 6;
+    send.job.field_number[ROLE_DELIVERY] = 7;
+    send.job.field_number[ROLE_STATE] = 10;
     std::vector<std::string> seen;
     auto note = [&] { seen.push_back(h.message()); };
     to_first_browse(h);
@@ -663,16 +678,17 @@ TEST(ChooseFieldsAccept, TabSkipsTheChecksAndEachFixLeadsToTheNextMessage) {
     h.console.then(note);
     h.console.key(KEY_ENTER);
     h.console.key(KEY_ESC);
-    EXPECT_EQ(choose_fields(), KEY_ESC);
+    EXPECT_EQ(choose_fields(send), KEY_ESC);
     EXPECT_EQ(seen, (std::vector<std::string>{FIELD_PROMPT, "Must contain CITY field | Hit any key",
                                               "Must contain ZIP field | Hit any key"}));
-    EXPECT_EQ(job.field_number[ROLE_CITY], 1);
+    EXPECT_EQ(send.job.field_number[ROLE_CITY], 1);
 }
 
 TEST(ChooseFieldsZip, SpaceTogglesTheChoiceAndEscMovesOnToBrowsing) {
     Headless h;
     OpenSource source(h, joined(RECORD_1) + "\n", 12);
-    job.zip5_only = 1;
+    SendJob& send = source.send;
+    send.job.zip5_only = 1;
     repeat(h, KEY_TAB, INPUT_ROLE_COUNT);
     h.console.then([&] {
         EXPECT_EQ(h.text_at(19, 48, 30), " [X] 5 Digits only (no ZIP+4) ");
@@ -681,7 +697,7 @@ TEST(ChooseFieldsZip, SpaceTogglesTheChoiceAndEscMovesOnToBrowsing) {
     });
     h.console.keys({KEY_SPACE, KEY_SPACE, KEY_SPACE, KEY_ESC});
     h.console.then([&] {
-        EXPECT_EQ(job.zip5_only, 0);
+        EXPECT_EQ(send.job.zip5_only, 0);
         EXPECT_EQ(h.text_at(19, 48, 30), " [ ] 5 Digits only (no ZIP+4) ");
         EXPECT_EQ(h.cell(19, 48).attr, FIELD);
         EXPECT_EQ(h.cell(22, 30).attr, FOCUS);
@@ -690,8 +706,8 @@ TEST(ChooseFieldsZip, SpaceTogglesTheChoiceAndEscMovesOnToBrowsing) {
     h.console.keys({KEY_TAB, KEY_TAB});  // TAB on Accept: the rows and the box are drawn again
     h.console.then([&] { EXPECT_EQ(h.text_at(19, 48, 5), " [ ] "); });
     h.console.key(KEY_ESC);
-    EXPECT_EQ(choose_fields(), KEY_ESC);
-    EXPECT_EQ(job.zip5_only, 0);
+    EXPECT_EQ(choose_fields(send), KEY_ESC);
+    EXPECT_EQ(send.job.zip5_only, 0);
 }
 
 // ---------------------------------------------------------------- leaving
@@ -716,15 +732,16 @@ TEST(ChooseFieldsLeave, EscAnywhereLeavesAndKeepsTheChangesMade) {
     for (const Case& c : cases) {
         Headless h;
         OpenSource source(h, joined(RECORD_1) + "\n", 12);
-        assign_required_roles();
+        SendJob& send = source.send;
+        assign_required_roles(send.job);
         if (c.on_second_screen) accept_first_screen(h);
         repeat(h, KEY_TAB, c.tabs_before);
         h.console.key(KEY_UP);
         repeat(h, KEY_TAB, c.tabs_after);
         h.console.key(KEY_ESC);
-        EXPECT_EQ(choose_fields(), KEY_ESC) << c.where;
-        EXPECT_EQ(job.field_number[static_cast<size_t>(c.role)], 1) << c.where;
-        EXPECT_EQ(job.field_number[ROLE_ZIP], 11) << c.where;
+        EXPECT_EQ(choose_fields(send), KEY_ESC) << c.where;
+        EXPECT_EQ(send.job.field_number[static_cast<size_t>(c.role)], 1) << c.where;
+        EXPECT_EQ(send.job.field_number[ROLE_ZIP], 11) << c.where;
     }
 }
 
@@ -733,6 +750,7 @@ TEST(ChooseFieldsStart, AFileWithoutAFirstRecordLeavesBeforeAnythingIsDrawn) {
     for (const char* bytes : files) {
         Headless h;
         OpenSource source(h, bytes, 2);
+        SendJob& send = source.send;
         const std::string before = h.screen();
         std::string seen;
         h.console.then([&] {
@@ -740,7 +758,7 @@ TEST(ChooseFieldsStart, AFileWithoutAFirstRecordLeavesBeforeAnythingIsDrawn) {
             EXPECT_EQ(h.cell(25, 2).attr, ALERT);
         });
         h.console.key(KEY_ENTER);
-        EXPECT_EQ(choose_fields(), KEY_ESC);
+        EXPECT_EQ(choose_fields(send), KEY_ESC);
         EXPECT_EQ(seen, EMPTY);
         EXPECT_EQ(h.screen().substr(0, 24 * 81), before.substr(0, 24 * 81));
     }
@@ -749,8 +767,9 @@ TEST(ChooseFieldsStart, AFileWithoutAFirstRecordLeavesBeforeAnythingIsDrawn) {
 TEST(ChooseFieldsStart, ALineBeginningWithAnAccentedLetterIsARecord) {
     Headless h;
     OpenSource source(h, "\xC9mile,Concord\n\xC0lvarez,Keene\n", 2);
-    job.field_number[ROLE_LAST] = 1;
-    job.field_number[ROLE_CITY] = 2;
+    SendJob& send = source.send;
+    send.job.field_number[ROLE_LAST] = 1;
+    send.job.field_number[ROLE_CITY] = 2;
     h.console.then([&] {
         // Shown as the screen has the letters: code page 437's \x90; it has
         // no capital A with a grave accent, which shows as its ASCII form.
@@ -764,15 +783,16 @@ TEST(ChooseFieldsStart, ALineBeginningWithAnAccentedLetterIsARecord) {
         EXPECT_EQ(h.text_at(22, 17, 9), "       2 ");
     });
     h.console.key(KEY_ESC);
-    EXPECT_EQ(choose_fields(), KEY_ESC);
-    EXPECT_EQ(job.record_number, 2);
+    EXPECT_EQ(choose_fields(send), KEY_ESC);
+    EXPECT_EQ(send.job.record_number, 2);
 }
 
 TEST(ChooseFieldsStart, ASourceFileThatCannotBeRewoundIsReportedOnEitherScreen) {
     for (const int failing_seek : {1, 2}) {
         Headless h;
         OpenSource source(h, joined(RECORD_1) + "\n", 12);
-        assign_required_roles();
+        SendJob& send = source.send;
+        assign_required_roles(send.job);
         const std::string before = h.screen();
         fail_host_call(HostCall::lseek, failing_seek, EINVAL, -1);
         if (failing_seek == 2) accept_first_screen(h);
@@ -786,7 +806,7 @@ TEST(ChooseFieldsStart, ASourceFileThatCannotBeRewoundIsReportedOnEitherScreen) 
             }
         });
         h.console.key(KEY_ENTER);
-        const int16_t result = choose_fields();
+        const int16_t result = choose_fields(send);
         clear_host_call_failures();
         EXPECT_EQ(result, KEY_ESC) << failing_seek;
         EXPECT_EQ(seen, "Error seeking start of SOURCE file | Hit any key") << failing_seek;
@@ -796,7 +816,8 @@ TEST(ChooseFieldsStart, ASourceFileThatCannotBeRewoundIsReportedOnEitherScreen) 
 TEST(ChooseFieldsStart, TheSecondScreenReadsTheFileFromItsStartAgain) {
     Headless h;
     OpenSource source(h, joined(RECORD_1) + "\n", 12);
-    assign_required_roles();
+    SendJob& send = source.send;
+    assign_required_roles(send.job);
     to_first_browse(h);
     // The file is emptied while the first screen is up.
     h.console.then([&] { Headless::write_file(h.drive('C') / "list.txt", ""); });
@@ -808,7 +829,7 @@ TEST(ChooseFieldsStart, TheSecondScreenReadsTheFileFromItsStartAgain) {
         EXPECT_EQ(h.text_at(6, 4, 12), std::string(12, ' '));
     });
     h.console.key(KEY_ENTER);
-    EXPECT_EQ(choose_fields(), KEY_ESC);
+    EXPECT_EQ(choose_fields(send), KEY_ESC);
     EXPECT_EQ(seen, EMPTY);
 }
 

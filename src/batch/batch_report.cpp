@@ -1,0 +1,70 @@
+#include "batch/batch_report.h"
+
+#include "batch/batch_paths.h"
+#include "platform/terminal/console.h"
+
+namespace {
+
+// Records between two progress counts: often enough for a line redrawn a
+// few times a second, seldom enough to cost nothing.
+constexpr int32_t PROGRESS_EVERY = 1024;
+
+const char* pass_name(PassStage stage) {
+    switch (stage) {
+        case PassStage::analysis:
+            return "Analyzing";
+        case PassStage::ncoa_input:
+        case PassStage::simulated:
+            return "Writing";
+        case PassStage::reading:
+            return "Reading";
+    }
+    return "";
+}
+
+}  // namespace
+
+void BatchReport::pass_begins(PassStage stage, int64_t records) {
+    if (output.pass) output.pass(pass_name(stage), records);
+}
+
+void BatchReport::progress(int32_t count) {
+    if (output.progress && count % PROGRESS_EVERY == 0) output.progress(count);
+}
+
+bool BatchReport::stop_asked() {
+    // No key ever comes; the look at the keyboard acts on a signal.
+    key_ready();
+    return false;
+}
+
+Answer BatchReport::tell(const Notice& notice) {
+    switch (notice_weight(notice.kind)) {
+        case NoticeWeight::failure:
+        case NoticeWeight::warning: {
+            std::string text = notice_line(notice);
+            // What the screens say after it, in the same line.
+            if (notice.kind == NoticeKind::drive_not_ready) {
+                Notice hint{NoticeKind::drive_hint};
+                hint.drive = notice.drive;
+                text += ": " + notice_line(hint);
+            }
+            error(host_spelling(text));
+            break;
+        }
+        case NoticeWeight::question:
+        case NoticeWeight::outcome:
+        case NoticeWeight::note:
+            break;
+    }
+    return Answer::leave;
+}
+
+void BatchReport::error(const std::string& text) {
+    said_error = true;
+    if (output.err) output.err("tarveno: " + text);
+}
+
+void BatchReport::line(const std::string& text) {
+    if (output.out) output.out(text);
+}

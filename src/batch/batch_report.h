@@ -1,0 +1,47 @@
+// The batch commands' answer to a pass's report: failures and warnings as
+// lines on standard error, the counts left to the command's own lines, a
+// progress line drawn by the caller, and nobody at the keys: every question
+// and retry is answered ESC, so that nothing waits for a person.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "job/pass_report.h"
+
+struct BatchOutput {
+    std::function<void(const std::string&)> out;  // a final line: a file written, a count
+    std::function<void(const std::string&)> err;  // a warning, or what stopped the job
+    // A pass begins: what it is ("Analyzing", "Writing", "Reading") and the
+    // records it will handle (0 when not known yet).
+    std::function<void(const char* what, int64_t records)> pass;
+    // The records a pass has handled so far, now and then.
+    std::function<void(int64_t count)> progress;
+};
+
+class BatchReport : public PassReport {
+public:
+    explicit BatchReport(const BatchOutput& output) : output(output) {}
+
+    void pass_begins(PassStage stage, int64_t records) override;
+    void pass_ends() override {}
+    void progress(int32_t count) override;
+    bool stop_asked() override;
+    void note(const Notice&) override {}
+    Answer tell(const Notice& notice) override;
+    Answer ask(const Notice&) override { return Answer::leave; }
+    void count(Count, int32_t, bool) override {}
+
+    // The command's own lines: on standard error ("tarveno: " before it),
+    // and on standard output.
+    void error(const std::string& line);
+    void line(const std::string& text);
+    // Whether anything was said on standard error, so that a job that did
+    // not complete always says why.
+    bool told() const { return said_error; }
+
+private:
+    const BatchOutput& output;
+    bool said_error = false;
+};

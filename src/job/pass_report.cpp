@@ -1,0 +1,164 @@
+#include "job/pass_report.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/files/files.h"
+
+namespace {
+
+constexpr const char* KEY_HELP = " | Hit any key";
+
+struct NoticeEntry {
+    NoticeKind kind;
+    NoticeWeight weight;
+    // printf form, with the arguments notice_text gives it; the key help
+    // follows where it is not part of the text.
+    const char* text;
+};
+
+// Indexed by NoticeKind.
+constexpr NoticeEntry NOTICES[] = {
+    {NoticeKind::source_not_opened, NoticeWeight::failure, "Couldn't open SOURCE file"},
+    {NoticeKind::source_empty, NoticeWeight::failure, "SOURCE file empty"},
+    {NoticeKind::source_too_many_fields, NoticeWeight::failure, "Too many SOURCE fields"},
+    {NoticeKind::source_record_too_long, NoticeWeight::failure, "SOURCE record %ld is longer than 1498 characters"},
+    {NoticeKind::source_read_error, NoticeWeight::failure, "Error in reading SOURCE file"},
+    {NoticeKind::source_not_rewound, NoticeWeight::failure, "Error seeking start of SOURCE file"},
+    {NoticeKind::names_line, NoticeWeight::warning, "SOURCE line 1 holds field names, not a record"},
+    {NoticeKind::data_ended, NoticeWeight::warning, "SOURCE line %ld is %s: %ld line%s after it left out"},
+    {NoticeKind::state_too_long, NoticeWeight::warning, "STATE field exceeded 2 characters in one or more records"},
+    {NoticeKind::analyzing, NoticeWeight::note, "Analyzing SOURCE file..."},
+    {NoticeKind::analysis_interrupted, NoticeWeight::failure, "SOURCE file analysis interrupted | Hit Any Key"},
+    {NoticeKind::file_not_opened, NoticeWeight::failure, "Couldn't open file \"%s\""},
+    {NoticeKind::layout_not_valid, NoticeWeight::failure, "Layout file \"%s\" is not valid"},
+    {NoticeKind::write_error, NoticeWeight::failure, "Error in writing file"},
+    {NoticeKind::input_not_opened, NoticeWeight::failure, "Couldn't open NCOA INPUT file"},
+    {NoticeKind::record_length_error, NoticeWeight::failure, "Error in record length"},
+    {NoticeKind::records_written, NoticeWeight::outcome, "Records written = %ld"},
+    {NoticeKind::insert_diskette, NoticeWeight::question, "Insert next formatted diskette, Hit ENTER | ESC to skip"},
+    {NoticeKind::working, NoticeWeight::note, "Working..."},
+    {NoticeKind::write_protected, NoticeWeight::failure, "Error: Diskette is write-protected"},
+    {NoticeKind::unknown_drive, NoticeWeight::failure, "Error: Unknown drive"},
+    {NoticeKind::drive_not_ready, NoticeWeight::failure, "Error: Drive not ready"},
+    {NoticeKind::drive_hint, NoticeWeight::failure, ""},
+    {NoticeKind::disk_error, NoticeWeight::failure, "Error: Disk write error %ld"},
+    {NoticeKind::diskette_in_drive, NoticeWeight::failure, "Diskette %ld is still in the drive"},
+    {NoticeKind::no_room_on_diskette, NoticeWeight::failure, "Not enough space on diskette"},
+    {NoticeKind::no_room_on_drive, NoticeWeight::failure, "Not enough space on drive %c"},
+    {NoticeKind::last_name_mismatch, NoticeWeight::failure, "Data in NCOA OUTPUT file does not match SOURCE file"},
+    {NoticeKind::mismatch_texts, NoticeWeight::failure, "Record %ld: %s/%s"},
+    {NoticeKind::ncoa_read_error, NoticeWeight::failure, "Error in reading NCOA OUTPUT file"},
+    {NoticeKind::insert_disk, NoticeWeight::question, "Insert disk %03ld, hit ENTER"},
+    {NoticeKind::forward_kept, NoticeWeight::failure, "FORWARD file \"%s\" kept as it was"},
+    {NoticeKind::forward_not_made, NoticeWeight::failure, "No FORWARD file \"%s\" made"},
+    {NoticeKind::records_processed, NoticeWeight::outcome, "Records processed = %ld"},
+    {NoticeKind::summary_not_written, NoticeWeight::failure, "Couldn't write summary \"%s\""},
+};
+
+constexpr bool table_in_kind_order() {
+    for (size_t i = 0; i < std::size(NOTICES); ++i) {
+        if (static_cast<size_t>(NOTICES[i].kind) != i) return false;
+    }
+    return true;
+}
+static_assert(table_in_kind_order(), "NOTICES is indexed by NoticeKind");
+static_assert(std::size(NOTICES) == static_cast<size_t>(NoticeKind::summary_not_written) + 1,
+              "every NoticeKind has its entry");
+
+const NoticeEntry& entry_of(NoticeKind kind) { return NOTICES[static_cast<size_t>(kind)]; }
+
+// Whether the text already ends in key help of its own.
+bool has_key_help(const char* text) { return std::strstr(text, " | ") != nullptr; }
+
+// Questions wait for ENTER, notes for nothing: neither gets "Hit any key".
+bool takes_key_help(const NoticeEntry& entry) {
+    return entry.weight != NoticeWeight::note && entry.weight != NoticeWeight::question && !has_key_help(entry.text);
+}
+
+std::string drive_hint_text(char letter) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    char folder[4096];
+    char message[128];
+    if (!drive_folder(upper, folder, sizeof folder)) {
+        std::snprintf(message, sizeof message, "Drive %c: maps to no folder; set TARVENO_DRIVE_%c=<folder>", upper,
+                      upper);
+    } else {
+        // The folder's end tells it best when the whole does not fit.
+        constexpr size_t ROOM = 30;
+        const size_t length = std::strlen(folder);
+        const char* shown = length > ROOM ? folder + length - (ROOM - 3) : folder;
+        std::snprintf(message, sizeof message, "TARVENO_DRIVE_%c=%s%.*s cannot be reached", upper,
+                      length > ROOM ? "..." : "", static_cast<int>(ROOM), shown);
+    }
+    return message;
+}
+
+// The notice's own words, without key help. Every form is one of the
+// table's own texts.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+std::string words_of(const Notice& notice) {
+    const NoticeEntry& entry = entry_of(notice.kind);
+    char text[512];
+    switch (notice.kind) {
+        case NoticeKind::drive_hint:
+            return drive_hint_text(notice.drive);
+        case NoticeKind::data_ended:
+            std::snprintf(text, sizeof text, entry.text, notice.number, notice.text.c_str(), notice.count,
+                          notice.count == 1 ? "" : "s");
+            break;
+        case NoticeKind::file_not_opened:
+        case NoticeKind::layout_not_valid:
+        case NoticeKind::forward_kept:
+        case NoticeKind::forward_not_made:
+        case NoticeKind::summary_not_written:
+            std::snprintf(text, sizeof text, entry.text, notice.path.c_str());
+            break;
+        case NoticeKind::mismatch_texts:
+            std::snprintf(text, sizeof text, entry.text, notice.number, notice.text.c_str(), notice.other.c_str());
+            break;
+        case NoticeKind::no_room_on_drive:
+            std::snprintf(text, sizeof text, entry.text, notice.drive);
+            break;
+        default:
+            // The other texts take a number or nothing.
+            std::snprintf(text, sizeof text, entry.text, notice.number);
+            break;
+    }
+    return text;
+}
+#pragma GCC diagnostic pop
+
+// Whether the text names the notice's file where a line would.
+bool names_its_file(const Notice& notice) {
+    switch (notice.kind) {
+        case NoticeKind::file_not_opened:
+        case NoticeKind::layout_not_valid:
+        case NoticeKind::forward_kept:
+        case NoticeKind::forward_not_made:
+        case NoticeKind::summary_not_written:
+            return true;
+        default:
+            return notice.path.empty();
+    }
+}
+
+}  // namespace
+
+NoticeWeight notice_weight(NoticeKind kind) { return entry_of(kind).weight; }
+
+std::string notice_text(const Notice& notice) {
+    std::string text = words_of(notice);
+    if (takes_key_help(entry_of(notice.kind))) text += KEY_HELP;
+    return text;
+}
+
+std::string notice_line(const Notice& notice) {
+    std::string line = words_of(notice);
+    const size_t help = line.find(" | ");
+    if (help != std::string::npos) line.erase(help);
+    if (!names_its_file(notice)) line += ": " + notice.path;
+    return line;
+}

@@ -1,0 +1,146 @@
+// How the work of a job tells the user what happens and asks what to do:
+// the long passes (the analysis, the write and simulated passes, the
+// reading), the diskette steps, the layout file and the opening of the
+// SOURCE file report through one PassReport, which the screens answer with
+// the message line and the keys, and the batch commands with lines on
+// standard output and error. What each notice says is made here, in one
+// place, for both.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// ---------------------------------------------------------------- notices
+
+enum class NoticeKind : uint8_t {
+    // Opening and measuring the SOURCE file
+    source_not_opened,       // "Couldn't open SOURCE file"
+    source_empty,
+    source_too_many_fields,
+    source_record_too_long,  // number: the record
+    source_read_error,
+    source_not_rewound,
+    names_line,              // line 1 holds field names
+    data_ended,              // number: the line, count: lines after it, text: what it is
+    state_too_long,
+    analyzing,               // the analysis begins
+    analysis_interrupted,
+    // Files
+    file_not_opened,      // "Couldn't open file "path""
+    layout_not_valid,     // path
+    write_error,          // path: the file whose write failed
+    // The write and simulated passes
+    input_not_opened,     // path: the NCOA INPUT (or simulated NCOA OUTPUT) file
+    record_length_error,
+    records_written,      // number: the records
+    insert_diskette,      // a question
+    working,              // a step on a drive begins
+    write_protected,
+    unknown_drive,        // drive
+    drive_not_ready,      // drive
+    drive_hint,           // drive: which TARVENO_DRIVE_<letter> maps it, or would
+    disk_error,           // number: the device error code
+    diskette_in_drive,    // number: the diskette
+    no_room_on_diskette,
+    no_room_on_drive,     // drive
+    // The reading
+    last_name_mismatch,
+    mismatch_texts,       // number: the record, text: the SOURCE's, other: the NCOA OUTPUT's
+    ncoa_read_error,      // path
+    insert_disk,          // a question; number: the disk
+    forward_kept,         // path
+    forward_not_made,     // path
+    records_processed,    // number: the records
+    summary_not_written,  // path
+};
+
+struct Notice {
+    explicit Notice(NoticeKind notice_kind, long notice_number = 0, long notice_count = 0)
+        : kind(notice_kind), number(notice_number), count(notice_count) {}
+
+    NoticeKind kind;
+    long number = 0;
+    long count = 0;
+    char drive = 0;
+    std::string path;  // the file it is about, as a DOS path
+    std::string text;
+    std::string other;
+};
+
+// How a notice reaches a user who is not at the screen.
+enum class NoticeWeight : uint8_t {
+    failure,   // the job does not complete
+    warning,   // the job goes on
+    question,  // asked before the job goes on (the screens' diskettes)
+    outcome,   // the count a step ends with; a command prints its own lines
+    note,      // stays on the message line while a step runs
+};
+NoticeWeight notice_weight(NoticeKind kind);
+
+// The notice as the message line shows it, every text as the screens have
+// it ("Couldn't open SOURCE file | Hit any key").
+std::string notice_text(const Notice& notice);
+// The same for a line of its own: without the key help, and naming the file
+// it is about where the message line does not ("Error in writing file:
+// c:\lists\a.prt").
+std::string notice_line(const Notice& notice);
+
+// ---------------------------------------------------------------- the report
+
+// The long passes.
+enum class PassStage : uint8_t { analysis, ncoa_input, simulated, reading };
+
+// What a screen shows in a box as the work goes on.
+enum class Count : uint8_t {
+    source_records,  // the records of the SOURCE or the layout file
+    volume,          // the NCOA OUTPUT file being read
+};
+
+// The user's answer to a message or a question: go on, or ESC.
+enum class Answer : uint8_t { go_on, leave };
+
+class PassReport {
+public:
+    virtual ~PassReport() = default;
+
+    // A long pass begins (the records it expects, 0 when not known) and ends.
+    virtual void pass_begins(PassStage stage, int64_t records) = 0;
+    virtual void pass_ends() = 0;
+    // The records handled so far; once per record.
+    virtual void progress(int32_t count) = 0;
+    // Whether the user asked the pass to stop after this record; once per
+    // record, after its progress.
+    virtual bool stop_asked() = 0;
+
+    // A note that stays until the next message ("Working...").
+    virtual void note(const Notice& notice) = 0;
+    // A message the user must see.
+    virtual Answer tell(const Notice& notice) = 0;
+    // A question the work waits on.
+    virtual Answer ask(const Notice& notice) = 0;
+    // A count a box shows: recorded, and drawn when shown.
+    virtual void count(Count which, int32_t value, bool shown) = 0;
+};
+
+// A long pass between these two: its end is told however it ends.
+class PassScope {
+public:
+    PassScope(PassReport& report, PassStage stage, int64_t records) : report(report) {
+        report.pass_begins(stage, records);
+    }
+    ~PassScope() { report.pass_ends(); }
+    PassScope(const PassScope&) = delete;
+    PassScope& operator=(const PassScope&) = delete;
+
+private:
+    PassReport& report;
+};
+
+// The one notice of a kind that has nothing more to say.
+inline Answer tell(PassReport& report, NoticeKind kind) { return report.tell(Notice{kind}); }
+// One that names its file.
+inline Answer tell_file(PassReport& report, NoticeKind kind, const char* path) {
+    Notice notice{kind};
+    notice.path = path;
+    return report.tell(notice);
+}

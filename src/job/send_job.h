@@ -1,0 +1,77 @@
+// A send job: what the Send Data screen or a batch command gives (the SOURCE
+// path, the target drive and diskette size, the NCOA INPUT path, the field
+// map in the job record) and what the work finds and leaves (the SOURCE file
+// and its counts, the record layout, the diskettes, the last pass). The
+// screen or the command that runs the job owns it; the work is handed it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "job/job.h"
+#include "platform/files/files.h"
+#include "text/source_line.h"
+
+// The made-up answers of the simulated NCOA OUTPUT file come from this
+// generator: seeded on every visit of Send Data, so that the first simulated
+// pass of a visit always gives the same records.
+struct SimulationRandom {
+    uint32_t state = 0;
+};
+constexpr uint32_t SEND_SIMULATION_SEED = 22000;
+
+// A full SOURCE path longer than the Send Data field keeps is refused rather
+// than cut, so that another file is never opened in its place.
+constexpr size_t SEND_SOURCE_PATH_WIDTH = 46;
+
+// How a write or simulated pass ended.
+enum class PassOutcome { completed, cannot_create, abandoned };
+
+struct SendJob {
+    // ------------------------------------------------------ what is given
+    // The accepted SOURCE path, full; the job's own files are named from it.
+    char send_source_path[80] = "";
+    char target_drive = 'A';    // below 'C' a diskette drive
+    int16_t diskette_size = 0;  // 0 "1.2M", 1 "1.4M", 2 "360K", 3 "720K"
+    char input_file_path[82] = "";
+    // The field map (field_number, zip5_only) is in the record, with what the
+    // work measures.
+    JobRecord job{};
+
+    // ------------------------------------------------- what the work finds
+    PathParts source_parts{};
+    TextFile* source_file = nullptr;  // null while closed
+    // The SOURCE file starts with a line of field names (its text as read,
+    // terminated, cleaned of control bytes), which Choose Fields shows.
+    bool source_names_line = false;
+    std::array<char, SOURCE_LINE_MAX> source_names{};
+
+    bool analysis_done = false;
+    // The First role's field when the analysis measured the widths: that
+    // field's width is of First values cut, every other field's of whole values.
+    int32_t analysed_first_field = 0;
+    // Bytes the whole NCOA INPUT file takes on disk, line ends included.
+    int64_t total_bytes = 0;
+    int32_t input_diskettes = 0;
+    int32_t output_diskettes = 0;
+
+    // --------------------------------------------------- the last pass
+    int32_t diskettes_written = 0;  // diskettes the NCOA INPUT file went to
+    SimulationRandom simulation{};
+};
+
+// The SOURCE file closed, and everything found from it forgotten: the state
+// of a new visit of Send Data (drive A, no NCOA INPUT path, no records, the
+// simulation's answers from seed on).
+void begin_send_job(SendJob& send, uint32_t seed);
+// Closes the SOURCE file, if open.
+void close_send_source(SendJob& send);
+
+// One of the job's files beside the SOURCE file, with the extension ext
+// (job/job_files.h).
+void send_job_file_path(const SendJob& send, char* out, size_t out_size, const char* ext);
+
+// Whether path leads to the job's record sample file or its layout file,
+// which only the write pass writes: then which holds that file's path.
+bool job_output_file_at(const SendJob& send, const char* path, char* which, size_t which_size);

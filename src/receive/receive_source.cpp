@@ -1,0 +1,68 @@
+#include "receive/receive_source.h"
+
+#include <cstdio>
+
+#include "job/job_files.h"
+#include "job/layout_reader.h"
+#include "job/source_records.h"
+
+namespace {
+
+bool layout_file_read(ReadingJob& reading, PassReport& report, const char* layout_path) {
+    TextFile* layout_file = open_text_file(layout_path, FileMode::read);
+    if (layout_file == nullptr) {
+        tell_file(report, NoticeKind::file_not_opened, layout_path);
+        return false;
+    }
+    const LayoutRead read = read_layout_file(layout_file, reading.receive_job, reading.job);
+    close_text_file(layout_file);
+    report.count(Count::source_records, reading.receive_job.record_count, true);
+    if (read != LayoutRead::read) {
+        tell_file(report, NoticeKind::layout_not_valid, layout_path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool open_receive_source(ReadingJob& reading, PassReport& report) {
+    split_path(reading.receive_source_path, reading.receive_source_parts);
+    close_text_file(reading.source_file);
+    reading.source_file = nullptr;
+    close_text_file(reading.forward_file);
+    reading.forward_file = nullptr;
+    reading.forward_path[0] = '\0';
+    reading.source_file = open_text_file(reading.receive_source_path, FileMode::read);
+    if (reading.source_file == nullptr) {
+        tell_file(report, NoticeKind::file_not_opened, reading.receive_source_path);
+        return false;
+    }
+
+    reading.receive_job.record_count = 0;
+    report.count(Count::source_records, 0, true);
+    char layout_path[80];
+    job_file_path(layout_path, sizeof layout_path, reading.receive_source_parts, LAYOUT_EXTENSION);
+    if (!layout_file_read(reading, report, layout_path)) return false;
+    // The reading copies a line of names to the FORWARD file and pairs the
+    // NCOA OUTPUT records with the lines after it: the user is told now.
+    const SourceStart start = read_source_start(reading.source_file);
+    reading.receive_names_line = start.names_line;
+    reading.receive_names = start.names_line ? start.first : std::string();
+    if (!rewind_text_file(reading.source_file)) {
+        tell_file(report, NoticeKind::source_not_rewound, reading.receive_source_path);
+        return false;
+    }
+    if (reading.receive_names_line) tell(report, NoticeKind::names_line);
+
+    char path[80];
+    job_file_path(path, sizeof path, reading.receive_source_parts, FORWARD_EXTENSION);
+    // The FORWARD file never replaces the SOURCE file (one that itself ends
+    // in .fwd) or the layout file. It is made only when a reading starts.
+    if (same_file_or_name(path, reading.receive_source_path) || same_file_or_name(path, layout_path)) {
+        tell_file(report, NoticeKind::file_not_opened, path);
+        return false;
+    }
+    std::snprintf(reading.forward_path, sizeof reading.forward_path, "%s", path);
+    return true;
+}
