@@ -1,7 +1,10 @@
 // The program's folders depend on each other one way only: shell on batch
-// (the commands run without the screens), both on send and receive, those on job, job on screen, screen on text, text on
-// platform; send and receive meet only through files. And only platform/
-// speaks to the operating system and the terminal directly.
+// (the commands run without the screens), both on send and receive, those on
+// job, job on screen, screen on text, text on platform; send and receive meet
+// only through files. Inside the folders the work never includes a screen:
+// it reports, and the screens and the batch commands answer. platform/ keeps
+// its two kinds apart, and only it speaks to the operating system and the
+// terminal directly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,6 +70,23 @@ std::string platform_part_fault(const std::string& from, const std::string& to) 
     if (from == to || to == "process") return {};
     if (from == "process") return "the shared part knows neither kind";
     return "the kinds of the platform meet only through the program";
+}
+
+// The units that draw and read keys: the screen toolkit, and in the other
+// folders the screens by name. Every other unit is the work (passes,
+// records, rules, files) or a batch command: it reports through the pass
+// report and never includes a screen's header.
+constexpr std::array<const char*, 8> SCREEN_UNITS{
+    "job/choose_fields_screen", "job/order_form_screen", "job/drive_choice_screen", "job/pass_report_screen",
+    "send/send_screen",         "receive/receive_screen", "shell/program",          "shell/main",
+};
+
+// A unit by its path below src/ without the extension ("send/writer").
+std::string unit_name(const fs::path& relative) { return (relative.parent_path() / relative.stem()).string(); }
+
+bool is_screen_unit(const std::string& unit) {
+    if (unit.rfind("screen/", 0) == 0) return true;
+    return std::find(SCREEN_UNITS.begin(), SCREEN_UNITS.end(), unit) != SCREEN_UNITS.end();
 }
 
 // Lines that read the environment, which only platform/ does.
@@ -139,6 +159,10 @@ std::vector<std::string> layering_faults(const fs::path& src) {
             const size_t slash = inc.header.find('/');
             const std::string target = inc.header.substr(0, slash);
             const int target_level = level_of(target);
+            const std::string included = unit_name(fs::path(inc.header));
+            if (!is_screen_unit(unit_name(relative)) && is_screen_unit(included)) {
+                faults.push_back(where + "the work includes " + inc.header + ", a screen's: it reports instead");
+            }
             if (folder == "platform" && target == "platform" && slash != std::string::npos) {
                 const std::string to = inc.header.substr(slash + 1, inc.header.find('/', slash + 1) - slash - 1);
                 const std::string why = platform_part_fault(part, to);
@@ -313,11 +337,18 @@ TEST(IncludeOrder, TheCheckNamesTheFileAndLineOfEachFault) {
     write("platform/process/env.cpp", "#include \"platform/terminal/console.h\"\n");
     write("platform/flat.cpp", "#include <unistd.h>\n");
     write("job/team.cpp", "#include <thread>\n#include <filesystem>\nconst char* helpers = std::getenv(\"N\");\n");
-    write("shell/all.cpp", "#include \"send/send_screen.h\"\n#include \"receive/receive_screen.h\"\n#include \"platform/console.h\"\n");
+    fs::create_directories(root / "batch");
+    write("send/writer.cpp", "#include \"screen/widgets.h\"\n#include \"job/choose_fields_screen.h\"\n");
+    write("send/send_screen.cpp", "#include \"screen/widgets.h\"\n#include \"send/writer.h\"\n");
+    write("batch/batch_job.cpp", "#include \"send/send_screen.h\"\n#include \"send/writer.h\"\n");
+    write("job/pass_report.cpp", "#include \"job/pass_report_screen.h\"\n");
+    write("shell/program.cpp", "#include \"send/send_screen.h\"\n#include \"receive/receive_screen.h\"\n#include \"platform/terminal/console.h\"\n");
     std::vector<std::string> faults = layering_faults(root);
     std::sort(faults.begin(), faults.end());
     fs::remove_all(root);
     const std::vector<std::string> expected = {
+        "batch/batch_job.cpp:1: the work includes send/send_screen.h, a screen's: it reports instead",
+        "job/pass_report.cpp:1: the work includes job/pass_report_screen.h, a screen's: it reports instead",
         "job/posix.cpp:1: <unistd.h> is for platform/ only",
         "job/posix.cpp:2: <sys/stat.h> is for platform/ only",
         "job/posix.cpp:3: <ncursesw/curses.h> is for platform/ only",
@@ -329,7 +360,11 @@ TEST(IncludeOrder, TheCheckNamesTheFileAndLineOfEachFault) {
         "platform/terminal/shell.cpp:1: platform/terminal/ includes platform/files/host_table.h: the kinds of the platform meet only through the program",
         "receive/peer.cpp:1: receive/ includes send/writer.h: they meet only through files",
         "send/peer.cpp:1: send/ includes receive/receive_screen.h: they meet only through files",
+        "send/peer.cpp:1: the work includes receive/receive_screen.h, a screen's: it reports instead",
+        "send/writer.cpp:1: the work includes screen/widgets.h, a screen's: it reports instead",
+        "send/writer.cpp:2: the work includes job/choose_fields_screen.h, a screen's: it reports instead",
         "text/up.cpp:3: text/ includes screen/widgets.h, which is above it",
+        "text/up.cpp:3: the work includes screen/widgets.h, a screen's: it reports instead",
     };
     EXPECT_EQ(faults, expected);
 }
