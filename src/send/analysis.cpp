@@ -107,6 +107,21 @@ AnalysisOutcome interrupt_analysis(SendJob& send, PassReport& report, int32_t co
     return AnalysisOutcome::interrupted;
 }
 
+// The data ended after counted records: the job's count and layout, and
+// the warning of a State too wide for the service.
+void finish_analysis(SendJob& send, PassReport& report, int32_t counted, int32_t first_field) {
+    JobRecord& job = send.job;
+    job.record_count = counted;
+    show_record_count(job, report);
+    send.analysed_first_field = first_field;
+    lay_out_record(job);
+    send.total_bytes = file_bytes(job.record_length, job.record_count);
+    const int state_field = job.field_number[ROLE_STATE];
+    if (state_field > 0 && job.field_width[static_cast<size_t>(state_field)] > 2) {
+        tell(report, NoticeKind::state_too_long);
+    }
+}
+
 Notice source_notice(const SendJob& send, NoticeKind kind, long number = 0) {
     Notice notice{kind, number};
     notice.path = send.send_source_path;
@@ -154,15 +169,7 @@ AnalysisOutcome analyze_source(SendJob& send, PassReport& report) {
     if (text_file_error(source)) {
         return interrupt_analysis(send, report, counted, source_notice(send, NoticeKind::source_read_error));
     }
-    job.record_count = counted;
-    show_record_count(job, report);
-    send.analysed_first_field = analysis.first_field;
-    lay_out_record(job);
-    send.total_bytes = file_bytes(job.record_length, job.record_count);
-    const int state_field = job.field_number[ROLE_STATE];
-    if (state_field > 0 && job.field_width[static_cast<size_t>(state_field)] > 2) {
-        tell(report, NoticeKind::state_too_long);
-    }
+    finish_analysis(send, report, counted, analysis.first_field);
     if (end == SOURCE_NOT_A_RECORD) {
         // The list still ends there, but lines that could be records come
         // after it: the user is told which line ended it.

@@ -67,65 +67,69 @@ size_t number_word(Text& text, size_t w) {
     return s;
 }
 
+// The exceptions after a word's first capital, which picks the one rule to
+// try: McDonald, MacArthur, O'Hare, NE, PO, RR, US, HC and HCR, C/O, APO.
+void name_word_exceptions(Text& text, size_t w) {
+    char* const at = text.chars + w;
+    const size_t rest = text.length - w;
+    switch (at[0]) {
+        case 'M':
+            if (rest > 3 && at[1] == 'c') {
+                make_upper(at[2]);  // McDonald
+            } else if (rest > 4 && at[1] == 'a' && at[2] == 'c') {
+                make_upper(at[3]);  // MacArthur
+            }
+            break;
+        case 'O':
+            // O'Hare, but not before a blank, a control byte or an accented letter.
+            if (rest > 2 && at[1] == '\'' && static_cast<unsigned char>(at[2]) > 0x20 &&
+                static_cast<unsigned char>(at[2]) <= 0x7F) {
+                make_upper(at[2]);
+            }
+            break;
+        case 'S':
+        case 'N':
+            // NE, NW, SE, SW
+            if (rest > 1 && (at[1] == 'e' || at[1] == 'w') && (rest == 2 || at[2] == BLANK)) make_upper(at[1]);
+            break;
+        case 'P':
+            if (text.begins(w, "Po ")) make_upper(at[1]);
+            break;
+        case 'R':
+            if (text.begins(w, "Rr ")) make_upper(at[1]);
+            break;
+        case 'U':
+            if (text.begins(w, "Us ")) make_upper(at[1]);
+            break;
+        case 'H':
+            if (text.begins(w, "Hc ")) {
+                make_upper(at[1]);
+            } else if (text.begins(w, "Hcr ")) {
+                make_upper(at[1]);
+                make_upper(at[2]);
+            }
+            break;
+        case 'C':
+            if (text.begins(w, "C/o ")) make_upper(at[2]);
+            break;
+        case 'A':
+            if (text.begins(w, "Apo ")) {
+                make_upper(at[1]);
+                make_upper(at[2]);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 // Any other word. Returns where the search for the next blank starts (w + 1),
 // or length when the text ends at w or w + 1. Every exception begins with
 // its own capital, so the first letter picks the one rule to try.
 size_t name_word(Text& text, size_t w) {
-    char* const at = text.chars + w;
-    const size_t rest = text.length - w;
     if (!text.begins(w, "and ")) {
-        make_upper(at[0]);
-        switch (at[0]) {
-            case 'M':
-                if (rest > 3 && at[1] == 'c') {
-                    make_upper(at[2]);  // McDonald
-                } else if (rest > 4 && at[1] == 'a' && at[2] == 'c') {
-                    make_upper(at[3]);  // MacArthur
-                }
-                break;
-            case 'O':
-                // O'Hare, but not before a blank, a control byte or an accented letter.
-                if (rest > 2 && at[1] == '\'' && static_cast<unsigned char>(at[2]) > 0x20 &&
-                    static_cast<unsigned char>(at[2]) <= 0x7F) {
-                    make_upper(at[2]);
-                }
-                break;
-            case 'S':
-            case 'N':
-                // NE, NW, SE, SW
-                if (rest > 1 && (at[1] == 'e' || at[1] == 'w') && (rest == 2 || at[2] == BLANK)) {
-                    make_upper(at[1]);
-                }
-                break;
-            case 'P':
-                if (text.begins(w, "Po ")) make_upper(at[1]);
-                break;
-            case 'R':
-                if (text.begins(w, "Rr ")) make_upper(at[1]);
-                break;
-            case 'U':
-                if (text.begins(w, "Us ")) make_upper(at[1]);
-                break;
-            case 'H':
-                if (text.begins(w, "Hc ")) {
-                    make_upper(at[1]);
-                } else if (text.begins(w, "Hcr ")) {
-                    make_upper(at[1]);
-                    make_upper(at[2]);
-                }
-                break;
-            case 'C':
-                if (text.begins(w, "C/o ")) make_upper(at[2]);
-                break;
-            case 'A':
-                if (text.begins(w, "Apo ")) {
-                    make_upper(at[1]);
-                    make_upper(at[2]);
-                }
-                break;
-            default:
-                break;
-        }
+        make_upper(text.chars[w]);
+        name_word_exceptions(text, w);
     }
     if (w + 1 >= text.length) {
         return text.length;

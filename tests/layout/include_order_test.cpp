@@ -270,6 +270,48 @@ std::vector<std::string> unit_shape_faults(const fs::path& src) {
     return faults;
 }
 
+// Whether a line runs on into the next as part of one declaration.
+bool continues(const std::string& line) {
+    const size_t last = line.find_last_not_of(' ');
+    const size_t text = line.find_first_not_of(' ');
+    if (last == std::string::npos || line.compare(text, 2, "//") == 0 || line[text] == '#') return false;
+    return std::string(";{}:").find(line[last]) == std::string::npos;
+}
+
+// Functions longer than a reader takes in at once, as "file:line: name n
+// lines". A function is a line that ends in ") {" (after const or
+// override, with an initializer list or without), not a statement or a
+// lambda, up to the brace that closes it at its own indent.
+std::vector<std::string> long_functions(const fs::path& src) {
+    constexpr int MOST_LINES = 60;
+    static const std::regex start(R"(^(\s*)[A-Za-z_~][^;=\[]*\)\s*(const\s*)?(override\s*)?(noexcept\s*)?(:.*)?\{\s*$)");
+    static const std::regex statement(R"(^\s*(if|for|while|switch|else|do|catch|return|namespace|struct|class)\b)");
+    std::vector<std::string> faults;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            std::smatch match;
+            if (!std::regex_match(lines[i], match, start) || std::regex_search(lines[i], statement)) continue;
+            // A declaration over several lines closes at the indent of its first.
+            size_t first = i;
+            while (first > 0 && continues(lines[first - 1])) --first;
+            const std::string indent = lines[first].substr(0, lines[first].find_first_not_of(' '));
+            const std::string end = indent + "}";
+            size_t j = i + 1;
+            while (j < lines.size() && lines[j].rfind(end, 0) != 0) ++j;
+            if (j - first + 1 > MOST_LINES) {
+                faults.push_back(fs::relative(entry.path(), src).string() + ":" + std::to_string(first + 1) + ": " +
+                                 std::to_string(j - first + 1) + " lines");
+            }
+            i = j;
+        }
+    }
+    return faults;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
     std::string all;
     for (const std::string& line : lines) all += line + "\n";
@@ -293,6 +335,33 @@ TEST(IncludeOrder, EverySourceHasItsHeaderAndNoneIsTooLong) {
     const fs::path src = fs::path(TARVENO_SOURCE_DIR) / "src";
     const std::vector<std::string> faults = unit_shape_faults(src);
     EXPECT_TRUE(faults.empty()) << joined(faults);
+    const std::vector<std::string> functions = long_functions(src);
+    EXPECT_TRUE(functions.empty()) << joined(functions);
+}
+
+// The length check on a small tree: a function of 61 lines, one of 60, a
+// member, and a lambda and a statement that are no function of their own.
+TEST(IncludeOrder, TheLengthCheckFindsFunctionsLongerThanSixtyLines) {
+    std::random_device random;
+    const fs::path root = fs::temp_directory_path() / ("tarveno-lengths-" + std::to_string(random()));
+    fs::create_directories(root / "job");
+    std::string text;
+    const auto body = [](int lines, const std::string& indent) {
+        std::string lines_of;
+        for (int i = 0; i < lines - 2; ++i) lines_of += indent + "    ++x;\n";
+        return lines_of;
+    };
+    text += "int long_one(int x) {\n" + body(61, "") + "}\n";
+    text += "int fits(int x) const {\n" + body(60, "") + "}\n";
+    text += "struct S {\n    void member(int x) override {\n" + body(61, "    ") + "    }\n};\n";
+    text += "auto f = [](int x) {\n" + body(70, "") + "};\n";
+    text += "void g(int x) {\n    if (x) {\n" + body(10, "    ") + "    }\n}\n";
+    text += "void two_lines(int x,\n            int y) {\n" + body(62, "") + "}\n";
+    std::ofstream(root / "job" / "lengths.cpp") << text;
+    const std::vector<std::string> faults = long_functions(root);
+    fs::remove_all(root);
+    EXPECT_EQ(faults, (std::vector<std::string>{"job/lengths.cpp:1: 61 lines", "job/lengths.cpp:123: 61 lines",
+                                                "job/lengths.cpp:267: 63 lines"}));
 }
 
 // The cycle check on a small tree: a cycle through three units (one link

@@ -51,6 +51,46 @@ Lookup find_folded_name(const std::string& folder, std::string_view name, std::s
     return any ? Lookup::found : Lookup::none;
 }
 
+// One name of the path within file.path, found exactly or else without
+// regard to letter case; file.path becomes it. False (errno set) when it is
+// not there: then, for the last name of a file to be made, file.path is the
+// name as given and found is false.
+bool take_path_name(HostFile& file, std::string_view name, bool last, bool creating, bool& found) {
+    found = true;
+    std::string candidate = host_child(file.path, name);
+    struct stat status {};
+    if (host_stat(candidate.c_str(), &status) != 0) {
+        const int error = errno;
+        if (error != ENOENT) {
+            report_if_device_error(error);
+            return false;
+        }
+        std::string folded;
+        const Lookup lookup = find_folded_name(file.path, name, folded);
+        if (lookup == Lookup::failed) return false;
+        if (lookup == Lookup::none) {
+            found = false;
+            if (last && creating) {
+                file.path = candidate;
+                return true;
+            }
+            errno = ENOENT;
+            return false;
+        }
+        candidate = host_child(file.path, folded);
+        if (host_stat(candidate.c_str(), &status) != 0) {
+            report_if_device_error(errno);
+            return false;
+        }
+    }
+    file.path = std::move(candidate);
+    if (last) {
+        file.exists = true;
+        file.status = status;
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace files_internal {
@@ -94,37 +134,9 @@ bool resolve_host_file(const char* dos_path, bool creating, HostFile& file) {
         const bool last = next == full.size();
         at = next + 1;
         file.folder = file.path;
-
-        std::string candidate = host_child(file.path, name);
-        struct stat status {};
-        if (host_stat(candidate.c_str(), &status) != 0) {
-            const int error = errno;
-            if (error != ENOENT) {
-                report_if_device_error(error);
-                return false;
-            }
-            std::string found;
-            const Lookup lookup = find_folded_name(file.path, name, found);
-            if (lookup == Lookup::failed) return false;
-            if (lookup == Lookup::none) {
-                if (last && creating) {
-                    file.path = candidate;
-                    return true;
-                }
-                errno = ENOENT;
-                return false;
-            }
-            candidate = host_child(file.path, found);
-            if (host_stat(candidate.c_str(), &status) != 0) {
-                report_if_device_error(errno);
-                return false;
-            }
-        }
-        file.path = std::move(candidate);
-        if (last) {
-            file.exists = true;
-            file.status = status;
-        }
+        bool found = true;
+        if (!take_path_name(file, name, last, creating, found)) return false;
+        if (!found) return true;
     }
     return true;
 }

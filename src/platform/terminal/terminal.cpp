@@ -123,6 +123,45 @@ TerminalShell terminal_shell;
 
 }  // namespace
 
+namespace {
+
+// What start-up undoes when the terminal cannot be used after all.
+void undo_start(const std::string& old_locale) {
+    restore_signal_handlers();
+    close_wake_pipe();
+    std::setlocale(LC_CTYPE, old_locale.c_str());
+}
+
+// curses on the terminal; false, everything undone, with the reason.
+bool start_curses(const char* term, const std::string& old_locale, char* error, size_t error_size) {
+    install_signal_handlers();
+    use_tioctl(TRUE);
+    curses_screen = newterm(nullptr, stdout, stdin);
+    if (curses_screen == nullptr) {
+        undo_start(old_locale);
+        std::snprintf(error, error_size, "the terminal type \"%s\" (TERM) is not known to terminfo", term);
+        return false;
+    }
+    set_term(curses_screen);
+    // The screen is drawn cell by cell where it changed: a terminal that
+    // cannot be told where the cursor goes (a "dumb" one) cannot show it.
+    if (capability("cup") == nullptr) {
+        endwin();
+        delscreen(curses_screen);
+        curses_screen = nullptr;
+        if (have_saved_termios) tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios);
+        undo_start(old_locale);
+        std::snprintf(error, error_size,
+                      "the terminal type \"%s\" (TERM) cannot move the cursor; TARVENO needs a terminal "
+                      "with cursor addressing (terminfo \"cup\")",
+                      term);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool start_terminal(char* error, size_t error_size) {
     if (started) return true;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
@@ -143,34 +182,7 @@ bool start_terminal(char* error, size_t error_size) {
     const std::string old_locale = locale_before != nullptr ? locale_before : "C";
     // Characters only: numbers keep printing with a decimal point.
     std::setlocale(LC_CTYPE, "");
-
-    install_signal_handlers();
-    use_tioctl(TRUE);
-    curses_screen = newterm(nullptr, stdout, stdin);
-    if (curses_screen == nullptr) {
-        restore_signal_handlers();
-        close_wake_pipe();
-        std::setlocale(LC_CTYPE, old_locale.c_str());
-        std::snprintf(error, error_size, "the terminal type \"%s\" (TERM) is not known to terminfo", term);
-        return false;
-    }
-    set_term(curses_screen);
-    // The screen is drawn cell by cell where it changed: a terminal that
-    // cannot be told where the cursor goes (a "dumb" one) cannot show it.
-    if (capability("cup") == nullptr) {
-        endwin();
-        delscreen(curses_screen);
-        curses_screen = nullptr;
-        if (have_saved_termios) tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios);
-        restore_signal_handlers();
-        close_wake_pipe();
-        std::setlocale(LC_CTYPE, old_locale.c_str());
-        std::snprintf(error, error_size,
-                      "the terminal type \"%s\" (TERM) cannot move the cursor; TARVENO needs a terminal "
-                      "with cursor addressing (terminfo \"cup\")",
-                      term);
-        return false;
-    }
+    if (!start_curses(term, old_locale, error, error_size)) return false;
     if (environment_value("ESCDELAY") == nullptr) set_escdelay(DEFAULT_ESC_DELAY_MS);
     set_program_terminal_modes();
     find_shape_control();
