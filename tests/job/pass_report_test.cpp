@@ -1,0 +1,86 @@
+// The notices of the work: what the message line shows, and the line a
+// batch command prints for the same notice.
+#include "job/pass_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/headless.h"
+
+namespace {
+
+Notice with_path(NoticeKind kind, const char* path, long number = 0) {
+    Notice notice{kind, number};
+    notice.path = path;
+    return notice;
+}
+
+TEST(Notices, TheMessageLineShowsTheScreensOwnTexts) {
+    Headless h;
+    Notice ended{NoticeKind::data_ended, 7, 1};
+    ended.text = "empty";
+    Notice many{NoticeKind::data_ended, 12, 3};
+    many.text = "no record";
+    Notice mismatch{NoticeKind::mismatch_texts, 4};
+    mismatch.text = "Smith";
+    mismatch.other = "Smyth";
+    Notice drive{NoticeKind::no_room_on_drive};
+    drive.drive = 'C';
+    struct Case {
+        Notice notice;
+        const char* text;
+    };
+    const Case cases[] = {
+        {with_path(NoticeKind::source_not_opened, "c:\\list.txt"), "Couldn't open SOURCE file | Hit any key"},
+        {with_path(NoticeKind::file_not_opened, "c:\\list.jlt"), "Couldn't open file \"c:\\list.jlt\" | Hit any key"},
+        {with_path(NoticeKind::write_error, "c:\\list.prt"), "Error in writing file | Hit any key"},
+        {Notice{NoticeKind::analysis_interrupted}, "SOURCE file analysis interrupted | Hit Any Key"},
+        {Notice{NoticeKind::source_record_too_long, 12}, "SOURCE record 12 is longer than 1498 characters | Hit any key"},
+        {ended, "SOURCE line 7 is empty: 1 line after it left out | Hit any key"},
+        {many, "SOURCE line 12 is no record: 3 lines after it left out | Hit any key"},
+        {mismatch, "Record 4: Smith/Smyth | Hit any key"},
+        {drive, "Not enough space on drive C | Hit any key"},
+        {Notice{NoticeKind::records_written, 10}, "Records written = 10 | Hit any key"},
+        // Questions and notes wait for no "any key".
+        {Notice{NoticeKind::insert_disk, 2}, "Insert disk 002, hit ENTER"},
+        {Notice{NoticeKind::insert_diskette}, "Insert next formatted diskette, Hit ENTER | ESC to skip"},
+        {Notice{NoticeKind::working}, "Working..."},
+        {Notice{NoticeKind::analyzing}, "Analyzing SOURCE file..."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(notice_text(c.notice), c.text);
+}
+
+TEST(Notices, ALineNamesItsFileOnceAndHasNoKeyHelp) {
+    Headless h;
+    struct Case {
+        Notice notice;
+        const char* line;
+    };
+    const Case cases[] = {
+        {with_path(NoticeKind::source_not_opened, "c:\\list.txt"), "Couldn't open SOURCE file: c:\\list.txt"},
+        {with_path(NoticeKind::write_error, "c:\\list.prt"), "Error in writing file: c:\\list.prt"},
+        {with_path(NoticeKind::input_not_opened, "e:\\list.001"), "Couldn't open NCOA INPUT file: e:\\list.001"},
+        // The text names it already.
+        {with_path(NoticeKind::file_not_opened, "c:\\list.jlt"), "Couldn't open file \"c:\\list.jlt\""},
+        {with_path(NoticeKind::forward_kept, "c:\\list.fwd"), "FORWARD file \"c:\\list.fwd\" kept as it was"},
+        // No file to name.
+        {Notice{NoticeKind::analysis_interrupted}, "SOURCE file analysis interrupted"},
+        {Notice{NoticeKind::names_line}, "SOURCE line 1 holds field names, not a record"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(notice_line(c.notice), c.line);
+}
+
+TEST(Notices, EachHasTheWeightACommandAnswersItBy) {
+    EXPECT_EQ(notice_weight(NoticeKind::source_empty), NoticeWeight::failure);
+    EXPECT_EQ(notice_weight(NoticeKind::write_error), NoticeWeight::failure);
+    EXPECT_EQ(notice_weight(NoticeKind::names_line), NoticeWeight::warning);
+    EXPECT_EQ(notice_weight(NoticeKind::state_too_long), NoticeWeight::warning);
+    EXPECT_EQ(notice_weight(NoticeKind::data_ended), NoticeWeight::warning);
+    EXPECT_EQ(notice_weight(NoticeKind::records_written), NoticeWeight::outcome);
+    EXPECT_EQ(notice_weight(NoticeKind::records_processed), NoticeWeight::outcome);
+    EXPECT_EQ(notice_weight(NoticeKind::insert_disk), NoticeWeight::question);
+    EXPECT_EQ(notice_weight(NoticeKind::working), NoticeWeight::note);
+}
+
+}  // namespace
