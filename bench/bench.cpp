@@ -433,6 +433,8 @@ int main(int argc, char** argv) {
     Measured reading{"Receive reading", {}, {}, {}, {}};
 
     const auto send_pass = [&] {
+        // The reading closed the SOURCE file, as entering Receive Data does.
+        if (send_job->source_file == nullptr) send_job->source_file = open_text_file("c:\\bench.txt", FileMode::read);
         std::snprintf(send_job->input_file_path, sizeof send_job->input_file_path, "c:\\bench.fix");
         return analyze_source(*send_job, report) == AnalysisOutcome::completed && send_job->job.record_count == records &&
                write_pass(*send_job, PassKind::ncoa_input, report) == PassOutcome::completed;
@@ -450,8 +452,9 @@ int main(int argc, char** argv) {
     std::snprintf(reading_job->receive_source_path, sizeof reading_job->receive_source_path, "c:\\bench.txt");
     reading_job->drive_letter = 'C';
     const auto reading_pass = [&] {
-        // As Receive Data takes a job: the SOURCE and its layout file, then
-        // the first volume.
+        // As Receive Data takes a job: Send Data's SOURCE file closed, the
+        // SOURCE and its layout file opened, then the first volume.
+        close_send_source(*send_job);
         if (!open_receive_source(*reading_job, report)) return false;
         if (!open_forward_file(*reading_job, report)) return false;
         std::snprintf(reading_job->output_path, sizeof reading_job->output_path, "c:\\acme.001");
@@ -471,6 +474,8 @@ int main(int argc, char** argv) {
     for (const auto& [role, field] : roles) batch_options.fields.push_back({role, field, ""});
     BatchOutput batch_output;
     const auto run_batch = [&](BatchKind kind, const char* to) {
+        close_send_source(*send_job);
+        close_reading_files(*reading_job);
         BatchOptions options = batch_options;
         options.kind = kind;
         if (kind == BatchKind::receive) {

@@ -90,9 +90,13 @@ void run_main_menu(Session& session) {
         if (key == KEY_ENTER) {
             if (focus == MENU_QUIT) return;
             draw_button_focused(button);
+            // The two screens share one SOURCE file at a time: entering one
+            // closes what the other left open.
             if (focus == MENU_SEND) {
+                close_reading_files(session.reading);
                 run_send_data(session.send);
             } else {
+                close_send_source(session.send);
                 run_receive_data(session.reading);
             }
             draw_button(button);
