@@ -19,12 +19,15 @@ struct ReceiveJob {
 
 enum class LayoutRead {
     read,       // the values are in the job records
-    not_valid,  // a key without its number, or a number no Send job writes; nothing changed
+    not_valid,  // not the layout file a Send job writes; nothing changed
 };
 
 // Reads an open layout file into receive (record count, field map, ZIP
 // choice) and record (source_field_count, position and length of roles 1
-// to 12). Words that are no key are passed over with their number; a key
-// that is missing leaves its values as they were. A file that holds a
-// value out of range is refused whole.
+// to 12). It must hold its lines in order, each key with all its numbers:
+// VER (its value passed over), NRECORDS (0 or more), NSRCFIELDS (1 to 300),
+// FIELDS (25 numbers from 0 to NSRCFIELDS), POSITION and LENGTH (12 numbers
+// each, 0 or more, within the longest record a Send job makes) and
+// ZIP5DIGIT (0 or 1), and nothing after them; any other file is refused
+// whole, before anything is written from it.
 LayoutRead read_layout_file(TextFile* file, ReceiveJob& receive, JobRecord& record);

@@ -1,5 +1,5 @@
-// Any bytes as a layout file: the reader ends, takes only values a Send job
-// can write, and refuses a file whole, leaving the job as it was.
+// Any bytes as a layout file: the reader ends, takes only what a Send job
+// writes, and refuses any other file whole, leaving the job as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,8 +12,7 @@
 
 #include "job/job.h"
 #include "platform/files/files.h"
-#include "receive/receive_screen.h"
-#include "receive/reading_job.h"
+#include "job/layout_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -87,10 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     check(receive.record_count >= 0);
-    check(record->source_field_count >= 0 && record->source_field_count < MAX_SOURCE_FIELDS);
+    check(record->source_field_count >= 1 && record->source_field_count <= MAX_SOURCE_FIELDS);
     check(receive.zip5_only == 0 || receive.zip5_only == 1);
     for (size_t role = 1; role <= ROLE_COUNT; ++role) {
-        check(receive.field_map[role] >= 0 && receive.field_map[role] <= MAX_SOURCE_FIELDS);
+        check(receive.field_map[role] >= 0 && receive.field_map[role] <= record->source_field_count);
     }
     for (size_t role = 1; role <= INPUT_ROLE_COUNT; ++role) {
         check(record->position[role] >= 0 && record->length[role] >= 0);

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "job/job.h"
 #include "platform/files/files.h"
@@ -91,35 +93,63 @@ TEST(ReadLayoutFile, TakesEveryValueOfItsOwnForm) {
     EXPECT_EQ(r.receive.zip5_only, 1);
 }
 
-TEST(ReadLayoutFile, PassesOverOtherWordsAndKeepsWhatMissingKeysLeave) {
+TEST(ReadLayoutFile, PassesOverTheVersionAndTakesAnyBlanksAndLineEnds) {
     Reader r;
-    r.preset();
-    ASSERT_EQ(r.read("VER 403\nHELLO 5 world\nnrecords 8\nNRECORDS 7 ZIP5DIGIT 0\r\nFIELDS 4 5 6 LENGTH 9\n"),
+    ASSERT_EQ(r.read("VER 1\nNRECORDS 7\r\nNSRCFIELDS\t3 FIELDS 3" + std::string(24 * 2, ' ').replace(0, 48, "") +
+                     " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\nPOSITION 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                     "LENGTH 0 0 0 0 0 0 0 0 0 0 0 0\nZIP5DIGIT 1"),
               LayoutRead::read);
     EXPECT_EQ(r.receive.record_count, 7);
-    EXPECT_EQ(r.receive.zip5_only, 0);
-    // A list stops at the first word that is not a number.
-    EXPECT_EQ(r.receive.field_map[1], 4);
-    EXPECT_EQ(r.receive.field_map[3], 6);
-    EXPECT_EQ(r.receive.field_map[4], 4);
-    EXPECT_EQ(r.record->length[1], 9);
-    EXPECT_EQ(r.record->length[2], 3);
-    EXPECT_EQ(r.record->source_field_count, 26);
-    EXPECT_EQ(r.record->position[5], 50);
-}
-
-TEST(ReadLayoutFile, AnEmptyFileChangesNothing) {
-    Reader r;
-    r.preset();
-    EXPECT_EQ(r.read(""), LayoutRead::read);
-    r.expect_preset();
-}
-
-TEST(ReadLayoutFile, AnyZip5DigitButZeroIsFiveDigits) {
-    Reader r;
-    ASSERT_EQ(r.read("ZIP5DIGIT 65536\n"), LayoutRead::read);
+    EXPECT_EQ(r.record->source_field_count, 3);
+    EXPECT_EQ(r.receive.field_map[1], 3);
+    EXPECT_EQ(r.receive.field_map[2], 0);
     EXPECT_EQ(r.receive.zip5_only, 1);
 }
+
+TEST(ReadLayoutFile, ALastRoleAtTheRecordsEndIsTaken) {
+    Reader r;
+    Layout layout;
+    layout.source_fields = 1;
+    for (int32_t role = 1; role < INPUT_ROLE_COUNT; ++role) layout.place(role, 1, 1);
+    layout.place(INPUT_ROLE_COUNT, 17976, 1);
+    ASSERT_EQ(r.read(layout.text()), LayoutRead::read);
+    EXPECT_EQ(r.record->position[12], 17976);
+    EXPECT_EQ(r.record->length[12], 1);
+}
+
+// A good layout file with the lines of some keys given other values; a
+// key given no value at all loses its line.
+std::string with_lines(std::initializer_list<std::pair<std::string, const char*>> changes) {
+    Layout layout;
+    layout.records = 9;
+    layout.source_fields = 4;
+    layout.role(1, 1).role(2, 2).place(1, 1, 3).place(2, 4, 11);
+    std::string text = layout.text();
+    for (const auto& [key, values] : changes) {
+        const size_t at = text.find("\n" + key + " ") + 1;
+        const size_t end = text.find('\n', at) - 1;
+        if (values == nullptr) {
+            text.erase(at, end + 2 - at);
+        } else {
+            text.replace(at, end - at, key + " " + values);
+        }
+    }
+    return text;
+}
+std::string with_line(const std::string& key, const std::string& values) {
+    return with_lines({{key, values.c_str()}});
+}
+
+TEST(ReadLayoutFile, TakesTheChangedLinesAsGiven) {
+    Reader r;
+    ASSERT_EQ(r.read(with_lines({{"NRECORDS", "8"}, {"ZIP5DIGIT", "1"}})), LayoutRead::read);
+    EXPECT_EQ(r.receive.record_count, 8);
+    EXPECT_EQ(r.receive.zip5_only, 1);
+    EXPECT_EQ(r.record->length[2], 11);
+}
+
+const std::string ELEVEN_ONES = " 1 1 1 1 1 1 1 1 1 1 1";
+const std::string TWENTY_FOUR_NOUGHTS = " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
 
 struct Refused {
     const char* name;
@@ -131,36 +161,56 @@ class NotValid : public ::testing::TestWithParam<Refused> {};
 TEST_P(NotValid, IsRefusedWhole) {
     Reader r;
     r.preset();
-    // A good value before the bad one is not taken either.
-    EXPECT_EQ(r.read("NRECORDS 9 NSRCFIELDS 4 FIELDS 1 2\n" + GetParam().text), LayoutRead::not_valid);
+    EXPECT_EQ(r.read(GetParam().text), LayoutRead::not_valid);
     r.expect_preset();
 }
 
-const std::string ELEVEN_ONES = " 1 1 1 1 1 1 1 1 1 1 1";
+std::string random_bytes() {
+    std::string bytes;
+    uint32_t state = 12345;
+    for (int i = 0; i < 300; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes += static_cast<char>(state >> 16);
+    }
+    return bytes;
+}
+
+std::string swapped_lines() {
+    std::string text = with_line("NRECORDS", "9");
+    const size_t records = text.find("NRECORDS");
+    const size_t fields = text.find("NSRCFIELDS");
+    const size_t after = text.find('\n', fields) + 1;
+    const std::string records_line = text.substr(records, fields - records);
+    text.insert(after, records_line);
+    return text.erase(records, records_line.size());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     ReadLayoutFile, NotValid,
-    ::testing::Values(Refused{"negative_record_count", "NRECORDS -1"},
-                      Refused{"record_count_past_32_bits", "NRECORDS 2147483648"},
-                      Refused{"source_fields_301", "NSRCFIELDS 301"},
-                      Refused{"source_fields_negative", "NSRCFIELDS -2"},
-                      Refused{"field_301", "FIELDS 1 2 3 301"},
-                      Refused{"field_negative", "FIELDS -1"},
-                      Refused{"position_negative", "POSITION -5"},
-                      Refused{"length_negative", "LENGTH 4 -3"},
-                      Refused{"length_past_a_line", "LENGTH 1499"},
-                      Refused{"position_past_a_record", "POSITION 17977"},
-                      Refused{"running_past_a_record", "POSITION" + ELEVEN_ONES + " 17976 LENGTH" + ELEVEN_ONES + " 2"},
-                      Refused{"key_without_a_number", "NRECORDS"},
-                      Refused{"key_with_a_word", "NSRCFIELDS many"},
-                      Refused{"huge_number", "FIELDS 99999999999999999999999"}),
+    ::testing::Values(Refused{"empty", ""}, Refused{"only_its_version", "VER 403\r\n"},
+                      Refused{"random_bytes", random_bytes()},
+                      Refused{"a_forward_line", "\"Name1\",\"1 New Rd\",\"Newton\",\"MA\",\"02458-1234\",1001\r\n"},
+                      Refused{"lines_out_of_order", swapped_lines()},
+                      Refused{"zip5digit_missing", with_lines({{"ZIP5DIGIT", nullptr}})},
+                      Refused{"words_after_the_last_line", with_line("ZIP5DIGIT", "0 VER 403")},
+                      Refused{"zip5digit_2", with_line("ZIP5DIGIT", "2")},
+                      Refused{"zip5digit_65536", with_line("ZIP5DIGIT", "65536")},
+                      Refused{"negative_record_count", with_line("NRECORDS", "-1")},
+                      Refused{"record_count_past_32_bits", with_line("NRECORDS", "2147483648")},
+                      Refused{"source_fields_0", with_line("NSRCFIELDS", "0")},
+                      Refused{"source_fields_301", with_line("NSRCFIELDS", "301")},
+                      Refused{"source_fields_negative", with_line("NSRCFIELDS", "-2")},
+                      Refused{"field_past_the_source_fields", with_line("FIELDS", "5" + TWENTY_FOUR_NOUGHTS)},
+                      Refused{"field_negative", with_line("FIELDS", "-1" + TWENTY_FOUR_NOUGHTS)},
+                      Refused{"fields_too_few", with_line("FIELDS", "1 2")},
+                      Refused{"position_negative", with_line("POSITION", "-5" + ELEVEN_ONES)},
+                      Refused{"length_negative", with_line("LENGTH", "-3" + ELEVEN_ONES)},
+                      Refused{"length_past_a_line", with_line("LENGTH", "1499" + ELEVEN_ONES)},
+                      Refused{"position_past_a_record", with_line("POSITION", "17977" + ELEVEN_ONES)},
+                      Refused{"running_past_a_record", with_lines({{"POSITION", "1 1 1 1 1 1 1 1 1 1 1 17976"},
+                                                                    {"LENGTH", "1 1 1 1 1 1 1 1 1 1 1 2"}})},
+                      Refused{"key_with_a_word", with_line("NSRCFIELDS", "many")},
+                      Refused{"huge_number", with_line("NRECORDS", "99999999999999999999999")}),
     [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
-
-TEST(ReadLayoutFile, ALastRoleAtTheRecordsEndIsTaken) {
-    Reader r;
-    ASSERT_EQ(r.read("POSITION" + ELEVEN_ONES + " 17976 LENGTH" + ELEVEN_ONES + " 1\n"), LayoutRead::read);
-    EXPECT_EQ(r.record->position[12], 17976);
-    EXPECT_EQ(r.record->length[12], 1);
-}
 
 }  // namespace

@@ -391,17 +391,10 @@ TEST_P(ReadingCount, EndsWithTheRecordsHandled) {
     EXPECT_EQ(forward_file_of(h), moved_lines(1, static_cast<int>(c.count)));
 }
 
-std::string without_nrecords() {
-    std::string text = list_layout(3).text();
-    text.erase(text.find("NRECORDS"), text.find("NSRCFIELDS") - text.find("NRECORDS"));
-    return text;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     ReceiveReading, ReadingCount,
     ::testing::Values(Counted{"record_count_reached", list_layout(3).text(), 5, 5, 3},
                       Counted{"record_count_0", list_layout(0).text(), 3, 3, 0},
-                      Counted{"no_nrecords", without_nrecords(), 3, 3, 0},
                       Counted{"source_ends_first", list_layout(5).text(), 3, 5, 3}),
     [](const ::testing::TestParamInfo<Counted>& info) { return std::string(info.param.name); });
 
