@@ -562,7 +562,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"close", [] { fail_host_call(HostCall::close, 3, EIO); },
                 {{WRITE_ERROR, KEY_ENTER}, {KEPT, KEY_ENTER}, {processed(5), KEY_ENTER}}, EARLIER_FORWARD},
         // Its rename over the FORWARD file failed.
-        Failure{"rename", [] { fail_host_call(HostCall::rename, 1, EIO); },
+        Failure{"rename", [] { fail_host_call(HostCall::renameat, 1, EIO); },
                 {{WRITE_ERROR, KEY_ENTER}, {KEPT, KEY_ENTER}, {processed(5), KEY_ENTER}}, EARLIER_FORWARD},
         Failure{"ncoa_output_read", [] { fail_host_call(HostCall::read, 1, EIO); },
                 {{"Error in reading NCOA OUTPUT file | Hit any key", KEY_ENTER}, {processed(0), KEY_ENTER}}, ""},
@@ -822,7 +822,7 @@ TEST(ReceiveSummary, AFailedWriteLeavesTheOlderSummaryWhole) {
     // The FORWARD file's lines go out at its close (write 1) and it is
     // renamed into its place (rename 1); the summary's are the second of
     // each.
-    for (const Case c : {Case{HostCall::rename, 2, EIO}, Case{HostCall::write, 2, ENOSPC}}) {
+    for (const Case c : {Case{HostCall::renameat, 2, EIO}, Case{HostCall::write, 2, ENOSPC}}) {
         Headless h;
         ReadingJob reading;
         start(h);

@@ -245,7 +245,7 @@ TEST_P(WriteFieldMapFailing, LeavesTheOlderFieldMapWhole) {
 
 INSTANTIATE_TEST_SUITE_P(WriteFieldMap, WriteFieldMapFailing,
                          ::testing::Values(FailedWrite{"write_enospc", HostCall::write, ENOSPC},
-                                           FailedWrite{"rename_eio", HostCall::rename, EIO},
+                                           FailedWrite{"rename_eio", HostCall::renameat, EIO},
                                            FailedWrite{"close_eio", HostCall::close, EIO}),
                          [](const ::testing::TestParamInfo<FailedWrite>& info) { return std::string(info.param.name); });
 

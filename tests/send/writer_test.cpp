@@ -993,8 +993,8 @@ TEST(WritePassEnds, TheJobsSmallFilesAreReplacedOnlyWhole) {
     // The layout file is the last file the pass closes, so its rename is
     // the second (after the sample file's) and its writes come last.
     const Case cases[] = {
-        {"sample file not renamed", HostCall::rename, 1, EIO},
-        {"layout file not renamed", HostCall::rename, 2, EIO},
+        {"sample file not renamed", HostCall::renameat, 1, EIO},
+        {"layout file not renamed", HostCall::renameat, 2, EIO},
         {"layout file not written", HostCall::write, 3, ENOSPC},
     };
     const std::string older_layout = "older layout\r\n";
@@ -1011,7 +1011,7 @@ TEST(WritePassEnds, TheJobsSmallFilesAreReplacedOnlyWhole) {
         EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{WRITE_ERROR}) << c.name;
         EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), older_layout) << c.name;
-        const bool sample_renamed = c.call != HostCall::rename || c.nth != 1;
+        const bool sample_renamed = c.call != HostCall::renameat || c.nth != 1;
         EXPECT_EQ(file_at(h.drive('C') / "list.prt"), sample_renamed ? lines(SMALL_RECORDS) : older_sample) << c.name;
         // Nothing is left beside them.
         size_t files = 0;

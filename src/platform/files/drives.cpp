@@ -26,6 +26,7 @@ namespace {
 struct Drive {
     bool mapped = false;
     bool create_on_demand = false;
+    bool own = false;  // mapped by the program for a folder of its own (map_free_drive)
     std::string folder;       // absolute, without a trailing '/' except the root
     std::string real_folder;  // folder with links resolved, when it existed when mapped
 };
@@ -33,6 +34,7 @@ struct Drive {
 std::array<Drive, 26> drive_table;
 std::string working_directory;
 std::string real_working_directory;
+PathCase path_case = PathCase::lowered;
 
 // An absolute host path with "." and ".." taken out and no doubled or
 // trailing '/'; a relative path is taken from base.
@@ -188,6 +190,7 @@ char map_free_drive(const char* host_folder) {
     for (char letter = 'Z'; letter >= 'D'; --letter) {
         if (drive_table[static_cast<size_t>(drive_index(letter))].mapped) continue;
         set_drive_folder(letter, host_folder, false);
+        drive_table[static_cast<size_t>(drive_index(letter))].own = true;
         return letter;
     }
     return 0;
@@ -200,10 +203,20 @@ bool drive_folder(char letter, char* out, size_t out_size) {
     return copy_out(drive_table[static_cast<size_t>(index)].folder, out, out_size);
 }
 
+bool drive_mapped_by_program(char letter) {
+    const int index = drive_index(letter);
+    return index >= 0 && drive_table[static_cast<size_t>(index)].mapped && drive_table[static_cast<size_t>(index)].own;
+}
+
+void set_path_case(PathCase given) { path_case = given; }
+
+PathCase paths_case() { return path_case; }
+
 void clear_drive_table() {
     drive_table.fill(Drive{});
     working_directory.clear();
     real_working_directory.clear();
+    path_case = PathCase::lowered;
 }
 
 void set_working_directory(const char* host_path) {

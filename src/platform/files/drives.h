@@ -31,6 +31,19 @@ char map_free_drive(const char* host_folder);
 // The host folder a drive is mapped to; false when it is not mapped (or the
 // folder does not fit in out_size - 1 characters).
 bool drive_folder(char letter, char* out, size_t out_size);
+// Whether map_free_drive gave the letter: a path on it is shown as the
+// folder it stands for, since the user never chose the letter.
+bool drive_mapped_by_program(char letter);
+
+// How the paths of this run carry letter case. The screens keep their paths
+// in lower case: a name that fits several names on disk that differ only in
+// case is refused, since which one was meant is lost. The batch commands
+// take the case as given: an exact name wins, and only without one do
+// several such names refuse it. Lowered until a run sets it; clearing the
+// drive table sets it back.
+enum class PathCase { lowered, as_typed };
+void set_path_case(PathCase given);
+PathCase paths_case();
 
 // The current drive as an upper-case letter, 0 when no drive holds the
 // working directory.

@@ -24,16 +24,18 @@ enum class HostCall {
     statvfs,
     mkdir,
     mkfifo,
-    rename,
-    unlink,
     opendir,
     readdir,
     closedir,
     getcwd,
     realpath,
     uname,
+    flock,
+    openat,
+    renameat,
+    unlinkat,
 };
-constexpr size_t HOST_CALL_KINDS = static_cast<size_t>(HostCall::uname) + 1;
+constexpr size_t HOST_CALL_KINDS = static_cast<size_t>(HostCall::unlinkat) + 1;
 
 // The nth call of that kind from now (1 = the next) fails with error (an
 // errno value); times > 1 fails that many calls in a row, times -1 every call

@@ -1,5 +1,6 @@
 #include "platform/files/host_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -15,59 +16,42 @@ namespace {
 
 // ----------------------------------------------------------- host names
 
-std::string host_child(const std::string& folder, std::string_view name) {
-    std::string child = folder;
-    if (child != "/") child += '/';
-    child.append(name);
-    return child;
-}
-
-enum class Lookup { found, none, failed };
-
-// The entry of folder whose name equals name but for letter case (the first
-// in byte order when several do).
-Lookup find_folded_name(const std::string& folder, std::string_view name, std::string& found) {
-    DIR* dir = host_opendir(folder.c_str());
-    if (dir == nullptr) {
-        report_if_device_error(errno);
-        return Lookup::failed;
-    }
-    bool any = false;
-    for (;;) {
-        errno = 0;
-        const struct dirent* entry = host_readdir(dir);
-        if (entry == nullptr) break;
-        const std::string_view entry_name(entry->d_name);
-        if (!same_folded(entry_name, name)) continue;
-        if (!any || entry_name < std::string_view(found)) found.assign(entry_name);
-        any = true;
-    }
-    const int error = errno;
-    host_closedir(dir);
-    if (error != 0) {
-        report_if_device_error(error);
-        return Lookup::failed;
-    }
-    return any ? Lookup::found : Lookup::none;
+// A name that fits several on disk which differ only in case: which one is
+// meant cannot be told.
+bool refuse_as_several() {
+    errno = ENOTUNIQ;
+    return false;
 }
 
 // One name of the path within file.path, found exactly or else without
 // regard to letter case; file.path becomes it. False (errno set) when it is
-// not there: then, for the last name of a file to be made, file.path is the
-// name as given and found is false.
+// not there, or fits several names (ENOTUNIQ): then, for the last name of a
+// file to be made, file.path is the name as given and found is false.
 bool take_path_name(HostFile& file, std::string_view name, bool last, bool creating, bool& found) {
     found = true;
     std::string candidate = host_child(file.path, name);
     struct stat status {};
-    if (host_stat(candidate.c_str(), &status) != 0) {
+    std::string folded;
+    if (host_stat(candidate.c_str(), &status) == 0) {
+        // Lower-cased by the program, an exact name says nothing of which
+        // of several was meant.
+        if (paths_case() == PathCase::as_typed) {
+            file.path = std::move(candidate);
+        } else {
+            const Lookup lookup = find_folded_name(file.path, name, folded);
+            if (lookup == Lookup::failed) return false;
+            if (lookup == Lookup::several) return refuse_as_several();
+            file.path = std::move(candidate);
+        }
+    } else {
         const int error = errno;
         if (error != ENOENT) {
             report_if_device_error(error);
             return false;
         }
-        std::string folded;
         const Lookup lookup = find_folded_name(file.path, name, folded);
         if (lookup == Lookup::failed) return false;
+        if (lookup == Lookup::several) return refuse_as_several();
         if (lookup == Lookup::none) {
             found = false;
             if (last && creating) {
@@ -82,8 +66,8 @@ bool take_path_name(HostFile& file, std::string_view name, bool last, bool creat
             report_if_device_error(errno);
             return false;
         }
+        file.path = std::move(candidate);
     }
-    file.path = std::move(candidate);
     if (last) {
         file.exists = true;
         file.status = status;
@@ -94,6 +78,41 @@ bool take_path_name(HostFile& file, std::string_view name, bool last, bool creat
 }  // namespace
 
 namespace files_internal {
+
+std::string host_child(const std::string& folder, std::string_view name) {
+    std::string child = folder;
+    if (child != "/") child += '/';
+    child.append(name);
+    return child;
+}
+
+// The entry of folder whose name equals name but for letter case: several
+// when more than one does (found is then the first in byte order).
+Lookup find_folded_name(const std::string& folder, std::string_view name, std::string& found) {
+    DIR* dir = host_opendir(folder.c_str());
+    if (dir == nullptr) {
+        report_if_device_error(errno);
+        return Lookup::failed;
+    }
+    int matches = 0;
+    for (;;) {
+        errno = 0;
+        const struct dirent* entry = host_readdir(dir);
+        if (entry == nullptr) break;
+        const std::string_view entry_name(entry->d_name);
+        if (!same_folded(entry_name, name)) continue;
+        if (matches == 0 || entry_name < std::string_view(found)) found.assign(entry_name);
+        ++matches;
+    }
+    const int error = errno;
+    host_closedir(dir);
+    if (error != 0) {
+        report_if_device_error(error);
+        return Lookup::failed;
+    }
+    if (matches > 1) return Lookup::several;
+    return matches == 1 ? Lookup::found : Lookup::none;
+}
 
 // The host file a DOS path names, each name found exactly or else without
 // regard to letter case. creating: the last name may be missing (the file
@@ -147,3 +166,4 @@ bool existing_host_file(const char* dos_path, HostFile& file) {
 }
 
 }  // namespace files_internal
+

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 
 namespace files_internal {
 
@@ -19,10 +20,20 @@ struct HostFile {
     struct stat status {};
 };
 
+// folder/name (just /name in the root).
+std::string host_child(const std::string& folder, std::string_view name);
+
+// The entry of folder whose name equals name but for letter case: several
+// when more than one does (found is then the first in byte order).
+enum class Lookup { found, none, several, failed };
+Lookup find_folded_name(const std::string& folder, std::string_view name, std::string& found);
+
 // The host file a DOS path names, each name found exactly or else without
-// regard to letter case. creating: the last name may be missing (the file
-// is then to be made under the name as given). False (errno set; the
-// handler called for a device error) when it cannot be reached.
+// regard to letter case (paths_case() says which counts). creating: the
+// last name may be missing (the file is then to be made under the name as
+// given). False (errno set; the handler called for a device error) when it
+// cannot be reached, or (ENOTUNIQ) when a name fits several names on disk
+// that differ only in case.
 bool resolve_host_file(const char* dos_path, bool creating, HostFile& file);
 
 // An existing file at a DOS path.

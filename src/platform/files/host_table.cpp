@@ -4,6 +4,7 @@
 #include "platform/files/host_table.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,7 @@ int real_open(const char* path, int flags, mode_t mode) { return ::open(path, fl
 int real_stat(const char* path, struct stat* status) { return ::stat(path, status); }
 int real_statvfs(const char* path, struct statvfs* status) { return ::statvfs(path, status); }
 int real_uname(struct utsname* names) { return ::uname(names); }
+int real_openat(int dir, const char* name, int flags, mode_t mode) { return ::openat(dir, name, flags, mode); }
 
 }  // namespace
 
@@ -39,14 +41,16 @@ HostTable host_table = {
     .statvfs = real_statvfs,
     .mkdir = ::mkdir,
     .mkfifo = ::mkfifo,
-    .rename = ::rename,
-    .unlink = ::unlink,
     .opendir = ::opendir,
     .readdir = ::readdir,
     .closedir = ::closedir,
     .getcwd = ::getcwd,
     .realpath = ::realpath,
     .uname = real_uname,
+    .flock = ::flock,
+    .openat = real_openat,
+    .renameat = ::renameat,
+    .unlinkat = ::unlinkat,
 };
 
 // ------------------------------------------------------- the calls as made
@@ -151,16 +155,6 @@ int host_mkfifo(const char* path, mode_t mode) {
     return host_table.mkfifo(path, mode);
 }
 
-int host_rename(const char* from, const char* to) {
-    if (host_call_fails(HostCall::rename)) return -1;
-    return host_table.rename(from, to);
-}
-
-int host_unlink(const char* path) {
-    if (host_call_fails(HostCall::unlink)) return -1;
-    return host_table.unlink(path);
-}
-
 DIR* host_opendir(const char* path) {
     if (host_call_fails(HostCall::opendir)) return nullptr;
     return host_table.opendir(path);
@@ -194,4 +188,28 @@ char* host_realpath(const char* path, char* resolved) {
 int host_uname(struct utsname* names) {
     if (host_call_fails(HostCall::uname)) return -1;
     return host_table.uname(names);
+}
+
+int host_flock(int fd, int operation) {
+    for (;;) {
+        const int result = host_call_fails(HostCall::flock) ? -1 : host_table.flock(fd, operation);
+        if (result == 0 || errno != EINTR) return result;
+    }
+}
+
+int host_openat(int dir, const char* name, int flags, mode_t mode) {
+    for (;;) {
+        const int fd = host_call_fails(HostCall::openat) ? -1 : host_table.openat(dir, name, flags, mode);
+        if (fd >= 0 || errno != EINTR) return fd;
+    }
+}
+
+int host_renameat(int from_dir, const char* from, int to_dir, const char* to) {
+    if (host_call_fails(HostCall::renameat)) return -1;
+    return host_table.renameat(from_dir, from, to_dir, to);
+}
+
+int host_unlinkat(int dir, const char* name, int flags) {
+    if (host_call_fails(HostCall::unlinkat)) return -1;
+    return host_table.unlinkat(dir, name, flags);
 }

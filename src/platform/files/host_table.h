@@ -32,8 +32,6 @@ struct HostTable {
     int (*statvfs)(const char* path, struct statvfs* status);
     int (*mkdir)(const char* path, mode_t mode);
     int (*mkfifo)(const char* path, mode_t mode);
-    int (*rename)(const char* from, const char* to);
-    int (*unlink)(const char* path);
     DIR* (*opendir)(const char* path);
     struct dirent* (*readdir)(DIR* dir);
     int (*closedir)(DIR* dir);
@@ -41,6 +39,12 @@ struct HostTable {
     // resolved holds PATH_MAX bytes.
     char* (*realpath)(const char* path, char* resolved);
     int (*uname)(struct utsname* names);
+    int (*flock)(int fd, int operation);
+    // Within the folder open as dir: files made and renamed there whatever
+    // the folder is called meanwhile.
+    int (*openat)(int dir, const char* name, int flags, mode_t mode);
+    int (*renameat)(int from_dir, const char* from, int to_dir, const char* to);
+    int (*unlinkat)(int dir, const char* name, int flags);
 };
 
 static_assert(sizeof(HostTable) == HOST_CALL_KINDS * sizeof(int (*)(int)),
@@ -71,11 +75,14 @@ int host_stat(const char* path, struct stat* status);
 int host_statvfs(const char* path, struct statvfs* status);
 int host_mkdir(const char* path, mode_t mode);
 int host_mkfifo(const char* path, mode_t mode);
-int host_rename(const char* from, const char* to);
-int host_unlink(const char* path);
 DIR* host_opendir(const char* path);
 struct dirent* host_readdir(DIR* dir);
 int host_closedir(DIR* dir);
 char* host_getcwd(char* buffer, size_t size);
 char* host_realpath(const char* path, char* resolved);
 int host_uname(struct utsname* names);
+// The other run's lock is no failure to retry: EWOULDBLOCK is an answer.
+int host_flock(int fd, int operation);
+int host_openat(int dir, const char* name, int flags, mode_t mode);
+int host_renameat(int from_dir, const char* from, int to_dir, const char* to);
+int host_unlinkat(int dir, const char* name, int flags);

@@ -1,5 +1,6 @@
 #include "platform/files/text_file_record.h"
 
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/types.h>
 
@@ -82,6 +83,8 @@ bool hand_out(TextFile& file, size_t count) {
     file.pending_lines = file.pending_lines > count ? file.pending_lines - count : 0;
     return true;
 }
+
+bool locked_elsewhere(int fd) { return host_flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK; }
 
 bool shut_file(TextFile& file) {
     bool closed = true;

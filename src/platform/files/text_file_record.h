@@ -49,6 +49,10 @@ struct TextFile {
     bool text_end = false;      // a Ctrl-Z was met
     bool mark_pending = false;  // a byte-order mark may still start the data
     bool had_mark = false;      // one did
+    // Its lines end in carriage returns alone (decided on the first bytes
+    // read): each is read as a line feed.
+    bool line_ends_known = false;
+    bool cr_line_ends = false;
     size_t begin = 0;
     size_t end = 0;
     // The first Ctrl-Z at or after begin, or end: found as the bytes are
@@ -60,10 +64,17 @@ struct TextFile {
     size_t pending_lines = 0;
     uint64_t offset = 0;        // bytes handed to the OS
     uint64_t whole_offset = 0;  // just past the last line end handed to the OS
-    // Replacing: what is written goes to temp_path, which becomes
-    // target_path (host paths) only when the whole file was written.
-    std::string temp_path;
-    std::string target_path;
+    // Replacing: what is written goes to temp_name, which becomes
+    // target_name only when the whole file was written; both are names in
+    // the folder open as folder_fd, so that the file is put in place there
+    // even when the folder is renamed meanwhile. lock_fd holds the
+    // temporary file's lock until it is renamed or removed: another run
+    // sees that the file is being written, a later one that a temporary
+    // file without its lock is left over.
+    int folder_fd = -1;
+    int lock_fd = -1;
+    std::string temp_name;
+    std::string target_name;
     // Where read_text_line_view copies the lines asked for with a size too
     // large to be taken where they lie; grown only when that happens.
     std::string line_copy;
@@ -80,5 +91,8 @@ void fail_writing(TextFile& file, int error);
 bool hand_out(TextFile& file, size_t count);
 // Closes the descriptor; false when close failed.
 bool shut_file(TextFile& file);
+// Whether the file at fd is locked by another run (LOCK_EX|LOCK_NB fails);
+// false when the lock is taken, which it then is for this one.
+bool locked_elsewhere(int fd);
 
 }  // namespace files_internal

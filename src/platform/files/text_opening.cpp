@@ -21,6 +21,13 @@ namespace {
 
 // Every record not yet given back through close_text_file.
 TextFile* open_files = nullptr;
+// Why the last open failed.
+OpenFailure last_failure = OpenFailure::none;
+
+// The failure errno stands for, as the open that met it leaves it.
+void note_failure(int error) {
+    last_failure = error == ENOTUNIQ ? OpenFailure::several_names : OpenFailure::refused;
+}
 
 void register_file(TextFile* file) {
     file->next_open = open_files;
@@ -60,7 +67,10 @@ TextFile* new_text_file(int fd, FileMode mode, char letter) {
 
 TextFile* open_for_reading(const char* path) {
     HostFile host;
-    if (!existing_host_file(path, host) || !S_ISREG(host.status.st_mode)) return nullptr;
+    if (!existing_host_file(path, host) || !S_ISREG(host.status.st_mode)) {
+        note_failure(errno);
+        return nullptr;
+    }
     // Not blocking, so that a FIFO put in its place cannot hang the open.
     const int fd = host_open(host.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     if (fd < 0) {
@@ -80,58 +90,110 @@ TextFile* open_for_reading(const char* path) {
     return file;
 }
 
-TextFile* open_for_writing(const char* path, FileMode mode) {
-    HostFile host;
-    if (!resolve_host_file(path, true, host)) return nullptr;
-    if (host.exists && !S_ISREG(host.status.st_mode)) return nullptr;
-    if (drive_read_only(host.letter)) {
-        report_device_error(DEVICE_WRITE_PROTECTED);
-        return nullptr;
-    }
-    std::string target = host.path;
-    std::string temp_path;
-    int fd = -1;
-    if (mode == FileMode::replace) {
-        // Through a link to the file it leads to, so that the link stays.
-        std::array<char, PATH_MAX> real{};
-        if (host.exists && host_realpath(host.path.c_str(), real.data()) != nullptr) target = real.data();
-        fd = open_temp_beside(target, temp_path);
-    } else {
-        fd = host_open(host.path.c_str(), CREATE_FLAGS | O_TRUNC, 0666);
-    }
+// A file written where it is (the long passes' outputs): locked while it is
+// written, so that a second run is refused before it empties the file. The
+// file is emptied only once its lock is had.
+TextFile* open_in_place(const HostFile& host) {
+    const int fd = host_open(host.path.c_str(), CREATE_FLAGS, 0666);
     if (fd < 0) {
         report_if_device_error(errno);
         return nullptr;
     }
     if (!is_regular_file(fd)) {
         host_close(fd);
-        if (!temp_path.empty()) host_unlink(temp_path.c_str());
+        return nullptr;
+    }
+    if (locked_elsewhere(fd)) {
+        host_close(fd);
+        last_failure = OpenFailure::busy;
+        return nullptr;
+    }
+    if (host.exists && host_ftruncate(fd, 0) != 0) {
+        report_if_device_error(errno);
+        host_close(fd);
+        return nullptr;
+    }
+    // Emptied now; a file replaced gives its bytes back only once it is.
+    if (host.exists) return_drive_space(host.letter, static_cast<uint64_t>(host.status.st_size));
+    TextFile* file = new_text_file(fd, FileMode::write, host.letter);
+    if (file == nullptr) host_close(fd);
+    return file;
+}
+
+// The folder and the last name of the file a replacement takes the place
+// of: through a link to the file it leads to, so that the link stays.
+void replaced_target(const HostFile& host, std::string& folder, std::string& name) {
+    std::string target = host.path;
+    std::array<char, PATH_MAX> real{};
+    if (host.exists && host_realpath(host.path.c_str(), real.data()) != nullptr) target = real.data();
+    const size_t slash = target.rfind('/');
+    folder = slash == 0 ? "/" : target.substr(0, slash);
+    name = target.substr(slash + 1);
+}
+
+// A file written beside its target under a temporary name, which takes the
+// target's place only at a close that found no failure.
+TextFile* open_replacement(const HostFile& host) {
+    std::string folder;
+    std::string name;
+    replaced_target(host, folder, name);
+    const int folder_fd = host_open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (folder_fd < 0) {
+        report_if_device_error(errno);
+        return nullptr;
+    }
+    auto* file = new TextFile;
+    if (!file->buffer.made()) {
+        delete file;
+        host_close(folder_fd);
+        return nullptr;
+    }
+    file->mode = FileMode::replace;
+    file->letter = host.letter;
+    const TempOpen made = open_temp_beside(*file, folder_fd, folder, name);
+    if (made != TempOpen::made) {
+        if (made == TempOpen::busy) {
+            last_failure = OpenFailure::busy;
+        } else {
+            report_if_device_error(errno);
+        }
+        delete file;
+        host_close(folder_fd);
+        return nullptr;
+    }
+    if (!is_regular_file(file->fd)) {
+        abandon_replacement(*file);
+        delete file;
         return nullptr;
     }
     // The new file keeps the old one's permissions. Only a nicety: where
     // they cannot be given, it has a new file's.
-    if (mode == FileMode::replace && host.exists) host_fchmod(fd, host.status.st_mode & 07777);
-    // Emptied now; a file replaced gives its bytes back only once it is.
-    if (host.exists && mode == FileMode::write) {
-        return_drive_space(host.letter, static_cast<uint64_t>(host.status.st_size));
-    }
-    TextFile* file = new_text_file(fd, mode, host.letter);
-    if (file == nullptr) {
-        host_close(fd);
-        if (!temp_path.empty()) host_unlink(temp_path.c_str());
+    if (host.exists) host_fchmod(file->fd, host.status.st_mode & 07777);
+    file->shut = false;
+    file->failed = false;
+    return file;
+}
+
+TextFile* open_for_writing(const char* path, FileMode mode) {
+    HostFile host;
+    if (!resolve_host_file(path, true, host)) {
+        note_failure(errno);
         return nullptr;
     }
-    if (mode == FileMode::replace) {
-        file->temp_path = std::move(temp_path);
-        file->target_path = std::move(target);
+    if (host.exists && !S_ISREG(host.status.st_mode)) return nullptr;
+    if (drive_read_only(host.letter)) {
+        report_device_error(DEVICE_WRITE_PROTECTED);
+        return nullptr;
     }
-    return file;
+    return mode == FileMode::replace ? open_replacement(host) : open_in_place(host);
 }
 
 }  // namespace
 
 TextFile* open_text_file(const char* path, FileMode mode) {
+    last_failure = OpenFailure::refused;
     TextFile* file = mode == FileMode::read ? open_for_reading(path) : open_for_writing(path, mode);
+    if (file != nullptr) last_failure = OpenFailure::none;
     if (file != nullptr) register_file(file);
     return file;
 }
@@ -192,3 +254,5 @@ bool is_open_text_file(const char* path) {
 }
 
 bool text_file_error(const TextFile* file) { return file != nullptr && file->failed; }
+
+OpenFailure last_open_failure() { return last_failure; }

@@ -3,8 +3,10 @@
 
 #include "platform/files/text_files.h"
 
-// Null on failure (also for a target that is no regular file); device
-// errors go to the critical-error handler first.
+// Null on failure (also for a target that is no regular file), with the
+// reason in last_open_failure(); device errors go to the critical-error
+// handler first. A file opened to write is this run's alone while it is
+// open: another run's open of it to write fails as busy.
 TextFile* open_text_file(const char* path, FileMode mode);
 // Flushes and closes; false when a write failed, also at this close. A file
 // being replaced is put in place here, and false means the old file is still
@@ -25,3 +27,12 @@ void close_all_text_files();
 bool is_open_text_file(const char* path);
 // True after a read or write error on this file.
 bool text_file_error(const TextFile* file);
+
+// Why the last open_text_file returned null.
+enum class OpenFailure {
+    none,
+    refused,        // not there, no access, no regular file, a device error...
+    busy,           // another run of the program writes the file now
+    several_names,  // a name fits several on disk that differ only in case
+};
+OpenFailure last_open_failure();

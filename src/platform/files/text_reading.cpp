@@ -19,6 +19,26 @@ using namespace files_internal;
 namespace {
 
 constexpr char CTRL_Z = 0x1A;
+// A file whose first bytes this long hold carriage returns and no line feed
+// has carriage returns alone as its line ends (as classic Mac programs
+// write them).
+constexpr size_t LINE_END_SAMPLE = 64 * 1024;
+
+// Decided once, on the first bytes read: the line ends of the file.
+void decide_line_ends(TextFile& file) {
+    file.line_ends_known = true;
+    const size_t sample = std::min(file.end - file.begin, LINE_END_SAMPLE);
+    const char* first = file.buffer.data() + file.begin;
+    file.cr_line_ends = std::memchr(first, '\n', sample) == nullptr && std::memchr(first, '\r', sample) != nullptr;
+}
+
+// In a file of carriage-return line ends, each becomes the line feed the
+// readers look for.
+void feed_line_ends(TextFile& file, size_t from) {
+    char* at = file.buffer.data() + from;
+    char* const end = file.buffer.data() + file.end;
+    while ((at = static_cast<char*>(std::memchr(at, '\r', static_cast<size_t>(end - at)))) != nullptr) *at++ = '\n';
+}
 
 // A carriage return and the line feed after it read as the line feed (a
 // carriage return anywhere else stays): true when at[0, available) starts
@@ -65,6 +85,8 @@ bool read_more(TextFile& file) {
     }
     if (got == 0) file.host_end = true;
     file.end += static_cast<size_t>(got);
+    if (!file.line_ends_known) decide_line_ends(file);
+    if (file.cr_line_ends) feed_line_ends(file, from);
     if (!ctrl_z_read) {
         const char* searched = file.buffer.data() + from;
         const auto* stop = static_cast<const char*>(std::memchr(searched, CTRL_Z, file.end - from));
@@ -267,6 +289,53 @@ bool read_text_number(TextFile* file, long& number) {
 }
 
 bool text_file_had_mark(const TextFile* file) { return file != nullptr && file->had_mark; }
+
+bool text_ended_at_ctrl_z(const TextFile* file) {
+    return file != nullptr && file->text_end && file->clear_to < file->end && file->buffer[file->clear_to] == CTRL_Z;
+}
+
+long lines_after_ctrl_z(TextFile* file) {
+    if (!readable(file) || !text_ended_at_ctrl_z(file)) return 0;
+    TextFile& f = *file;
+    const char line_end = f.cr_line_ends ? '\r' : '\n';
+    long lines = 0;
+    bool content = false;
+    const auto count = [&](const char* at, size_t length) {
+        for (size_t i = 0; i < length; ++i) {
+            if (at[i] == line_end) {
+                lines += content ? 1 : 0;
+                content = false;
+            } else if (at[i] != '\r' && at[i] != '\n' && at[i] != CTRL_Z) {
+                content = true;
+            }
+        }
+    };
+    // A file of carriage-return line ends had them made line feeds as read.
+    const char* after = f.buffer.data() + f.clear_to + 1;
+    const size_t rest = f.end - f.clear_to - 1;
+    if (f.cr_line_ends) {
+        for (size_t i = 0; i < rest; ++i) {
+            if (after[i] == '\n') {
+                lines += content ? 1 : 0;
+                content = false;
+            } else if (after[i] != CTRL_Z) {
+                content = true;
+            }
+        }
+    } else {
+        count(after, rest);
+    }
+    // The rest of the file, read past every buffer of the text: nothing is
+    // held in it any more.
+    while (!f.host_end) {
+        const ssize_t got = host_read(f.fd, f.buffer.data(), HALF);
+        if (got <= 0) break;
+        count(f.buffer.data(), static_cast<size_t>(got));
+    }
+    f.begin = f.end = f.clear_to = 0;
+    f.host_end = true;
+    return lines + (content ? 1 : 0);
+}
 
 bool rewind_text_file(TextFile* file) {
     if (file == nullptr || file->mode != FileMode::read || file->shut) return false;

@@ -12,7 +12,9 @@ struct TextFile;
 // At most size - 1 bytes up to and including the next line feed, terminated;
 // returns the count stored, 0 at the end of the file (Ctrl-Z ends it too) or
 // on a read error. A carriage return before a line feed is dropped, as is a
-// UTF-8 byte-order mark at the start of the file.
+// UTF-8 byte-order mark at the start of the file. A file whose first 64 KiB
+// hold carriage returns and no line feed has its carriage returns read as
+// line feeds.
 size_t read_text_line(TextFile* file, char* buffer, size_t size);
 // The same bytes read_text_line would store, without the copy: a view of
 // the file's own buffer. It stays valid while the lines read from the file
@@ -28,6 +30,12 @@ constexpr size_t TEXT_VIEW_BYTES = TEXT_FILE_BUFFER_SIZE / 2 - 2 * TEXT_VIEW_LIN
 // decimal number, leaving the input untouched when the next word is not one.
 bool read_text_word(TextFile* file, char* word, size_t size);
 bool read_text_number(TextFile* file, long& number);
+// Whether the text of a file open for reading ended at a Ctrl-Z byte, and
+// how many lines that hold more than a line end follow it, read on to the
+// file's end (0 when it did not end at one). After the count the file is
+// at its end.
+bool text_ended_at_ctrl_z(const TextFile* file);
+long lines_after_ctrl_z(TextFile* file);
 // Whether the file starts with a UTF-8 byte-order mark (known once its first
 // bytes have been read), which the reads leave out.
 bool text_file_had_mark(const TextFile* file);

@@ -1,6 +1,9 @@
 // Files written beside the file they replace under a temporary name and
-// renamed over it only when whole. Only the text-file units include this
-// header.
+// renamed over it only when whole. The temporary file is locked while its
+// run writes it: another run that would write the same file is refused, and
+// a temporary file without its lock (left by a run that was killed) is
+// removed by the next run of the same file. Only the text-file units
+// include this header.
 #pragma once
 
 #include <fcntl.h>
@@ -14,10 +17,14 @@ namespace files_internal {
 // How a file to be written is created.
 constexpr int CREATE_FLAGS = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-// A new file beside target: target's own name and ".~" and a number, which
-// no name the program gives a file ends in. -1 (errno set) when none could
-// be made.
-int open_temp_beside(const std::string& target, std::string& temp_path);
+enum class TempOpen { made, busy, failed };
+// A new temporary file for target_name in the folder open as folder_fd (at
+// host path folder): the target's own name, ".~" and a number of this run,
+// which no name the program gives a file ends in. Temporary files of the
+// target that an earlier run left are removed first; busy, with nothing
+// made, when a running one writes the target. On made, file's fd,
+// lock_fd, folder_fd and names are set; failed leaves errno.
+TempOpen open_temp_beside(TextFile& file, int folder_fd, const std::string& folder, const std::string& target_name);
 // Closes a file being replaced without keeping anything of it.
 void abandon_replacement(TextFile& file);
 // Everything still pending goes out, to the disk itself before the rename

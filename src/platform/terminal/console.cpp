@@ -148,18 +148,19 @@ bool shutdown_requested() { return shutdown_flag != 0; }
 int shutdown_signal() { return shutdown_signal_number; }
 
 const char* shutdown_signal_name() {
-    switch (shutdown_signal_number) {
-        case SIGINT:
-            return "SIGINT";
-        case SIGTERM:
-            return "SIGTERM";
-#ifdef SIGHUP
-        case SIGHUP:
-            return "SIGHUP";
-#endif
-        default:
-            return "a signal";
+    struct Name {
+        int number;
+        const char* name;
+    };
+    static constexpr Name NAMES[] = {
+        {SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"},     {SIGTERM, "SIGTERM"},
+        {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"},     {SIGPIPE, "SIGPIPE"},
+        {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"}, {SIGXCPU, "SIGXCPU"},
+    };
+    for (const Name& name : NAMES) {
+        if (name.number == shutdown_signal_number) return name.name;
     }
+    return "a signal";
 }
 
 void install_console_backend(ConsoleBackend* new_backend) {

@@ -63,14 +63,14 @@ uint64_t console_clock_ms();
 using PresentHook = void (*)();
 void set_present_hook(PresentHook hook);
 
-// Thrown out of read_raw_key and key_ready once an end was asked for
-// (SIGTERM, SIGHUP, Ctrl-C); the program's entry catches it and shuts down
-// in order.
+// Thrown out of read_raw_key and key_ready once an end was asked for (a
+// signal such as SIGTERM, SIGHUP or SIGQUIT, or Ctrl-C); the program's
+// entry catches it and shuts down in order.
 struct ProgramShutdown {};
 
 // Async-signal-safe: only sets flags that the key wait acts on.
 // signal_number: the signal that asked for the end (SIGINT, also for Ctrl-C
-// read as a key; SIGTERM; SIGHUP), 0 for a request without one. The first
+// read as a key; SIGTERM; SIGHUP; ...), 0 for a request without one. The first
 // signal given is the one kept.
 void request_shutdown(int signal_number = 0);
 bool shutdown_requested();

@@ -35,7 +35,12 @@ void install_quiet_signal_handlers() {
     struct sigaction action {};
     action.sa_handler = on_quiet_shutdown_signal;
     sigemptyset(&action.sa_mask);
-    for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &action, nullptr);
+    for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF,
+                             SIGXCPU}) {
+        sigaction(number, &action, nullptr);
+    }
+    // A write past a file-size limit is a failed write, as on a full disk.
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 bool standard_error_is_terminal() { return isatty(STDERR_FILENO) == 1; }

@@ -21,7 +21,9 @@ private:
     KeyPolling polling;
 };
 
-// SIGINT, SIGTERM and SIGHUP ask for the end (request_shutdown), which the
-// next look at the keyboard acts on; SIGPIPE keeps its default.
+// HUP, INT, QUIT, TERM, USR1, USR2, ALRM, PIPE, VTALRM, PROF and XCPU ask
+// for the end (request_shutdown), which the next look at the keyboard acts
+// on; XFSZ is ignored, so that a write past a file-size limit fails as a
+// write.
 void install_quiet_signal_handlers();
 bool standard_error_is_terminal();

@@ -17,17 +17,30 @@ using namespace terminal_internal;
 
 namespace {
 
-enum SignalKind { SIGNAL_SHUTDOWN, SIGNAL_RESIZE, SIGNAL_SUSPEND, SIGNAL_CONTINUE, SIGNAL_CRASH };
+enum SignalKind { SIGNAL_SHUTDOWN, SIGNAL_RESIZE, SIGNAL_SUSPEND, SIGNAL_CONTINUE, SIGNAL_CRASH, SIGNAL_IGNORE };
 
 struct SignalEntry {
     int number;
     SignalKind kind;
 };
 
-constexpr std::array<SignalEntry, 12> HANDLED_SIGNALS{{
+// Every signal whose default would end the program without a word ends it
+// in order instead; Ctrl-\ is a plain key in program mode, a SIGQUIT sent
+// from elsewhere ends it so too.
+constexpr std::array<SignalEntry, 20> HANDLED_SIGNALS{{
     {SIGTERM, SIGNAL_SHUTDOWN},
     {SIGHUP, SIGNAL_SHUTDOWN},
     {SIGINT, SIGNAL_SHUTDOWN},
+    {SIGQUIT, SIGNAL_SHUTDOWN},
+    {SIGUSR1, SIGNAL_SHUTDOWN},
+    {SIGUSR2, SIGNAL_SHUTDOWN},
+    {SIGALRM, SIGNAL_SHUTDOWN},
+    {SIGPIPE, SIGNAL_SHUTDOWN},
+    {SIGVTALRM, SIGNAL_SHUTDOWN},
+    {SIGPROF, SIGNAL_SHUTDOWN},
+    {SIGXCPU, SIGNAL_SHUTDOWN},
+    // A write past a file-size limit is a failed write, as on a full disk.
+    {SIGXFSZ, SIGNAL_IGNORE},
     {SIGWINCH, SIGNAL_RESIZE},
     {SIGTSTP, SIGNAL_SUSPEND},
     {SIGCONT, SIGNAL_CONTINUE},
@@ -36,9 +49,6 @@ constexpr std::array<SignalEntry, 12> HANDLED_SIGNALS{{
     {SIGFPE, SIGNAL_CRASH},
     {SIGILL, SIGNAL_CRASH},
     {SIGABRT, SIGNAL_CRASH},
-    // Ctrl-\ is a plain key in program mode; a SIGQUIT sent from elsewhere
-    // still dumps core, with the terminal restored first.
-    {SIGQUIT, SIGNAL_CRASH},
 }};
 
 std::array<struct sigaction, HANDLED_SIGNALS.size()> previous_actions{};
@@ -102,6 +112,8 @@ SignalHandler handler_for(SignalKind kind) {
         return on_suspend_signal;
     case SIGNAL_CONTINUE:
         return on_continue_signal;
+    case SIGNAL_IGNORE:
+        return SIG_IGN;
     case SIGNAL_CRASH:
         break;
     }

@@ -311,21 +311,31 @@ TEST_F(HostNames, EachNameIsFoundExactlyFirstThenWithoutRegardToCase) {
     write_bytes(c / "data.txt", "lower\n");
     write_bytes(c / "DATA.TXT", "upper\n");
     struct Case {
+        PathCase path_case;
         const char* path;
         const char* first_line;  // null: cannot be opened
+        OpenFailure failure;
     };
     const Case cases[] = {
-        {"c:\\lists\\members.txt", "members\n"},
-        {"C:\\LISTS\\MEMBERS.TXT", "members\n"},
-        {"lists/Members.TXT", "members\n"},
-        {"c:\\data.txt", "lower\n"},
-        {"c:\\DATA.TXT", "upper\n"},
-        {"c:\\Data.Txt", "upper\n"},  // two candidates: the first in byte order
-        {"c:\\lists\\members.tx", nullptr},
-        {"c:\\members.txt\\x", nullptr},
+        {PathCase::lowered, "c:\\lists\\members.txt", "members\n", OpenFailure::none},
+        {PathCase::lowered, "C:\\LISTS\\MEMBERS.TXT", "members\n", OpenFailure::none},
+        {PathCase::lowered, "lists/Members.TXT", "members\n", OpenFailure::none},
+        // Lower-cased by the program, the name fits two files: which one is
+        // meant is lost.
+        {PathCase::lowered, "c:\\data.txt", nullptr, OpenFailure::several_names},
+        {PathCase::lowered, "c:\\DATA.TXT", nullptr, OpenFailure::several_names},
+        // Given in its case, an exact name names one; another case fits two.
+        {PathCase::as_typed, "c:\\data.txt", "lower\n", OpenFailure::none},
+        {PathCase::as_typed, "c:\\DATA.TXT", "upper\n", OpenFailure::none},
+        {PathCase::as_typed, "c:\\Data.Txt", nullptr, OpenFailure::several_names},
+        {PathCase::as_typed, "c:\\lists\\members.txt", "members\n", OpenFailure::none},
+        {PathCase::lowered, "c:\\lists\\members.tx", nullptr, OpenFailure::refused},
+        {PathCase::lowered, "c:\\members.txt\\x", nullptr, OpenFailure::refused},
     };
     for (const Case& c : cases) {
+        set_path_case(c.path_case);
         TextFile* file = open_text_file(c.path, FileMode::read);
+        EXPECT_EQ(last_open_failure(), c.failure) << c.path;
         if (c.first_line == nullptr) {
             EXPECT_EQ(file, nullptr) << c.path;
             continue;
@@ -336,6 +346,7 @@ TEST_F(HostNames, EachNameIsFoundExactlyFirstThenWithoutRegardToCase) {
         EXPECT_STREQ(line.data(), c.first_line) << c.path;
         EXPECT_TRUE(close_text_file(file));
     }
+    set_path_case(PathCase::lowered);
     EXPECT_TRUE(device_errors().empty());
 }
 

@@ -123,7 +123,9 @@ TEST_F(TextFiles, LinesReadAsDosTextModeGaveThem) {
         {"LF only", "a\nbb\n", 100, {"a\n", "bb\n"}},
         {"last line unterminated", "a\r\nb", 100, {"a\n", "b"}},
         {"a lone CR stays", "a\rb\r\r\n", 100, {"a\rb\r\n"}},
-        {"CR at the very end", "a\r", 100, {"a\r"}},
+        // Carriage returns and no line feed: the file's line ends.
+        {"CR at the very end", "a\r", 100, {"a\n"}},
+        {"CR line ends", "a\rbb\r\rc", 100, {"a\n", "bb\n", "\n", "c"}},
         {"Ctrl-Z ends the file", std::string("a\r\nb\x1A" "c\r\nd\n"), 100, {"a\n", "b"}},
         {"Ctrl-Z first", std::string("\x1A" "abc\n"), 100, {}},
         {"byte-order mark dropped", "\xEF\xBB\xBF" "a\r\n", 100, {"a\n"}},

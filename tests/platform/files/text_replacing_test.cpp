@@ -110,10 +110,10 @@ TEST_F(ReplacedFiles, AnyFailureLeavesTheOldFileAsItWas) {
         {"fixed free space runs out", [] { set_drive_free_space('C', 5000); }, small * 10, true, {}},
         {"fsync fails", [] { fail_host_call(HostCall::fsync, 1, EIO); }, small, true, {DEVICE_GENERAL_FAILURE}},
         {"close fails", [] { fail_host_call(HostCall::close, 1, EIO); }, small, true, {DEVICE_GENERAL_FAILURE}},
-        {"rename refused", [] { fail_host_call(HostCall::rename, 1, EACCES); }, small, true, {}},
-        {"rename I/O error", [] { fail_host_call(HostCall::rename, 1, EIO); }, small, true,
+        {"rename refused", [] { fail_host_call(HostCall::renameat, 1, EACCES); }, small, true, {}},
+        {"rename I/O error", [] { fail_host_call(HostCall::renameat, 1, EIO); }, small, true,
          {DEVICE_GENERAL_FAILURE}},
-        {"read-only at rename", [] { fail_host_call(HostCall::rename, 1, EROFS); }, small, true,
+        {"read-only at rename", [] { fail_host_call(HostCall::renameat, 1, EROFS); }, small, true,
          {DEVICE_WRITE_PROTECTED}},
     };
     const std::string line = std::string(98, 'n') + "\n";
@@ -238,7 +238,7 @@ TEST_F(ReplacedFiles, TargetsThatCannotBeReplacedAreRefusedAtOpen) {
     clear_drive_overrides();
 
     // The temporary file cannot be made: nothing is left behind.
-    fail_host_call(HostCall::open, 1, EACCES);
+    fail_host_call(HostCall::openat, 1, EACCES);
     EXPECT_EQ(open_text_file("c:\\new.fld", FileMode::replace), nullptr);
     EXPECT_EQ(entries(c), (Names{"folder.fld", "pipe.fld"}));
 }
@@ -246,16 +246,16 @@ TEST_F(ReplacedFiles, TargetsThatCannotBeReplacedAreRefusedAtOpen) {
 TEST_F(ReplacedFiles, ANameTakenAlreadyIsNeverUsed) {
     write_bytes(c / "out.txt", OLD);
     // Three temporary names are found taken; the fourth is free.
-    fail_host_call(HostCall::open, 1, EEXIST, 3);
+    fail_host_call(HostCall::openat, 1, EEXIST, 3);
     TextFile* file = open_text_file("c:\\out.txt", FileMode::replace);
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(host_call_count(HostCall::open), 4);
+    EXPECT_EQ(host_call_count(HostCall::openat), 4);
     EXPECT_TRUE(write_text(file, "new\n"));
     EXPECT_TRUE(close_text_file(file));
     EXPECT_EQ(read_bytes(c / "out.txt"), "new\r\n");
 
     // Always taken: the open fails in the end instead of trying for ever.
-    fail_host_call(HostCall::open, 1, EEXIST, -1);
+    fail_host_call(HostCall::openat, 1, EEXIST, -1);
     EXPECT_EQ(open_text_file("c:\\out.txt", FileMode::replace), nullptr);
     clear_host_call_failures();
     EXPECT_EQ(entries(c), Names{"out.txt"});
