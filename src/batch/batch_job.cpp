@@ -51,7 +51,7 @@ bool refused_as_diskette(BatchRun& run, const std::string& given, const char* wh
 bool accept_source(BatchRun& run, const std::string& source, const std::string& given, char* path, size_t size,
                    size_t width) {
     if (!fits(run, source, width + 1, given)) return false;
-    switch (accept_source_path(source.c_str(), path, size, width)) {
+    switch (accept_source_path(source.c_str(), path, size, width, true)) {
         case SourcePathFault::none:
             return true;
         case SourcePathFault::empty:
@@ -159,11 +159,11 @@ int run_send(BatchRun& run, const BatchOptions& options, const std::string& sour
 // ---------------------------------------------------------------- receive
 
 void tell_reading(BatchRun& run, const ReadingSummary& summary) {
-    run.report.line("FORWARD file " + host_spelling(summary.forward_path) + ": " + std::to_string(summary.written) +
+    const ReadingJob& reading = *run.reading;
+    run.report.line("FORWARD file " + host_spelling(reading.forward_path) + ": " + std::to_string(summary.written) +
                     " lines");
-    char path[PATH_SIZE];
-    job_file_path(path, sizeof path, run.reading->receive_source_parts, SUMMARY_EXTENSION);
-    run.report.line("Summary " + host_spelling(path));
+    // Only a summary that is there is named.
+    if (reading.summary_written) run.report.line("Summary " + host_spelling(reading.summary_path));
     run.report.line("Records handled " + std::to_string(summary.handled) + " of " +
                     std::to_string(summary.layout_records) + ": " + std::to_string(summary.written) + " written, " +
                     std::to_string(summary.passed_over) + " bad addresses left out");
@@ -219,6 +219,9 @@ int stopped_by_signal(BatchRun& run) {
 
 int run_batch_job(const BatchOptions& options, const BatchOutput& output) {
     BatchRun run(output);
+    // A command's paths are this system's, in the case they are given.
+    const PathCase screens_case = paths_case();
+    set_path_case(PathCase::as_typed);
     int status = BATCH_NOT_DONE;
     try {
         std::string source;
@@ -237,5 +240,6 @@ int run_batch_job(const BatchOptions& options, const BatchOutput& output) {
     if (status == BATCH_NOT_DONE && !run.report.told()) run.report.error("the job did not complete");
     close_send_source(*run.send);
     close_reading_files(*run.reading);
+    set_path_case(screens_case);
     return status;
 }

@@ -6,6 +6,7 @@
 #include "job/job_files.h"
 #include "platform/files/files.h"
 #include "platform/files/host_paths.h"
+#include "platform/files/real_names.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ bool on_diskette_drive(const std::string& given) {
 }
 
 std::string host_spelling(const std::string& text) {
-    static const std::regex dos_path(R"(([A-Za-z]):\\([^"\s|;]*))");
+    static const std::regex dos_path(R"(([A-Za-z]):\\([^"\s|;,]*))");
     std::string out;
     auto at = text.cbegin();
     for (std::sregex_iterator match(text.begin(), text.end(), dos_path), end; match != end; ++match) {
@@ -109,9 +110,8 @@ std::string host_spelling(const std::string& text) {
             out += match->str();
             continue;
         }
-        std::string rest = (*match)[2].str();
-        for (char& c : rest) c = c == '\\' ? '/' : c;
-        out += folder + "/" + rest;
+        // The file's own name on disk, in its case.
+        out += host_path_of(match->str().c_str());
     }
     out.append(at, text.cend());
     return out;

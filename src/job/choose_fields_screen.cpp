@@ -217,6 +217,8 @@ struct FieldChoice {
     // The first line that is not a record ends the SOURCE data here as it
     // does for the analysis, so that record numbers agree with its count.
     bool source_data_ended = false;
+    // The line that ended it held a NUL byte (its number; 0 for none).
+    long nul_line = 0;
     std::array<char, SOURCE_LINE_MAX> next_line{};
 };
 
@@ -226,9 +228,16 @@ bool read_next_record(FieldChoice& choice) {
     if (choice.source_data_ended) return false;
     std::array<char, SOURCE_LINE_MAX>& next_line = choice.next_line;
     JobRecord& job = choice.job;
-    const SourceRead read = read_source_line(choice.send.source_file, next_line.data());
+    size_t length = 0;
+    const SourceRead read = read_source_line(choice.send.source_file, next_line.data(), length);
     if (read == SourceRead::end || !is_source_record(next_line.data())) {
         choice.source_data_ended = true;
+        return false;
+    }
+    // No text list holds one: the browsing stops there, as the analysis does.
+    if (holds_nul(std::string_view(next_line.data(), length))) {
+        choice.source_data_ended = true;
+        choice.nul_line = job.record_number + 1 + (choice.send.source_names_line ? 1 : 0);
         return false;
     }
     // A line too long for the buffer is still one record: its first 1499
@@ -250,6 +259,7 @@ bool start_at_first_record(FieldChoice& choice) {
         return false;
     }
     choice.source_data_ended = false;
+    choice.nul_line = 0;
     if (!read_next_record(choice)) {
         show_message_wait("Input file empty | Hit any key");
         return false;
@@ -275,7 +285,14 @@ int16_t browse_records(FieldChoice& choice, int16_t first, int16_t last) {
         if (key == KEY_TAB || key == KEY_ENTER) return KEY_TAB;
         if (key != KEY_SPACE) continue;
         if (!read_next_record(choice)) {
-            show_message_wait("No more records | Hit any key");
+            if (choice.nul_line > 0) {
+                Notice notice{NoticeKind::source_nul, choice.nul_line};
+                notice.path = choice.send.send_source_path;
+                show_notice(notice);
+                choice.nul_line = 0;
+            } else {
+                show_message_wait("No more records | Hit any key");
+            }
             continue;
         }
         for (int16_t r = first; r <= last; ++r) show_role_row(job, r);

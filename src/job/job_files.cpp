@@ -21,11 +21,11 @@ bool is_diskette_drive(char drive) { return drive == 'A' || drive == 'B'; }
 
 bool same_file_or_name(const char* path_a, const char* path_b) { return same_file(path_a, path_b); }
 
-SourcePathFault accept_source_path(const char* typed, char* out, size_t out_size, size_t width) {
+SourcePathFault accept_source_path(const char* typed, char* out, size_t out_size, size_t width, bool keep_case) {
     if (typed[0] == '\0') return SourcePathFault::empty;
     char full[80];
     if (!full_path(typed, full, sizeof full) || std::strlen(full) > width) return SourcePathFault::invalid;
-    lower_case_ascii(full);
+    if (!keep_case) lower_case_ascii(full);
     std::snprintf(out, out_size, "%s", full);
     return SourcePathFault::none;
 }

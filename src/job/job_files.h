@@ -32,7 +32,9 @@ bool same_file_or_name(const char* path_a, const char* path_b);
 
 // What is wrong with a SOURCE path as typed.
 enum class SourcePathFault { none, empty, invalid };
-// The SOURCE path as the screens and the commands accept it: made full and
-// lower case into out. invalid: it has no full path within width characters
-// (cut, it would name another file).
-SourcePathFault accept_source_path(const char* typed, char* out, size_t out_size, size_t width);
+// The SOURCE path as the screens and the commands accept it: made full, and
+// lower case unless keep_case (the batch commands take the case given),
+// into out. invalid: it has no full path within width characters (cut, it
+// would name another file).
+SourcePathFault accept_source_path(const char* typed, char* out, size_t out_size, size_t width,
+                                   bool keep_case = false);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/files/real_names.h"
 #include "platform/terminal/console.h"
 
 namespace {
@@ -37,19 +38,21 @@ void end_pass_output() { state = PassState::none; }
 bool pass_output_report(char* out, size_t out_size) {
     if (out_size > 0) out[0] = '\0';
     const long count = records;
+    // The file as it is named on disk.
+    const std::string shown = state == PassState::none ? std::string() : shown_path(output_path);
     switch (state) {
         case PassState::none:
             return false;
         case PassState::writing:
-            std::snprintf(out, out_size, "during a pass; %s holds %ld whole record%s", output_path, count,
+            std::snprintf(out, out_size, "during a pass; %s holds %ld whole record%s", shown.c_str(), count,
                           plural(records));
             return true;
         case PassState::finished:
-            std::snprintf(out, out_size, "after a pass had finished; %s holds %ld record%s", output_path, count,
+            std::snprintf(out, out_size, "after a pass had finished; %s holds %ld record%s", shown.c_str(), count,
                           plural(records));
             return true;
         case PassState::kept:
-            std::snprintf(out, out_size, "during a pass; %s was kept as it was", output_path);
+            std::snprintf(out, out_size, "during a pass; %s was kept as it was", shown.c_str());
             return true;
     }
     return false;
@@ -57,7 +60,7 @@ bool pass_output_report(char* out, size_t out_size) {
 
 std::string signal_stop_line() {
     std::string line = std::string("stopped by ") + shutdown_signal_name();
-    char on_disk[160];
+    char on_disk[4200];
     if (pass_output_report(on_disk, sizeof on_disk)) line += std::string(" ") + on_disk;
     return line;
 }

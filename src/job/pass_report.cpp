@@ -5,10 +5,14 @@
 #include <cstring>
 
 #include "platform/files/files.h"
+#include "platform/files/real_names.h"
 
 namespace {
 
 constexpr const char* KEY_HELP = " | Hit any key";
+
+// The message line's 79 columns from column 2.
+constexpr size_t MESSAGE_WIDTH = 79;
 
 struct NoticeEntry {
     NoticeKind kind;
@@ -16,11 +20,14 @@ struct NoticeEntry {
     // printf form, with the arguments notice_text gives it; the key help
     // follows where it is not part of the text.
     const char* text;
+    // The words of a line of its own, where they are not the same.
+    const char* line = nullptr;
 };
 
 // Indexed by NoticeKind.
 constexpr NoticeEntry NOTICES[] = {
     {NoticeKind::source_not_opened, NoticeWeight::failure, "Couldn't open SOURCE file"},
+    {NoticeKind::several_names, NoticeWeight::failure, "SOURCE path names more than one file"},
     {NoticeKind::source_empty, NoticeWeight::failure, "SOURCE file empty"},
     {NoticeKind::source_too_many_fields, NoticeWeight::failure, "Too many SOURCE fields"},
     {NoticeKind::source_record_too_long, NoticeWeight::failure, "SOURCE record %ld is longer than 1498 characters"},
@@ -28,13 +35,18 @@ constexpr NoticeEntry NOTICES[] = {
     {NoticeKind::source_not_rewound, NoticeWeight::failure, "Error seeking start of SOURCE file"},
     {NoticeKind::names_line, NoticeWeight::warning, "SOURCE line 1 holds field names, not a record"},
     {NoticeKind::data_ended, NoticeWeight::warning, "SOURCE line %ld is %s: %ld line%s after it left out"},
+    {NoticeKind::source_nul, NoticeWeight::failure, "SOURCE line %ld holds a NUL byte: not a text list"},
     {NoticeKind::state_too_long, NoticeWeight::warning, "STATE field exceeded 2 characters in one or more records"},
     {NoticeKind::analyzing, NoticeWeight::note, "Analyzing SOURCE file..."},
     {NoticeKind::analysis_interrupted, NoticeWeight::failure, "SOURCE file analysis interrupted | Hit Any Key"},
     {NoticeKind::file_not_opened, NoticeWeight::failure, "Couldn't open file \"%s\""},
     {NoticeKind::layout_not_valid, NoticeWeight::failure, "Layout file \"%s\" is not valid"},
+    {NoticeKind::layout_hint, NoticeWeight::warning, "Send Data writes the layout file with the NCOA INPUT file"},
     {NoticeKind::write_error, NoticeWeight::failure, "Error in writing file"},
+    {NoticeKind::busy, NoticeWeight::failure, "%s is being written by another TARVENO"},
     {NoticeKind::input_not_opened, NoticeWeight::failure, "Couldn't open NCOA INPUT file"},
+    {NoticeKind::simulated_not_opened, NoticeWeight::failure, "Couldn't open NCOA INPUT file",
+     "Couldn't open simulated NCOA OUTPUT file"},
     {NoticeKind::record_length_error, NoticeWeight::failure, "Error in record length"},
     {NoticeKind::records_written, NoticeWeight::outcome, "Records written = %ld"},
     {NoticeKind::insert_diskette, NoticeWeight::question, "Insert next formatted diskette, Hit ENTER | ESC to skip"},
@@ -50,6 +62,7 @@ constexpr NoticeEntry NOTICES[] = {
     {NoticeKind::last_name_mismatch, NoticeWeight::failure, "Data in NCOA OUTPUT file does not match SOURCE file"},
     {NoticeKind::mismatch_texts, NoticeWeight::failure, "Record %ld: %s/%s"},
     {NoticeKind::ncoa_read_error, NoticeWeight::failure, "Error in reading NCOA OUTPUT file"},
+    {NoticeKind::ncoa_cut, NoticeWeight::failure, "NCOA OUTPUT file ends inside record %ld"},
     {NoticeKind::insert_disk, NoticeWeight::question, "Insert disk %03ld, hit ENTER"},
     {NoticeKind::forward_kept, NoticeWeight::failure, "FORWARD file \"%s\" kept as it was"},
     {NoticeKind::forward_not_made, NoticeWeight::failure, "No FORWARD file \"%s\" made"},
@@ -99,49 +112,52 @@ std::string drive_hint_text(char letter) {
 // table's own texts.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-std::string words_of(const Notice& notice) {
+std::string words_of(const Notice& notice, const char* form, const std::string& path) {
     const NoticeEntry& entry = entry_of(notice.kind);
     char text[512];
+    (void)entry;
     switch (notice.kind) {
         case NoticeKind::drive_hint:
             return drive_hint_text(notice.drive);
         case NoticeKind::data_ended:
-            std::snprintf(text, sizeof text, entry.text, notice.number, notice.text.c_str(), notice.count,
+            std::snprintf(text, sizeof text, form, notice.number, notice.text.c_str(), notice.count,
                           notice.count == 1 ? "" : "s");
             break;
         case NoticeKind::file_not_opened:
         case NoticeKind::layout_not_valid:
+        case NoticeKind::busy:
         case NoticeKind::forward_kept:
         case NoticeKind::forward_not_made:
         case NoticeKind::summary_not_written:
-            std::snprintf(text, sizeof text, entry.text, notice.path.c_str());
+            std::snprintf(text, sizeof text, form, path.c_str());
             break;
         case NoticeKind::mismatch_texts:
-            std::snprintf(text, sizeof text, entry.text, notice.number, notice.text.c_str(), notice.other.c_str());
+            std::snprintf(text, sizeof text, form, notice.number, notice.text.c_str(), notice.other.c_str());
             break;
         case NoticeKind::no_room_on_drive:
-            std::snprintf(text, sizeof text, entry.text, notice.drive);
+            std::snprintf(text, sizeof text, form, notice.drive);
             break;
         default:
             // The other texts take a number or nothing.
-            std::snprintf(text, sizeof text, entry.text, notice.number);
+            std::snprintf(text, sizeof text, form, notice.number);
             break;
     }
     return text;
 }
 #pragma GCC diagnostic pop
 
-// Whether the text names the notice's file where a line would.
-bool names_its_file(const Notice& notice) {
-    switch (notice.kind) {
+// Whether the words name the notice's file.
+bool names_its_file(NoticeKind kind) {
+    switch (kind) {
         case NoticeKind::file_not_opened:
         case NoticeKind::layout_not_valid:
+        case NoticeKind::busy:
         case NoticeKind::forward_kept:
         case NoticeKind::forward_not_made:
         case NoticeKind::summary_not_written:
             return true;
         default:
-            return notice.path.empty();
+            return false;
     }
 }
 
@@ -150,15 +166,46 @@ bool names_its_file(const Notice& notice) {
 NoticeWeight notice_weight(NoticeKind kind) { return entry_of(kind).weight; }
 
 std::string notice_text(const Notice& notice) {
-    std::string text = words_of(notice);
-    if (takes_key_help(entry_of(notice.kind))) text += KEY_HELP;
-    return text;
+    const NoticeEntry& entry = entry_of(notice.kind);
+    const std::string help = takes_key_help(entry) ? KEY_HELP : "";
+    std::string text = words_of(notice, entry.text, notice.path) + help;
+    if (text.size() <= MESSAGE_WIDTH || !names_its_file(notice.kind)) return text;
+    // The path gives way, from its start: its end names the file.
+    const size_t words = text.size() - notice.path.size();
+    const size_t room = MESSAGE_WIDTH > words + 3 ? MESSAGE_WIDTH - words - 3 : 0;
+    return words_of(notice, entry.text, "..." + notice.path.substr(notice.path.size() - room)) + help;
 }
 
 std::string notice_line(const Notice& notice) {
-    std::string line = words_of(notice);
+    const NoticeEntry& entry = entry_of(notice.kind);
+    std::string line = words_of(notice, entry.line != nullptr ? entry.line : entry.text, notice.path);
     const size_t help = line.find(" | ");
     if (help != std::string::npos) line.erase(help);
-    if (!names_its_file(notice)) line += ": " + notice.path;
+    // The names a path fits are what a line says of it; else the file itself.
+    if (!notice.text.empty() && notice.kind == NoticeKind::several_names) {
+        line += ": " + notice.text;
+    } else if (!names_its_file(notice.kind) && !notice.path.empty()) {
+        line += ": " + notice.path;
+    }
     return line;
+}
+
+Notice open_failure_notice(NoticeKind usual, const char* path) {
+    Notice notice{usual};
+    notice.path = path;
+    switch (last_open_failure()) {
+        case OpenFailure::several_names:
+            notice.kind = NoticeKind::several_names;
+            for (const std::string& name : names_that_fit(path)) {
+                notice.text += (notice.text.empty() ? "" : ", ") + name;
+            }
+            break;
+        case OpenFailure::busy:
+            notice.kind = NoticeKind::busy;
+            break;
+        case OpenFailure::none:
+        case OpenFailure::refused:
+            break;
+    }
+    return notice;
 }

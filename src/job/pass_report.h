@@ -15,6 +15,7 @@
 enum class NoticeKind : uint8_t {
     // Opening and measuring the SOURCE file
     source_not_opened,       // "Couldn't open SOURCE file"
+    several_names,           // path: a SOURCE path, text: the names on disk it fits
     source_empty,
     source_too_many_fields,
     source_record_too_long,  // number: the record
@@ -22,15 +23,19 @@ enum class NoticeKind : uint8_t {
     source_not_rewound,
     names_line,              // line 1 holds field names
     data_ended,              // number: the line, count: lines after it, text: what it is
+    source_nul,              // number: the line that holds a NUL byte
     state_too_long,
     analyzing,               // the analysis begins
     analysis_interrupted,
     // Files
     file_not_opened,      // "Couldn't open file "path""
     layout_not_valid,     // path
+    layout_hint,          // there is no layout file: who writes it
     write_error,          // path: the file whose write failed
+    busy,                 // path: a file another run of the program writes now
     // The write and simulated passes
-    input_not_opened,     // path: the NCOA INPUT (or simulated NCOA OUTPUT) file
+    input_not_opened,     // path: the NCOA INPUT file
+    simulated_not_opened, // path: the simulated NCOA OUTPUT file (said as the NCOA INPUT file on the screen)
     record_length_error,
     records_written,      // number: the records
     insert_diskette,      // a question
@@ -47,6 +52,7 @@ enum class NoticeKind : uint8_t {
     last_name_mismatch,
     mismatch_texts,       // number: the record, text: the SOURCE's, other: the NCOA OUTPUT's
     ncoa_read_error,      // path
+    ncoa_cut,             // path: the volume, number: the record cut
     insert_disk,          // a question; number: the disk
     forward_kept,         // path
     forward_not_made,     // path
@@ -78,12 +84,18 @@ enum class NoticeWeight : uint8_t {
 NoticeWeight notice_weight(NoticeKind kind);
 
 // The notice as the message line shows it, every text as the screens have
-// it ("Couldn't open SOURCE file | Hit any key").
+// it ("Couldn't open SOURCE file | Hit any key"); a path in it is cut from
+// its start, so that the words fit the message line's 79 columns.
 std::string notice_text(const Notice& notice);
 // The same for a line of its own: without the key help, and naming the file
 // it is about where the message line does not ("Error in writing file:
 // c:\lists\a.prt").
 std::string notice_line(const Notice& notice);
+
+// The notice for a file the work could not open at path: usual, unless the
+// file layer said why (a name that fits several names on disk, which the
+// notice lists; another run of the program writing the file).
+Notice open_failure_notice(NoticeKind usual, const char* path);
 
 // ---------------------------------------------------------------- the report
 

@@ -97,7 +97,7 @@ SourceStart read_source_start(TextFile* file) {
     start.second.assign(line.data(), length);
     // A line too long for a record is no line of names either.
     start.names_line = start.first_read == SourceRead::line && start.second_read != SourceRead::end &&
-                       is_names_line(start.first, start.second);
+                       !holds_nul(start.first) && !holds_nul(start.second) && is_names_line(start.first, start.second);
     return start;
 }
 

@@ -11,6 +11,7 @@
 #include "job/pass_pipeline.h"
 #include "job/pass_progress.h"
 #include "platform/files/files.h"
+#include "platform/files/real_names.h"
 #include "platform/terminal/console.h"
 #include "receive/reading_files.h"
 #include "receive/reading_records.h"
@@ -24,6 +25,9 @@ namespace {
 constexpr int VOLUME_ENDED = 1;
 constexpr int SOURCE_ENDED = 2;
 constexpr int SOURCE_TOO_LONG = 3;
+// The volume's last line has no line end and is shorter than a record: the
+// file was cut inside it.
+constexpr int VOLUME_CUT = 4;
 
 // One reading while it runs: its job, its report, and what it has written.
 struct Reading {
@@ -59,12 +63,14 @@ void start_summary(Reading& reading) {
     const ReadingJob& job = reading.job;
     ReadingSummary& summary = reading.summary;
     start_reading_summary(summary, std::time(nullptr));
-    std::snprintf(summary.source_path, sizeof summary.source_path, "%s", job.receive_source_path);
-    job_file_path(summary.layout_path, sizeof summary.layout_path, job.receive_source_parts, LAYOUT_EXTENSION);
-    std::snprintf(summary.forward_path, sizeof summary.forward_path, "%s", job.forward_path);
+    summary.source_path = shown_path(job.receive_source_path);
+    char layout_path[80];
+    job_file_path(layout_path, sizeof layout_path, job.receive_source_parts, LAYOUT_EXTENSION);
+    summary.layout_path = shown_path(layout_path);
+    summary.forward_path = shown_path(job.forward_path);
     // The first file was opened by the screen, whatever its extension.
-    std::snprintf(summary.first_volume, sizeof summary.first_volume, "%s", job.output_path);
-    std::snprintf(summary.last_volume, sizeof summary.last_volume, "%s", job.output_path);
+    summary.first_volume = shown_path(job.output_path);
+    summary.last_volume = summary.first_volume;
     summary.volumes = 1;
     summary.record_choice = job.record_choice;
     summary.case_choice = job.case_choice;
@@ -72,16 +78,17 @@ void start_summary(Reading& reading) {
     summary.end = ReadingEnd::all_records;
 }
 
-// Beside the SOURCE file, never over a file the reading needs or holds or the
-// FORWARD file; false when it cannot be written.
+// Beside the SOURCE file, never over a file of the job, one the reading
+// holds, or the FORWARD file; false when it cannot be written.
 bool write_summary_file(Reading& reading, char* path, size_t path_size) {
     ReadingSummary& summary = reading.summary;
-    const ReadingJob& job = reading.job;
+    ReadingJob& job = reading.job;
     summary.ended = std::time(nullptr);
     summary.handled = job.records_processed;
     summary.written = reading.lines_written;
     summary.passed_over = job.records_processed - reading.lines_handed;
     job_file_path(path, path_size, job.receive_source_parts, SUMMARY_EXTENSION);
+    job.summary_path = path;
     if (reading_needs_file(job, path) || same_file_or_name(path, job.forward_path)) return false;
     return write_reading_summary(summary, path);
 }
@@ -93,6 +100,7 @@ bool write_summary_file(Reading& reading, char* path, size_t path_size) {
 int take_reading_record(ReadingJob& job, std::string_view* lines) {
     lines[0] = read_text_line_view(job.ncoa_output_file, NCOA_LINE_LIMIT);
     if (lines[0].empty()) return VOLUME_ENDED;
+    if (lines[0].back() != '\n' && lines[0].size() < static_cast<size_t>(NCOA_OUTPUT_RECORD_LENGTH)) return VOLUME_CUT;
     const SourceRead read = read_source_line_view(job.source_file, lines[1]);
     if (read == SourceRead::end) return SOURCE_ENDED;
     if (read == SourceRead::too_long) return SOURCE_TOO_LONG;
@@ -104,6 +112,14 @@ bool handle_record(Reading& reading, ReadingRecords& records, const PassBatch& b
     ReadingJob& job = reading.job;
     ReadingSummary& summary = reading.summary;
     const BuiltRecord& record = records.record(batch, i);
+    if (record.outcome == RecordOutcome::source_nul) {
+        summary.end = ReadingEnd::source_nul;
+        summary.end_line = job.records_processed + 1 + (job.receive_names_line ? 1 : 0);
+        Notice notice{NoticeKind::source_nul, summary.end_line};
+        notice.path = job.receive_source_path;
+        reading.report.tell(notice);
+        return false;
+    }
     if (record.outcome == RecordOutcome::last_name_mismatch) {
         const LastNameTexts compared = records.mismatch_texts(batch, i);
         summary.end = ReadingEnd::last_name_mismatch;
@@ -150,6 +166,15 @@ bool reading_goes_on(Reading& reading, int end) {
                 summary.end = ReadingEnd::source_read_failed;
             }
             return false;
+        case VOLUME_CUT: {
+            summary.end = ReadingEnd::volume_cut;
+            summary.end_volume = job.volume_number;
+            summary.end_path = shown_path(job.output_path);
+            Notice notice{NoticeKind::ncoa_cut, static_cast<long>(job.records_processed) + 1};
+            notice.path = job.output_path;
+            reading.report.tell(notice);
+            return false;
+        }
         case SOURCE_TOO_LONG: {
             // Cut, its fields would be lost or misplaced in the FORWARD file.
             Notice notice{NoticeKind::source_record_too_long, static_cast<long>(job.records_processed) + 1};
@@ -216,6 +241,8 @@ bool begin_forward_file(Reading& reading) {
 
 void start_reading(Reading& reading) {
     ReadingJob& job = reading.job;
+    job.summary_written = false;
+    job.summary_path.clear();
     job.volume_number = 1;
     reading.report.count(Count::volume, job.volume_number, is_diskette_drive(job.drive_letter));
     job.records_processed = 0;
@@ -298,13 +325,13 @@ bool open_next_volume(ReadingJob& job, PassReport& report) {
         if (open_output_volume(job, report)) {
             report.note(Notice{NoticeKind::working});
             ++job.summary.volumes;
-            std::snprintf(job.summary.last_volume, sizeof job.summary.last_volume, "%s", job.output_path);
+            job.summary.last_volume = shown_path(job.output_path);
             return true;
         }
         if (!diskette) {
             job.summary.end = ReadingEnd::volume_not_opened;
             job.summary.end_volume = job.volume_number;
-            std::snprintf(job.summary.end_path, sizeof job.summary.end_path, "%s", job.output_path);
+            job.summary.end_path = shown_path(job.output_path);
             return false;
         }
     }
@@ -321,10 +348,11 @@ int32_t receive_records(ReadingJob& job, PassReport& report) {
         // the summary says why, before the program leaves.
         reading.summary.end = ReadingEnd::stopped_by_signal;
         std::snprintf(reading.summary.signal_name, sizeof reading.summary.signal_name, "%s", shutdown_signal_name());
-        end_reading(reading, true, summary_path, sizeof summary_path);
+        job.summary_written = end_reading(reading, true, summary_path, sizeof summary_path);
         throw;
     }
     const bool summary_written = end_reading(reading, false, summary_path, sizeof summary_path);
+    job.summary_written = summary_written;
     tell_the_end(reading, summary_path, summary_written);
     end_pass_output();
     return job.records_processed;

@@ -6,9 +6,13 @@
 #include "platform/files/files.h"
 
 bool reading_needs_file(const ReadingJob& reading, const char* path) {
-    char layout_path[80];
-    job_file_path(layout_path, sizeof layout_path, reading.receive_source_parts, LAYOUT_EXTENSION);
-    if (same_file_or_name(path, reading.receive_source_path) || same_file_or_name(path, layout_path)) return true;
+    if (same_file_or_name(path, reading.receive_source_path)) return true;
+    // The job's own files beside the SOURCE file, which no reading writes.
+    for (const char* ext : {LAYOUT_EXTENSION, FIELD_MAP_EXTENSION, SAMPLE_EXTENSION}) {
+        char job_path[80];
+        job_file_path(job_path, sizeof job_path, reading.receive_source_parts, ext);
+        if (same_file_or_name(path, job_path)) return true;
+    }
     if (reading.output_path[0] != '\0' && same_file_or_name(path, reading.output_path)) return true;
     // The volumes after the one to be read, as far as they are there: a
     // missing one ends a reading on such a drive.
@@ -25,12 +29,17 @@ bool reading_needs_file(const ReadingJob& reading, const char* path) {
 bool open_forward_file(ReadingJob& reading, PassReport& report) {
     close_text_file(reading.forward_file);
     reading.forward_file = nullptr;
-    if (reading.forward_path[0] == '\0' || reading_needs_file(reading, reading.forward_path)) {
+    char summary_path[80];
+    job_file_path(summary_path, sizeof summary_path, reading.receive_source_parts, SUMMARY_EXTENSION);
+    if (reading.forward_path[0] == '\0' || reading_needs_file(reading, reading.forward_path) ||
+        same_file_or_name(reading.forward_path, summary_path)) {
         tell_file(report, NoticeKind::file_not_opened, reading.forward_path);
         return false;
     }
     reading.forward_file = open_text_file(reading.forward_path, FileMode::replace);
-    if (reading.forward_file == nullptr) tell_file(report, NoticeKind::file_not_opened, reading.forward_path);
+    if (reading.forward_file == nullptr) {
+        report.tell(open_failure_notice(NoticeKind::file_not_opened, reading.forward_path));
+    }
     return reading.forward_file != nullptr;
 }
 
@@ -41,7 +50,9 @@ bool open_output_volume(ReadingJob& reading, PassReport& report) {
         return false;
     }
     reading.ncoa_output_file = open_text_file(reading.output_path, FileMode::read);
-    if (reading.ncoa_output_file == nullptr) tell_file(report, NoticeKind::file_not_opened, reading.output_path);
+    if (reading.ncoa_output_file == nullptr) {
+        report.tell(open_failure_notice(NoticeKind::file_not_opened, reading.output_path));
+    }
     return reading.ncoa_output_file != nullptr;
 }
 

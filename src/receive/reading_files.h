@@ -10,15 +10,17 @@
 #include "job/pass_report.h"
 #include "receive/reading_job.h"
 
-// Whether path is a file the reading needs or holds (compared as files, not
-// spellings): the SOURCE file, the layout file, the NCOA OUTPUT file at
+// Whether path is a file the reading needs or holds, or one of the job's
+// own (compared as files, not spellings): the SOURCE file, the layout file,
+// the field-map and record sample files, the NCOA OUTPUT file at
 // output_path and the later ones of its name in its folder, or any file the
 // program has open.
 bool reading_needs_file(const ReadingJob& reading, const char* path);
 
 // Opens the FORWARD file at forward_path for a reading, to replace an
 // earlier one only when the reading ends (FileMode::replace). False, after
-// "Couldn't open file", when it is a file the reading needs or cannot be made.
+// "Couldn't open file", when it is a file the reading needs, the summary, or
+// cannot be made (or after the notice that another run writes it).
 bool open_forward_file(ReadingJob& reading, PassReport& report);
 
 // Opens the NCOA OUTPUT file at output_path as ncoa_output_file (never the

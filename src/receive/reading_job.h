@@ -49,8 +49,11 @@ struct ReadingJob {
     // NCOA OUTPUT file being read.
     int32_t records_processed = 0;
     int32_t volume_number = 0;
-    // The last reading's summary, as its file has it.
+    // The last reading's summary, as its file has it, where that file is
+    // and whether it was written.
     ReadingSummary summary{};
+    std::string summary_path;
+    bool summary_written = false;
 };
 
 // Closes every file the job holds.

@@ -17,7 +17,13 @@ ReadingRecords::ReadingRecords(int16_t record_choice, int16_t case_choice, const
 
 void ReadingRecords::build_record(const PassBatch& batch, size_t i, Room& room, BuiltRecord& record,
                                   std::string& lines) const {
-    const size_t length = clean_source_line_into(room.cleaned.data(), batch.line(i, 1));
+    bool held_nul = false;
+    const size_t length = clean_source_line_into(room.cleaned.data(), batch.line(i, 1), &held_nul);
+    if (held_nul) {
+        record.outcome = RecordOutcome::source_nul;
+        record.answer = ANSWER_NOT_MOVED_UNCODED;
+        return;
+    }
     load_ncoa_output_record(room.ncoa, batch.line(i, 0));
     record.answer = reading_answer_of(room.ncoa);
     const bool bad = is_bad_address(room.ncoa);

@@ -23,6 +23,7 @@ enum class RecordOutcome : uint8_t {
     line,                // a FORWARD line to write
     passed_over,         // a bad address, and good ones only were asked for
     last_name_mismatch,  // the reading ends here
+    source_nul,          // the SOURCE line holds a NUL byte: the reading ends here
 };
 
 struct BuiltRecord {

@@ -27,6 +27,35 @@ void add_line(std::string& out, const char* format, ...) {
 
 void add_count(std::string& out, const char* what, long count) { add_line(out, "  %-40s %10ld", what, count); }
 
+// A file's line: its label in 20 columns, then the path, which goes on in
+// the same column on lines of its own where it is too long for one.
+void add_path(std::string& out, const char* label, const std::string& path) {
+    constexpr size_t LABEL = 20;
+    constexpr size_t ROOM = LINE_WIDTH - LABEL;
+    size_t at = 0;
+    do {
+        char start[LABEL + 1];
+        std::snprintf(start, sizeof start, "%-20s", at == 0 ? label : "");
+        out += start;
+        out.append(path, at, ROOM);
+        out += '\n';
+        at += ROOM;
+    } while (at < path.size());
+}
+
+// A path inside a sentence of its own: on a line of its own when the
+// sentence would not fit.
+void add_sentence_with_path(std::string& out, const char* before, const std::string& path, const char* after) {
+    const std::string line = std::string("  ") + before + path + after;
+    if (line.size() <= LINE_WIDTH) {
+        out += line + '\n';
+        return;
+    }
+    add_line(out, "  %s", before);
+    add_path(out, "", path);
+    add_line(out, "  %s", after);
+}
+
 std::string date_time(std::time_t when) {
     char text[32] = "";
     const std::tm* local = std::localtime(&when);
@@ -46,7 +75,16 @@ void add_end(std::string& out, const ReadingSummary& s) {
             add_line(out, "  ESC was pressed when disk %03ld was asked for.", static_cast<long>(s.end_volume));
             return;
         case ReadingEnd::volume_not_opened:
-            add_line(out, "  The NCOA OUTPUT file %s could not be opened.", s.end_path);
+            add_sentence_with_path(out, "The NCOA OUTPUT file ", s.end_path, " could not be opened.");
+            return;
+        case ReadingEnd::volume_cut: {
+            char after[64];
+            std::snprintf(after, sizeof after, " ends inside record %ld.", static_cast<long>(s.handled) + 1);
+            add_sentence_with_path(out, "The NCOA OUTPUT file ", s.end_path, after);
+            return;
+        }
+        case ReadingEnd::source_nul:
+            add_line(out, "  SOURCE line %ld holds a NUL byte: not a text list.", static_cast<long>(s.end_line));
             return;
         case ReadingEnd::last_name_mismatch:
             add_line(out, "  The LAST name check failed at record %ld of the SOURCE file:",
@@ -57,7 +95,7 @@ void add_end(std::string& out, const ReadingSummary& s) {
             add_line(out, "  A key was pressed during the reading.");
             return;
         case ReadingEnd::write_failed:
-            add_line(out, "  Writing the FORWARD file failed.");
+            add_sentence_with_path(out, "Writing the FORWARD file ", s.forward_path, " failed.");
             return;
         case ReadingEnd::ncoa_read_failed:
             add_line(out, "  An NCOA OUTPUT file could not be read.");
@@ -124,9 +162,9 @@ std::string format_reading_summary(const ReadingSummary& s) {
     add_line(out, "Reading started     %s", date_time(s.started).c_str());
     add_line(out, "Reading ended       %s", date_time(s.ended).c_str());
     add_line(out, "%s", "");
-    add_line(out, "SOURCE file         %s", s.source_path);
-    add_line(out, "Layout file         %s", s.layout_path);
-    add_line(out, "FORWARD file        %s", s.forward_path);
+    add_path(out, "SOURCE file", s.source_path);
+    add_path(out, "Layout file", s.layout_path);
+    add_path(out, "FORWARD file", s.forward_path);
     if (s.forward == ForwardOnDisk::earlier_kept) {
         add_line(out, "                    kept as it was: this reading's lines could not be written");
     } else if (s.forward == ForwardOnDisk::none) {
@@ -135,10 +173,12 @@ std::string format_reading_summary(const ReadingSummary& s) {
     if (s.volumes <= 0) {
         add_line(out, "NCOA OUTPUT files   none read");
     } else if (s.volumes == 1) {
-        add_line(out, "NCOA OUTPUT file    %s", s.first_volume);
+        add_path(out, "NCOA OUTPUT file", s.first_volume);
     } else {
-        add_line(out, "NCOA OUTPUT files   %s to %s (%ld files)", s.first_volume, s.last_volume,
-                 static_cast<long>(s.volumes));
+        char files[64];
+        std::snprintf(files, sizeof files, " (%ld files)", static_cast<long>(s.volumes));
+        const std::string both = s.first_volume + " to " + s.last_volume + files;
+        add_path(out, "NCOA OUTPUT files", both);
     }
     add_line(out, "%s", "");
     add_line(out, "Records             %s", RECORD_CHOICES[s.record_choice == RECORDS_GOOD_ONLY ? 1 : 0]);

@@ -22,6 +22,8 @@ enum class ReadingEnd : uint8_t {
     source_read_failed,  // the SOURCE file could not be read
     source_too_long,     // a SOURCE record longer than a line may be
     stopped_by_signal,   // a signal ended the program (signal_name)
+    volume_cut,          // an NCOA OUTPUT file ended inside a record (end_path)
+    source_nul,          // a SOURCE line held a NUL byte (end_line)
 };
 
 // Which FORWARD file is on disk once the reading ended.
@@ -34,25 +36,28 @@ enum class ForwardOnDisk : uint8_t {
 constexpr size_t SUMMARY_PATH_SIZE = 84;
 constexpr size_t SUMMARY_TEXT_SIZE = NCOA_INPUT_ECHO_WIDTH + 1;
 
+// The files of a summary are named as they are on disk (platform/files/
+// real_names.h: shown_path), however long that makes them.
 struct ReadingSummary {
     std::time_t started;
     std::time_t ended;
-    char source_path[SUMMARY_PATH_SIZE];
-    char layout_path[SUMMARY_PATH_SIZE];
-    char forward_path[SUMMARY_PATH_SIZE];
-    char first_volume[SUMMARY_PATH_SIZE];  // the NCOA OUTPUT files read, first and last
-    char last_volume[SUMMARY_PATH_SIZE];
-    int32_t volumes;                       // NCOA OUTPUT files opened
-    int16_t record_choice;                 // 0 all records, 1 good addresses only
-    int16_t case_choice;                   // 0 upper and lower case, 1 all upper case
+    std::string source_path;
+    std::string layout_path;
+    std::string forward_path;
+    std::string first_volume;  // the NCOA OUTPUT files read, first and last
+    std::string last_volume;
+    int32_t volumes;           // NCOA OUTPUT files opened
+    int16_t record_choice;     // 0 all records, 1 good addresses only
+    int16_t case_choice;       // 0 upper and lower case, 1 all upper case
 
     ReadingEnd end;
-    char signal_name[16];                    // for stopped_by_signal
+    char signal_name[16];                 // for stopped_by_signal
     ForwardOnDisk forward;
-    int32_t layout_records;                  // what the layout file said
-    int32_t end_volume;                      // the diskette asked for, or the file not opened
-    char end_path[SUMMARY_PATH_SIZE];        // the NCOA OUTPUT file that could not be opened
-    char source_text[SUMMARY_TEXT_SIZE];     // what the LAST name check compared
+    int32_t layout_records;               // what the layout file said
+    int32_t end_volume;                   // the diskette asked for, or the file not opened
+    std::string end_path;                 // the NCOA OUTPUT file that could not be opened, or was cut
+    int32_t end_line;                     // the SOURCE line that held a NUL byte
+    char source_text[SUMMARY_TEXT_SIZE];  // what the LAST name check compared
     char ncoa_text[SUMMARY_TEXT_SIZE];
 
     int32_t handled;      // records handled, passed over ones included

@@ -11,7 +11,13 @@ namespace {
 bool layout_file_read(ReadingJob& reading, PassReport& report, const char* layout_path) {
     TextFile* layout_file = open_text_file(layout_path, FileMode::read);
     if (layout_file == nullptr) {
-        tell_file(report, NoticeKind::file_not_opened, layout_path);
+        const Notice why = open_failure_notice(NoticeKind::file_not_opened, layout_path);
+        report.tell(why);
+        // Receive Data before any Send Data: where the file comes from.
+        uint64_t size = 0;
+        if (why.kind == NoticeKind::file_not_opened && !file_size(layout_path, size)) {
+            tell(report, NoticeKind::layout_hint);
+        }
         return false;
     }
     const LayoutRead read = read_layout_file(layout_file, reading.receive_job, reading.job);
@@ -35,7 +41,7 @@ bool open_receive_source(ReadingJob& reading, PassReport& report) {
     reading.forward_path[0] = '\0';
     reading.source_file = open_text_file(reading.receive_source_path, FileMode::read);
     if (reading.source_file == nullptr) {
-        tell_file(report, NoticeKind::file_not_opened, reading.receive_source_path);
+        report.tell(open_failure_notice(NoticeKind::file_not_opened, reading.receive_source_path));
         return false;
     }
 

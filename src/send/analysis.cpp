@@ -36,10 +36,12 @@ struct MeasureRoom {
 };
 
 // Widens widths to the fields 1 to count of a SOURCE line as read, as they go
-// to the service (their ASCII forms), first_field cut as First.
-void measure_line(std::string_view read_line, MeasureRoom& room, int count, int first_field, FieldWidths& widths) {
+// to the service (their ASCII forms), first_field cut as First. False when
+// the line holds a NUL byte.
+bool measure_line(std::string_view read_line, MeasureRoom& room, int count, int first_field, FieldWidths& widths) {
     char* line = room.line.data();
-    const size_t length = clean_source_line_into(line, read_line);
+    bool held_nul = false;
+    const size_t length = clean_source_line_into(line, read_line, &held_nul);
     const LineEncoding encoding = line_encoding(line, length);
     walk_record_fields(line, length, encoding, room.forms.data(), count, first_field,
                        [&widths](int i, const char*, size_t field_length) {
@@ -47,6 +49,7 @@ void measure_line(std::string_view read_line, MeasureRoom& room, int count, int 
         int16_t& widest = widths[static_cast<size_t>(i)];
         if (width > widest) widest = width;
     });
+    return !held_nul;
 }
 
 // The analysis's state while it runs: the records counted so far and the
@@ -57,9 +60,12 @@ struct Analysis {
     int count;
     int first_field;
     std::vector<MeasureRoom> rooms{pass_members()};
-    // The parts' widths of each of the two batches in the pipeline.
+    // The parts' widths of each of the two batches in the pipeline, and
+    // which of their records hold a NUL byte.
     std::array<std::vector<FieldWidths>, 2> part_widths{std::vector<FieldWidths>(PASS_BATCH_RECORDS / MEASURE_PART + 1),
                                                         std::vector<FieldWidths>(PASS_BATCH_RECORDS / MEASURE_PART + 1)};
+    std::array<std::vector<uint8_t>, 2> nul{std::vector<uint8_t>(PASS_BATCH_RECORDS), std::vector<uint8_t>(PASS_BATCH_RECORDS)};
+    bool nul_met = false;
     // Written by the main thread for every record: apart from what the team reads.
     alignas(64) int32_t k = 1;  // the number of the record being handled
 
@@ -67,12 +73,17 @@ struct Analysis {
         FieldWidths& widths = part_widths[batch.slot()][part];
         widths.fill(0);
         for (size_t i = first; i < last; ++i) {
-            measure_line(batch.line(i), rooms[member], count, first_field, widths);
+            nul[batch.slot()][i] = measure_line(batch.line(i), rooms[member], count, first_field, widths) ? 0 : 1;
         }
     }
 
-    // False when a key interrupts the analysis at record i.
+    // False when a key interrupts the analysis at record i, or the record
+    // is no text.
     bool count_record(const PassBatch& batch, size_t i) {
+        if (nul[batch.slot()][i] != 0) {
+            nul_met = true;
+            return false;
+        }
         job.record_count = k - 1;
         report.progress(job.record_count);
         const size_t part = i / MEASURE_PART;
@@ -122,6 +133,9 @@ void finish_analysis(SendJob& send, PassReport& report, int32_t counted, int32_t
     }
 }
 
+// The SOURCE lines before the first record: its line of names, if any.
+long names_lines(const SendJob& send) { return send.source_names_line ? 1 : 0; }
+
 Notice source_notice(const SendJob& send, NoticeKind kind, long number = 0) {
     Notice notice{kind, number};
     notice.path = send.send_source_path;
@@ -158,6 +172,10 @@ AnalysisOutcome analyze_source(SendJob& send, PassReport& report) {
     const int end = run_pass_pipeline(steps, INT64_MAX);
     const int32_t counted = analysis.k - 1;
     report.progress(counted);
+    if (analysis.nul_met) {
+        return interrupt_analysis(send, report, counted,
+                                  source_notice(send, NoticeKind::source_nul, analysis.k + names_lines(send)));
+    }
     if (end == PASS_STOPPED) {
         return interrupt_analysis(send, report, counted, Notice{NoticeKind::analysis_interrupted});
     }
@@ -170,13 +188,14 @@ AnalysisOutcome analyze_source(SendJob& send, PassReport& report) {
         return interrupt_analysis(send, report, counted, source_notice(send, NoticeKind::source_read_error));
     }
     finish_analysis(send, report, counted, analysis.first_field);
-    if (end == SOURCE_NOT_A_RECORD) {
-        // The list still ends there, but lines that could be records come
-        // after it: the user is told which line ended it.
-        const long lines_after = lines_after_the_end(source);
+    // The list still ends where it ends, but lines that could be records
+    // come after it: the user is told which line ended it.
+    const bool ctrl_z = end == SOURCE_DATA_ENDED && text_ended_at_ctrl_z(source);
+    if (end == SOURCE_NOT_A_RECORD || ctrl_z) {
+        const long lines_after = ctrl_z ? lines_after_ctrl_z(source) : lines_after_the_end(source);
         if (lines_after > 0) {
-            Notice notice{NoticeKind::data_ended, counted + (send.source_names_line ? 2 : 1), lines_after};
-            notice.text = empty_line ? "empty" : "no record";
+            Notice notice{NoticeKind::data_ended, counted + names_lines(send) + 1, lines_after};
+            notice.text = ctrl_z ? "Ctrl-Z" : empty_line ? "empty" : "no record";
             report.tell(notice);
         }
     }

@@ -87,10 +87,13 @@ bool enough_room(const PassOutput& output, const SendJob& send, PassReport& repo
 }
 
 // Why the next output file is refused before it is made: it would replace
-// the SOURCE file or another file of the job.
+// the SOURCE file or another file of the job (its field map among them,
+// which a pass never writes).
 bool output_refused(const PassOutput& output, const SendJob& send) {
     char job_file[PATH_SIZE];
+    send_job_file_path(send, job_file, sizeof job_file, FIELD_MAP_EXTENSION);
     return same_file_or_name(output.output_path, send.send_source_path) ||
+           same_file_or_name(output.output_path, job_file) ||
            job_output_file_at(send, output.output_path, job_file, sizeof job_file);
 }
 
@@ -148,6 +151,7 @@ DisketteOutcome begin_diskette(PassOutput& output, SendJob& send, PassReport& re
             if (diskette) continue;
             return DisketteOutcome::no_room;
         }
+        // Not emptied when another run writes it: the caller says so.
         output.output_file = open_text_file(output.output_path, FileMode::write);
         if (output.output_file == nullptr) return DisketteOutcome::cannot_create;
         begin_pass_output(output.output_path);

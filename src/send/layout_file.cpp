@@ -50,7 +50,7 @@ bool write_layout_file(const SendJob& send, PassReport& report) {
     // only by a whole new one.
     TextFile* layout_file = open_text_file(path, FileMode::replace);
     if (layout_file == nullptr) {
-        tell_file(report, NoticeKind::file_not_opened, path);
+        report.tell(open_failure_notice(NoticeKind::file_not_opened, path));
         return false;
     }
     bool written = true;

@@ -16,7 +16,7 @@ bool open_source_file(SendJob& send, PassReport& report) {
     JobRecord& job = send.job;
     send.source_file = open_text_file(send.send_source_path, FileMode::read);
     if (send.source_file == nullptr) {
-        tell_file(report, NoticeKind::source_not_opened, send.send_source_path);
+        report.tell(open_failure_notice(NoticeKind::source_not_opened, send.send_source_path));
         return false;
     }
     // The first record: the first line, or the second after a line of names.
@@ -30,6 +30,13 @@ bool open_source_file(SendJob& send, PassReport& report) {
     }
     const std::string& first = send.source_names_line ? start.second : start.first;
     const SourceRead read = send.source_names_line ? start.second_read : start.first_read;
+    // A binary file is no list at all: told so, not as an empty one.
+    if (read != SourceRead::end && holds_nul(first)) {
+        Notice notice{NoticeKind::source_nul, send.source_names_line ? 2 : 1};
+        notice.path = send.send_source_path;
+        report.tell(notice);
+        return false;
+    }
     char* line = job.source_line.data();
     std::snprintf(line, SOURCE_LINE_MAX, "%s", first.c_str());
     if (read == SourceRead::end || !is_source_record(line)) {

@@ -66,7 +66,9 @@ struct PassFiles {
                 output_begun = true;
                 return std::nullopt;
             case DisketteOutcome::cannot_create:
-                tell_file(report, NoticeKind::input_not_opened, output.output_path);
+                report.tell(open_failure_notice(
+                    output.simulate_output ? NoticeKind::simulated_not_opened : NoticeKind::input_not_opened,
+                    output.output_path));
                 return PassOutcome::cannot_create;
             case DisketteOutcome::skipped:
             case DisketteOutcome::no_room:
@@ -81,12 +83,14 @@ struct PassFiles {
     // record is written.
     bool open_sample_file(const SendJob& send, PassReport& report) {
         char refused[PATH_SIZE];
-        if (!job_output_file_at(send, send.send_source_path, refused, sizeof refused)) {
-            send_job_file_path(send, refused, sizeof refused, SAMPLE_EXTENSION);
-            sample_file = open_text_file(refused, FileMode::replace);
-            if (sample_file != nullptr) return true;
+        if (job_output_file_at(send, send.send_source_path, refused, sizeof refused)) {
+            tell_file(report, NoticeKind::file_not_opened, refused);
+            return false;
         }
-        tell_file(report, NoticeKind::file_not_opened, refused);
+        send_job_file_path(send, refused, sizeof refused, SAMPLE_EXTENSION);
+        sample_file = open_text_file(refused, FileMode::replace);
+        if (sample_file != nullptr) return true;
+        report.tell(open_failure_notice(NoticeKind::file_not_opened, refused));
         return false;
     }
 };
@@ -116,6 +120,7 @@ struct WritePass {
     // For each of the two batches in the pipeline.
     std::vector<char> records = std::vector<char>(2 * batch_records * record_room);
     std::vector<int16_t> field_counts = std::vector<int16_t>(2 * batch_records);
+    std::vector<uint8_t> nul = std::vector<uint8_t>(2 * batch_records);  // the line held a NUL byte
     // Where a simulated record is made from its NCOA INPUT record.
     std::vector<char> record_buffer = std::vector<char>(NCOA_OUTPUT_RECORD_LENGTH + 1);
     // Written by the main thread for every record: apart from what the team reads.
@@ -137,7 +142,9 @@ struct WritePass {
     void build(const PassBatch& batch, size_t first, size_t last, unsigned member) {
         Room& room = rooms[member];
         for (size_t i = first; i < last; ++i) {
-            const size_t length = clean_source_line_into(room.line.data(), batch.line(i));
+            bool held_nul = false;
+            const size_t length = clean_source_line_into(room.line.data(), batch.line(i), &held_nul);
+            nul[at(batch, i)] = held_nul ? 1 : 0;
             const LineEncoding encoding = line_encoding(room.line.data(), length);
             field_counts[at(batch, i)] = walk_record_fields(room.line.data(), length, encoding, room.forms.data(),
                                                             last_field, first_field,
@@ -163,6 +170,13 @@ struct WritePass {
     bool write(const PassBatch& batch, size_t i) {
         if (const std::optional<PassOutcome> refused = files.make_room(send, report, bytes_per_record)) {
             return fail(*refused);
+        }
+        // Changed since its analysis into what no text list holds.
+        if (nul[at(batch, i)] != 0) {
+            Notice notice{NoticeKind::source_nul, k + (send.source_names_line ? 1 : 0)};
+            notice.path = send.send_source_path;
+            report.tell(notice);
+            return fail(PassOutcome::abandoned);
         }
         PassOutput& output = files.output;
         std::string_view record(record_at(batch, i), record_length);

@@ -43,11 +43,11 @@ size_t clean_source_line(char* line, size_t length) {
     return end;
 }
 
-size_t clean_source_line_into(char* out, std::string_view line) {
+size_t clean_source_line_into(char* out, std::string_view line, bool* held_nul) {
     size_t length = std::min(line.size(), static_cast<size_t>(SOURCE_LINE_MAX - 1));
-    if (const auto* terminator = static_cast<const char*>(std::memchr(line.data(), '\0', length))) {
-        length = static_cast<size_t>(terminator - line.data());
-    }
+    const auto* terminator = static_cast<const char*>(std::memchr(line.data(), '\0', length));
+    if (terminator != nullptr) length = static_cast<size_t>(terminator - line.data());
+    if (held_nul != nullptr) *held_nul = terminator != nullptr;
     const size_t end = length > 0 && line[length - 1] == '\n' ? length - 1 : length;
     copy_blanking_controls(out, line.data(), end);
     out[end] = '\0';

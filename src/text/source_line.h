@@ -54,8 +54,12 @@ void clean_source_line(char* line);
 size_t clean_source_line(char* line, size_t length);
 // The same cleaning of a line as read (read_source_line_view) into out
 // (SOURCE_LINE_MAX bytes): what copying it and clean_source_line(out,
-// length) would give, in one walk. Returns the cleaned length.
-size_t clean_source_line_into(char* out, std::string_view line);
+// length) would give, in one walk. Returns the cleaned length; held_nul,
+// when given, says whether the line held a NUL byte (where it was cut).
+size_t clean_source_line_into(char* out, std::string_view line, bool* held_nul = nullptr);
+// Whether a line as read holds a NUL byte: no text list does, and the rules
+// above would cut the line there.
+inline bool holds_nul(std::string_view line) { return std::memchr(line.data(), '\0', line.size()) != nullptr; }
 
 // Takes the field at rest into dest (SOURCE_LINE_MAX bytes; at most
 // SOURCE_LINE_MAX - 1 characters are copied) and returns where the next field

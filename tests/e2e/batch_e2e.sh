@@ -69,7 +69,10 @@ check 2 "the first record has 10 fields" send lists/sample.txt --field zip4=11
 check 2 "receive wants --from FIRST_VOLUME" receive lists/sample.txt
 check 2 "unknown option '--fast' for send" send lists/sample.txt --fast
 head -c 2000 "$HOME/ncoa/sample.001" >"$HOME/ncoa/short.001"
-check 1 "Couldn't open file \"$HOME/ncoa/short.002\"" receive lists/sample.txt --from ncoa/short.001
+# Cut inside its 5th record: the reading stops before it.
+check 1 "NCOA OUTPUT file ends inside record 5: $HOME/ncoa/short.001" receive lists/sample.txt --from ncoa/short.001
+(($(wc -l <"$HOME/lists/sample.fwd") == 4)) || fail "a cut volume's FORWARD file: $(wc -l <"$HOME/lists/sample.fwd") lines"
+grep -q "short.001 ends inside record 5" "$HOME/lists/sample.sum" || fail "the summary of a cut volume: $(cat "$HOME/lists/sample.sum")"
 
 # SIGTERM in the middle of a long receive: status 143, the line's count is
 # the FORWARD file's lines, the summary says so.

@@ -787,7 +787,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {WRITE_ERROR, KEY_ENTER},
                 {"No FORWARD file \"c:\\list.fwd\" made | Hit any key", KEY_ENTER},
                 {processed(5), KEY_ENTER}},
-               {"  Writing the FORWARD file failed.", "                    not made: this reading's lines could not be written",
+               {"  Writing the FORWARD file c:\\list.fwd failed.", "                    not made: this reading's lines could not be written",
                 count_line("handled", 5), count_line("written to the FORWARD file", 0), count_line("total", 5),
                 count_line("moved, new address given (M)", 5)}}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
@@ -870,7 +870,7 @@ TEST(ReceiveReading, AFullDiskKeepsTheEarlierForwardFileWholeAndLeavesNoTemporar
     EXPECT_EQ(tail_from(walk.seen, from), (std::vector<std::string>{WRITE_ERROR, KEPT, processed(RECORDS), END_PROMPT}));
     EXPECT_EQ(reading.records_processed, RECORDS);
     const std::string summary = summary_of(h);
-    EXPECT_NE(summary.find("  Writing the FORWARD file failed.\r\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("  Writing the FORWARD file c:\\list.fwd failed.\r\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("kept as it was: this reading's lines could not be written"), std::string::npos) << summary;
     EXPECT_NE(summary.find(count_line("written to the FORWARD file", 0)), std::string::npos) << summary;
 }

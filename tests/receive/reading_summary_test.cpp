@@ -78,10 +78,12 @@ TEST(ReadingSummary, SaysInWordsWhyTheReadingEnded) {
         {ReadingEnd::last_name_mismatch,
          {"  The LAST name check failed at record 8 of the SOURCE file:", "  SOURCE \"Smith\", NCOA OUTPUT \"SMITH\"."}},
         {ReadingEnd::key_pressed, {"  A key was pressed during the reading."}},
-        {ReadingEnd::write_failed, {"  Writing the FORWARD file failed."}},
+        {ReadingEnd::write_failed, {"  Writing the FORWARD file c:\\list.fwd failed."}},
         {ReadingEnd::ncoa_read_failed, {"  An NCOA OUTPUT file could not be read."}},
         {ReadingEnd::source_read_failed, {"  The SOURCE file could not be read."}},
         {ReadingEnd::source_too_long, {"  SOURCE record 8 is longer than 1498 characters."}},
+        {ReadingEnd::volume_cut, {"  The NCOA OUTPUT file d:\\data\\acme.002 ends inside record 8."}},
+        {ReadingEnd::source_nul, {"  SOURCE line 9 holds a NUL byte: not a text list."}},
     };
     for (const Case& c : cases) {
         ReadingSummary s{};
@@ -90,7 +92,9 @@ TEST(ReadingSummary, SaysInWordsWhyTheReadingEnded) {
         s.layout_records = 12;
         s.handled = 7;
         s.end_volume = 2;
-        std::snprintf(s.end_path, sizeof s.end_path, "d:\\data\\acme.002");
+        s.end_path = "d:\\data\\acme.002";
+        s.forward_path = "c:\\list.fwd";
+        s.end_line = 9;
         std::snprintf(s.source_text, sizeof s.source_text, "Smith");
         std::snprintf(s.ncoa_text, sizeof s.ncoa_text, "SMITH");
         const std::vector<std::string> lines = lines_of(format_reading_summary(s));
@@ -105,9 +109,11 @@ TEST(ReadingSummary, SaysInWordsWhyTheReadingEnded) {
 TEST(ReadingSummary, NamesTheFilesAndChoicesInLinesOfAtMostEightyCharacters) {
     ReadingSummary s{};
     start_reading_summary(s, 0);
-    std::snprintf(s.source_path, sizeof s.source_path, "h:\\%s.txt", std::string(47, 'n').c_str());
-    std::snprintf(s.first_volume, sizeof s.first_volume, "a:\\acme.001");
-    std::snprintf(s.last_volume, sizeof s.last_volume, "a:\\acme.003");
+    s.source_path = "h:\\" + std::string(47, 'n') + ".txt";
+    s.first_volume = "a:\\acme.001";
+    s.last_volume = "a:\\acme.003";
+    // A host path for a folder of the command's own, longer than a line.
+    s.layout_path = "/srv/" + std::string(120, 'l') + "/list.jlt";
     s.volumes = 3;
     s.record_choice = 1;
     s.case_choice = 1;
@@ -117,6 +123,10 @@ TEST(ReadingSummary, NamesTheFilesAndChoicesInLinesOfAtMostEightyCharacters) {
     EXPECT_TRUE(has_line(text, "NCOA OUTPUT files   a:\\acme.001 to a:\\acme.003 (3 files)")) << text;
     EXPECT_TRUE(has_line(text, "Records             Get good addresses only")) << text;
     EXPECT_TRUE(has_line(text, "Letter case         Make all UPPER CASE")) << text;
+    // The long path goes on in its column, every character of it there.
+    EXPECT_TRUE(has_line(text, "Layout file         /srv/" + std::string(55, 'l'))) << text;
+    EXPECT_TRUE(has_line(text, std::string(20, ' ') + std::string(60, 'l'))) << text;
+    EXPECT_TRUE(has_line(text, std::string(20, ' ') + std::string(5, 'l') + "/list.jlt")) << text;
 }
 
 }  // namespace

@@ -447,6 +447,7 @@ struct BadSource {
     std::string typed;  // after "c:\"
     std::function<void(Headless&)> prepare;
     std::string message;
+    const char* hint = nullptr;  // a second message after it
 };
 
 class ReceiveBadSourcePath : public ::testing::TestWithParam<BadSource> {};
@@ -460,10 +461,14 @@ TEST_P(ReceiveBadSourcePath, ReturnsToTheSourcePathWithNothingAccepted) {
     if (c.prepare) c.prepare(h);
     Walk walk{h};
     walk.retype(c.typed);
-    walk.keys({KEY_ENTER, KEY_ENTER, KEY_TAB, KEY_ESC});
+    walk.keys({KEY_ENTER, KEY_ENTER});
+    if (c.hint != nullptr) walk.keys({KEY_ENTER});
+    walk.keys({KEY_TAB, KEY_ESC});
     run_receive_data(reading);
-    EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, c.message, SOURCE_PROMPT,
-                                                   END_PROMPT}));
+    std::vector<std::string> expected{SOURCE_PROMPT, SOURCE_PROMPT, c.message};
+    if (c.hint != nullptr) expected.emplace_back(c.hint);
+    expected.insert(expected.end(), {SOURCE_PROMPT, END_PROMPT});
+    EXPECT_EQ(walk.seen, expected);
     EXPECT_EQ(reading.forward_path[0], '\0');
     EXPECT_EQ(reading.forward_file, nullptr);
 }
@@ -486,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "SOURCE path invalid | Hit any key"},
         BadSource{"no_such_source", "c:\\nothing.txt", {}, cannot_open("c:\\nothing.txt")},
         BadSource{"no_layout_file", "c:\\list.txt", [](Headless& h) { fs::remove(h.drive('C') / "list.jlt"); },
-                  cannot_open("c:\\list.jlt")},
+                  cannot_open("c:\\list.jlt"), "Send Data writes the layout file with the NCOA INPUT file | Hit any key"},
         BadSource{"layout_not_valid", "c:\\list.txt",
                   [](Headless& h) { Headless::write_file(h.drive('C') / "list.jlt", "NRECORDS 3 FIELDS 400\r\n"); },
                   "Layout file \"c:\\list.jlt\" is not valid | Hit any key"},
