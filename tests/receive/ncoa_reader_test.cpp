@@ -559,7 +559,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"write_at_close", [] { fail_host_call(HostCall::write, 1, ENOSPC); },
                 {{WRITE_ERROR, KEY_ENTER}, {KEPT, KEY_ENTER}, {processed(5), KEY_ENTER}}, EARLIER_FORWARD},
         // The lines reached the temporary file; only its close failed.
-        Failure{"close", [] { fail_host_call(HostCall::close, 3, EIO); },
+        Failure{"close", [] { fail_host_call(HostCall::close, 5, EIO); },
                 {{WRITE_ERROR, KEY_ENTER}, {KEPT, KEY_ENTER}, {processed(5), KEY_ENTER}}, EARLIER_FORWARD},
         // Its rename over the FORWARD file failed.
         Failure{"rename", [] { fail_host_call(HostCall::renameat, 1, EIO); },

@@ -90,6 +90,17 @@ TextFile* open_for_reading(const char* path) {
     return file;
 }
 
+// The folder and the last name of the file a replacement takes the place
+// of: through a link to the file it leads to, so that the link stays.
+void replaced_target(const HostFile& host, std::string& folder, std::string& name) {
+    std::string target = host.path;
+    std::array<char, PATH_MAX> real{};
+    if (host.exists && host_realpath(host.path.c_str(), real.data()) != nullptr) target = real.data();
+    const size_t slash = target.rfind('/');
+    folder = slash == 0 ? "/" : target.substr(0, slash);
+    name = target.substr(slash + 1);
+}
+
 // A file written where it is (the long passes' outputs): locked while it is
 // written, so that a second run is refused before it empties the file. The
 // file is emptied only once its lock is had.
@@ -103,7 +114,12 @@ TextFile* open_in_place(const HostFile& host) {
         host_close(fd);
         return nullptr;
     }
-    if (locked_elsewhere(fd)) {
+    // The lock first, then a look for a replacement under way: of two runs
+    // that begin together, one sees the other.
+    std::string folder;
+    std::string name;
+    replaced_target(host, folder, name);
+    if (locked_elsewhere(fd) || replacement_running(folder, name)) {
         host_close(fd);
         last_failure = OpenFailure::busy;
         return nullptr;
@@ -118,17 +134,6 @@ TextFile* open_in_place(const HostFile& host) {
     TextFile* file = new_text_file(fd, FileMode::write, host.letter);
     if (file == nullptr) host_close(fd);
     return file;
-}
-
-// The folder and the last name of the file a replacement takes the place
-// of: through a link to the file it leads to, so that the link stays.
-void replaced_target(const HostFile& host, std::string& folder, std::string& name) {
-    std::string target = host.path;
-    std::array<char, PATH_MAX> real{};
-    if (host.exists && host_realpath(host.path.c_str(), real.data()) != nullptr) target = real.data();
-    const size_t slash = target.rfind('/');
-    folder = slash == 0 ? "/" : target.substr(0, slash);
-    name = target.substr(slash + 1);
 }
 
 // A file written beside its target under a temporary name, which takes the
@@ -150,7 +155,7 @@ TextFile* open_replacement(const HostFile& host) {
     }
     file->mode = FileMode::replace;
     file->letter = host.letter;
-    const TempOpen made = open_temp_beside(*file, folder_fd, folder, name);
+    const TempOpen made = open_temp_beside(*file, folder_fd, folder, name, host.exists);
     if (made != TempOpen::made) {
         if (made == TempOpen::busy) {
             last_failure = OpenFailure::busy;

@@ -36,9 +36,11 @@ bool is_temp_of(std::string_view name, std::string_view target) {
 // The temporary files of target in the folder: busy when one is locked
 // (a running run writes the target); the others are left over from runs
 // that were killed, and are removed. except: this run's own, passed over.
+// folder_fd -1: the folder as the listing has it open.
 bool temporaries_busy(int folder_fd, const std::string& folder, const std::string& target, const std::string& except) {
     DIR* dir = host_opendir(folder.c_str());
     if (dir == nullptr) return false;
+    if (folder_fd < 0) folder_fd = dirfd(dir);
     bool busy = false;
     while (const struct dirent* entry = host_readdir(dir)) {
         const std::string name = entry->d_name;
@@ -55,6 +57,21 @@ bool temporaries_busy(int folder_fd, const std::string& folder, const std::strin
     }
     host_closedir(dir);
     return busy;
+}
+
+// Whether a run writes the target where it is now (its lock on the target
+// itself): a shared lock cannot be had then. Only tried, never kept.
+bool target_written_in_place(int folder_fd, const std::string& target) {
+    const int fd = host_openat(folder_fd, target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool busy = host_flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    host_close(fd);
+    return busy;
+}
+
+// Another run writes the target, in place or beside it.
+bool target_busy(int folder_fd, const std::string& folder, const std::string& target, const std::string& except) {
+    return target_written_in_place(folder_fd, target) || temporaries_busy(folder_fd, folder, target, except);
 }
 
 // The temporary file is given up: removed, its bytes free again.
@@ -129,8 +146,12 @@ int make_locked(int folder_fd, const std::string& name, int& lock_fd) {
 
 namespace files_internal {
 
-TempOpen open_temp_beside(TextFile& file, int folder_fd, const std::string& folder, const std::string& target_name) {
-    if (temporaries_busy(folder_fd, folder, target_name, "")) return TempOpen::busy;
+TempOpen open_temp_beside(TextFile& file, int folder_fd, const std::string& folder, const std::string& target_name,
+                          bool target_exists) {
+    if (target_exists ? target_busy(folder_fd, folder, target_name, "")
+                      : temporaries_busy(folder_fd, folder, target_name, "")) {
+        return TempOpen::busy;
+    }
     std::array<char, 40> suffix{};
     for (int attempt = 0; attempt < TEMP_ATTEMPTS; ++attempt) {
         std::snprintf(suffix.data(), suffix.size(), ".~%x%04lx", static_cast<unsigned>(getpid()), ++temp_counter);
@@ -147,7 +168,7 @@ TempOpen open_temp_beside(TextFile& file, int folder_fd, const std::string& fold
         file.temp_name = name;
         file.target_name = target_name;
         // Two runs that began at the same moment: neither goes on.
-        if (temporaries_busy(folder_fd, folder, target_name, name)) {
+        if (target_busy(folder_fd, folder, target_name, name)) {
             host_close(fd);
             file.fd = -1;
             remove_temp(file);
@@ -160,6 +181,10 @@ TempOpen open_temp_beside(TextFile& file, int folder_fd, const std::string& fold
     }
     errno = EEXIST;
     return TempOpen::failed;
+}
+
+bool replacement_running(const std::string& folder, const std::string& target_name) {
+    return temporaries_busy(-1, folder, target_name, "");
 }
 
 void abandon_replacement(TextFile& file) {

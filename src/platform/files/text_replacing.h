@@ -22,9 +22,16 @@ enum class TempOpen { made, busy, failed };
 // host path folder): the target's own name, ".~" and a number of this run,
 // which no name the program gives a file ends in. Temporary files of the
 // target that an earlier run left are removed first; busy, with nothing
-// made, when a running one writes the target. On made, file's fd,
-// lock_fd, folder_fd and names are set; failed leaves errno.
-TempOpen open_temp_beside(TextFile& file, int folder_fd, const std::string& folder, const std::string& target_name);
+// made, when a running one writes the target, or a run writes the target
+// in place (looked at before, when target_exists, and after the temporary
+// file is made). On made, file's fd, lock_fd, folder_fd and names are set;
+// failed leaves errno.
+TempOpen open_temp_beside(TextFile& file, int folder_fd, const std::string& folder, const std::string& target_name,
+                          bool target_exists);
+// Whether a run writes a replacement of the target now (its temporary file
+// locked); left-over temporary files of the target are removed. For a file
+// to be written in place, which must not run beside a replacement.
+bool replacement_running(const std::string& folder, const std::string& target_name);
 // Closes a file being replaced without keeping anything of it.
 void abandon_replacement(TextFile& file);
 // Everything still pending goes out, to the disk itself before the rename

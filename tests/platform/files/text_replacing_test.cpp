@@ -245,11 +245,12 @@ TEST_F(ReplacedFiles, TargetsThatCannotBeReplacedAreRefusedAtOpen) {
 
 TEST_F(ReplacedFiles, ANameTakenAlreadyIsNeverUsed) {
     write_bytes(c / "out.txt", OLD);
-    // Three temporary names are found taken; the fourth is free.
-    fail_host_call(HostCall::openat, 1, EEXIST, 3);
+    // Three temporary names are found taken; the fourth is free. The first
+    // open and the last look whether another run writes out.txt in place.
+    fail_host_call(HostCall::openat, 2, EEXIST, 3);
     TextFile* file = open_text_file("c:\\out.txt", FileMode::replace);
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(host_call_count(HostCall::openat), 4);
+    EXPECT_EQ(host_call_count(HostCall::openat), 6);
     EXPECT_TRUE(write_text(file, "new\n"));
     EXPECT_TRUE(close_text_file(file));
     EXPECT_EQ(read_bytes(c / "out.txt"), "new\r\n");
