@@ -633,6 +633,13 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"long_line", moved_record(1) + std::string(29, ' ') + moved_record(2) + "\r\n", 2,
               {{processed(2), KEY_ENTER}}, moved_lines(1, 2)},
         Shape{"empty_file", "", 3, {{cannot_open("d:\\acme.002"), KEY_ENTER}, {processed(0), KEY_ENTER}}, ""},
+        // A volume cut inside its second record: the reading stops before it.
+        Shape{"cut_inside_a_record", moved_record(1) + "\r\n" + moved_record(2).substr(0, 112), 3,
+              {{"NCOA OUTPUT file ends inside record 2 | Hit any key", KEY_ENTER}, {processed(1), KEY_ENTER}},
+              moved_lines(1, 1)},
+        // A whole last record needs no line end.
+        Shape{"whole_last_record_without_line_end", moved_record(1) + "\r\n" + moved_record(2), 2,
+              {{processed(2), KEY_ENTER}}, moved_lines(1, 2)},
         Shape{"binary_file", binary_bytes(), 3,
               {{MISMATCH, KEY_ENTER}, {"Record 0: Name1/ | Hit any key", KEY_ENTER}, {processed(0), KEY_ENTER}}, ""}),
     [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
@@ -777,6 +784,26 @@ INSTANTIATE_TEST_SUITE_P(
                {{MISMATCH, KEY_ENTER}, {"Record 1: Name2/NAME2 | Hit any key", KEY_ENTER}, {processed(1), KEY_ENTER}},
                {"  The LAST name check failed at record 2 of the SOURCE file:",
                 "  SOURCE \"Name2\", NCOA OUTPUT \"NAME2\".", count_line("handled", 1)}},
+        Ending{"volume_cut",
+               [](Headless& h) {
+                   Headless::write_file(h.drive('A') / "acme.001",
+                                        moved_records(1, 2) + moved_record(3).substr(0, 200));
+               },
+               on_a,
+               {{"NCOA OUTPUT file ends inside record 3 | Hit any key", KEY_ENTER}, {processed(2), KEY_ENTER}},
+               {"  The NCOA OUTPUT file a:\\acme.001 ends inside record 3.", count_line("handled", 2)}},
+        Ending{"source_nul",
+               [](Headless& h) {
+                   std::string second = list_source_line(2);
+                   second.insert(3, 1, '\0');
+                   Headless::write_file(h.drive('C') / "list.txt",
+                                        list_source_line(1) + "\r\n" + second + "\r\n" + list_source_line(3) + "\r\n");
+               },
+               on_a,
+               {{"SOURCE line 2 holds a NUL byte: not a text list | Hit any key", KEY_ENTER},
+                {processed(1), KEY_ENTER}},
+               {"  SOURCE line 2 holds a NUL byte: not a text list.", count_line("handled", 1),
+                count_line("written to the FORWARD file", 1)}},
         Ending{"key_pressed", [](Headless& h) { h.console.key_at_poll(2, 'x'); }, on_a, {{processed(2), KEY_ENTER}},
                {"  A key was pressed during the reading.", count_line("handled", 2)}},
         Ending{"write_failed", nullptr,

@@ -364,6 +364,9 @@ TEST(AnalyzeSource, AnEmptyOrControlLineEndsTheDataAndIsNamedWhenLinesFollow) {
         {"\x7f" "3,x\n", "4,d\n5,e", control},
         {"\n", "\n\r\n", ""},
         {"\n", "", ""},
+        // Ctrl-Z still ends the text, and is named as an empty line is.
+        {"\x1a", "4,d\n\n5,e\n", "SOURCE line 4 is Ctrl-Z: 2 lines after it left out | Hit any key"},
+        {"\x1a", "\r\n\n", ""},
     };
     for (const Case& c : cases) {
         Headless h;
@@ -492,7 +495,13 @@ std::string many_lines(int count) {
     return text;
 }
 
-TEST(AnalyzeSource, ALongRecordOrAReadErrorNeverPassesForTheEnd) {
+std::string with_nul_at(std::string text, int line) {
+    size_t at = 0;
+    for (int i = 1; i < line; ++i) at = text.find('\n', at) + 1;
+    return text.insert(at + 1, 1, '\0');
+}
+
+TEST(AnalyzeSource, ALongRecordANulByteOrAReadErrorNeverPassesForTheEnd) {
     struct Case {
         const char* name;
         std::string source;
@@ -504,6 +513,11 @@ TEST(AnalyzeSource, ALongRecordOrAReadErrorNeverPassesForTheEnd) {
         {"long record", "a,b\nc,d\n" + std::string(1499, 'x') + "\ne,f\n", false,
          "SOURCE record 3 is longer than 1498 characters | Hit any key", 2},
         {"read error", many_lines(100000), true, "Error in reading SOURCE file | Hit any key", -1},
+        {"NUL byte", "a,b\nc,d\nEl" + std::string(1, '\0') + "len,x\ne,f\n", false,
+         "SOURCE line 3 holds a NUL byte: not a text list | Hit any key", 2},
+        // Far into the list, where many batches are measured at once.
+        {"NUL byte in a later batch", with_nul_at(many_lines(100000), 70001), false,
+         "SOURCE line 70001 holds a NUL byte: not a text list | Hit any key", 70000},
     };
     for (const Case& c : cases) {
         Headless h;

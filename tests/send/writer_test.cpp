@@ -1020,6 +1020,67 @@ TEST(WritePassEnds, TheJobsSmallFilesAreReplacedOnlyWhole) {
     }
 }
 
+TEST(WritePassRefusals, TheFieldMapIsNeverAnOutput) {
+    // By its name and through a link to it.
+    for (const char* input_path : {"c:\\list.fld", "c:\\map.fix"}) {
+        Headless h;
+        SendJob send;
+        set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', input_path);
+        Headless::write_file(h.drive('C') / "list.fld", "\"LAST\",\r\n");
+        fs::create_symlink(h.drive('C') / "list.fld", h.drive('C') / "map.fix");
+        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+        EXPECT_EQ(pass.outcome, PassOutcome::cannot_create) << input_path;
+        EXPECT_EQ(pass.messages, std::vector<std::string>{CANNOT_CREATE}) << input_path;
+        EXPECT_EQ(file_at(h.drive('C') / "list.fld"), "\"LAST\",\r\n") << input_path;
+    }
+}
+
+// Another run writing a file of the job (played by an open of it here):
+// the pass is refused before it empties anything, and says which file.
+TEST(WritePassRefusals, AFileAnotherRunWritesIsLeftToIt) {
+    struct Case {
+        const char* held;
+        PassKind kind;
+        std::string message;
+        PassOutcome outcome;
+    };
+    const Case cases[] = {
+        {"c:\\list.fix", PassKind::ncoa_input, "c:\\list.fix is being written by another TARVENO | Hit any key",
+         PassOutcome::cannot_create},
+        {"c:\\list.001", PassKind::simulated, "c:\\list.001 is being written by another TARVENO | Hit any key",
+         PassOutcome::cannot_create},
+        {"c:\\list.prt", PassKind::ncoa_input, "c:\\list.prt is being written by another TARVENO | Hit any key",
+         PassOutcome::abandoned},
+        {"c:\\list.jlt", PassKind::ncoa_input, "c:\\list.jlt is being written by another TARVENO | Hit any key",
+         PassOutcome::abandoned},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        SendJob send;
+        set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+        for (const char* name : {"list.fix", "list.001", "list.prt", "list.jlt"}) {
+            Headless::write_file(h.drive('C') / name, "the other run's\r\n");
+        }
+        TextFile* other = open_text_file(c.held, FileMode::replace);
+        ASSERT_NE(other, nullptr) << c.held;
+        PassResult pass = run_pass(h, send, c.kind, {{KEY_ENTER}});
+        EXPECT_EQ(pass.outcome, c.outcome) << c.held;
+        EXPECT_EQ(pass.messages, std::vector<std::string>{c.message}) << c.held;
+        ASSERT_TRUE(write_text(other, "written by the other run\n"));
+        EXPECT_TRUE(close_text_file(other)) << c.held;
+        const fs::path held_file = h.drive('C') / (std::string(c.held).substr(3));
+        EXPECT_EQ(file_at(held_file), "written by the other run\r\n") << c.held;
+        // The outputs of the job before the refused one may be this pass's;
+        // those after it are untouched, and nothing is left beside them.
+        EXPECT_EQ(file_at(h.drive('C') / "list.jlt"),
+                  c.held == std::string("c:\\list.jlt") ? "written by the other run\r\n" : "the other run's\r\n")
+            << c.held;
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(h.drive('C'))) ++files;
+        EXPECT_EQ(files, 5u) << c.held;
+    }
+}
+
 TEST(WritePassRefusals, AnOutputThatCannotBeCreatedEndsThePassAsCannotCreate) {
     Headless h;
     SendJob send;
