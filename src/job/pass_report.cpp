@@ -113,9 +113,7 @@ std::string drive_hint_text(char letter) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 std::string words_of(const Notice& notice, const char* form, const std::string& path) {
-    const NoticeEntry& entry = entry_of(notice.kind);
     char text[512];
-    (void)entry;
     switch (notice.kind) {
         case NoticeKind::drive_hint:
             return drive_hint_text(notice.drive);

@@ -14,6 +14,7 @@
 #include "batch/batch_options.h"
 #include "job/job.h"
 #include "job/send_job.h"
+#include "platform/files/files.h"
 #include "receive/reading_job.h"
 #include "receive/receive_screen.h"
 #include "screen/backdrop.h"
@@ -228,6 +229,24 @@ TEST(BatchJob, EachEndingHasItsStatusAndLine) {
              return std::vector<std::string>{"send", job.c("list.txt"), "--to", job.c("list.txt")};
          },
          BATCH_NOT_DONE, [](Job& job) { return "tarveno: Couldn't open NCOA INPUT file: " + job.c("list.txt"); }},
+        {"the field map as the output", [](Job&) {},
+         [](Job& job) {
+             return std::vector<std::string>{"send", job.c("list.txt"), "--to", job.c("list.fld")};
+         },
+         BATCH_NOT_DONE, [](Job& job) { return "tarveno: Couldn't open NCOA INPUT file: " + job.c("list.fld"); }},
+        {"a simulated file in a missing folder", [](Job&) {},
+         [](Job& job) {
+             return std::vector<std::string>{"simulate", job.c("list.txt"), "--to", job.e("none/list.001")};
+         },
+         BATCH_NOT_DONE,
+         [](Job& job) { return "tarveno: Couldn't open simulated NCOA OUTPUT file: " + job.e("none/list.001"); }},
+        {"a NUL byte in a record",
+         [](Job& job) {
+             Headless::write_file(job.h.drive('C') / "list.txt",
+                                  SOURCE.substr(0, SOURCE.find('\n') + 1) + "Ms,A" + std::string(1, '\0') + "nn\r\n");
+         },
+         send_to_e, BATCH_NOT_DONE,
+         [](Job& job) { return "tarveno: SOURCE line 2 holds a NUL byte: not a text list: " + job.c("list.txt"); }},
         {"a simulated file not named .001", [](Job&) {},
          [](Job& job) {
              return std::vector<std::string>{"simulate", job.c("list.txt"), "--to", job.e("list.fix")};
@@ -308,6 +327,93 @@ TEST(BatchJob, AReadingThatEndsEarlyDoesNotComplete) {
         EXPECT_TRUE(fs::exists(job.h.drive('C') / "list.fwd")) << c.name;
         EXPECT_TRUE(fs::exists(job.h.drive('C') / "list.sum")) << c.name;
     }
+}
+
+TEST(BatchJob, APathIsTakenInItsCaseAndRefusedWhenItFitsSeveralFiles) {
+    Job job;
+    const fs::path upper = job.h.drive('C') / "Lists";
+    const fs::path lower = job.h.drive('C') / "lists";
+    fs::create_directories(upper);
+    fs::create_directories(lower);
+    Headless::write_file(upper / "list.txt", SOURCE);
+    Headless::write_file(lower / "list.txt", SOURCE.substr(0, SOURCE.find('\n') + 1));
+    Headless::write_file(upper / "list.fld", FIELD_MAP);
+    Headless::write_file(lower / "list.fld", FIELD_MAP);
+    const std::string fix = job.e("list.fix");
+
+    const std::string exact = (upper / "list.txt").string();
+    const Ran run = run_batch({"send", exact.c_str(), "--to", fix.c_str()});
+    EXPECT_EQ(run.status, BATCH_DONE);
+    ASSERT_FALSE(run.out.empty());
+    EXPECT_EQ(run.out[0].rfind("NCOA INPUT file " + fix + ": 4 records of ", 0), 0u) << run.out[0];
+    EXPECT_TRUE(fs::exists(upper / "list.jlt"));
+    EXPECT_FALSE(fs::exists(lower / "list.jlt"));
+
+    const std::string neither = (job.h.drive('C') / "LISTS" / "list.txt").string();
+    const Ran refused = run_batch({"send", neither.c_str(), "--to", fix.c_str()});
+    EXPECT_EQ(refused.status, BATCH_NOT_DONE);
+    EXPECT_EQ(refused.err, std::vector<std::string>{"tarveno: SOURCE path names more than one file: " + exact + ", " +
+                                                    (lower / "list.txt").string()});
+    EXPECT_EQ(refused.out, std::vector<std::string>{});
+}
+
+TEST(BatchJob, AnOutputAnotherRunWritesIsRefusedBeforeItIsTouched) {
+    Job job;
+    Headless::write_file(job.e_folder / "list.fix", "the other run's\r\n");
+    TextFile* other = open_text_file("e:\\list.fix", FileMode::write);
+    ASSERT_NE(other, nullptr);
+    const std::string source = job.c("list.txt");
+    const std::string fix = job.e("list.fix");
+    const Ran run = run_batch({"send", source.c_str(), "--to", fix.c_str()});
+    EXPECT_EQ(run.status, BATCH_NOT_DONE);
+    EXPECT_EQ(run.err, std::vector<std::string>{"tarveno: " + fix + " is being written by another TARVENO"});
+    EXPECT_EQ(run.out, std::vector<std::string>{});
+    ASSERT_TRUE(write_text(other, "written by the other run\n"));
+    EXPECT_TRUE(close_text_file(other));
+    EXPECT_EQ(Headless::read_file(job.e_folder / "list.fix"), "written by the other run\r\n");
+    EXPECT_FALSE(fs::exists(job.h.drive('C') / "list.jlt"));
+}
+
+TEST(BatchJob, TheSummaryIsNamedOnlyWhenItWasWritten) {
+    Job job;
+    send_and_simulate(job);
+    fs::create_directory(job.h.drive('C') / "list.sum");
+    const std::string source = job.c("list.txt");
+    const std::string first = job.e("list.001");
+    const Ran run = run_batch({"receive", source.c_str(), "--from", first.c_str()});
+    for (const std::string& line : run.out) EXPECT_EQ(line.rfind("Summary", 0), std::string::npos) << line;
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err[0], "tarveno: Couldn't write summary \"" + job.c("list.sum") + "\"");
+    EXPECT_EQ(run.out[0], "FORWARD file " + job.c("list.fwd") + ": 4 lines");
+}
+
+// The files of a whole trip by batch: NCOA INPUT, sample, layout,
+// simulated answer, FORWARD.
+std::vector<std::string> trip_files(const std::string& source_bytes) {
+    Job job;
+    Headless::write_file(job.h.drive('C') / "list.txt", source_bytes);
+    send_and_simulate(job);
+    const std::string source = job.c("list.txt");
+    const std::string first = job.e("list.001");
+    EXPECT_EQ(run_batch({"receive", source.c_str(), "--from", first.c_str()}).status, BATCH_DONE);
+    std::vector<std::string> files;
+    for (const fs::path& path : {job.e_folder / "list.fix", job.h.drive('C') / "list.prt",
+                                 job.h.drive('C') / "list.jlt", job.e_folder / "list.001",
+                                 job.h.drive('C') / "list.fwd"}) {
+        files.push_back(Headless::read_file(path));
+    }
+    return files;
+}
+
+TEST(BatchJob, AListWithCarriageReturnsAloneGivesTheFilesOfItsCrLfTwin) {
+    std::string cr_only = SOURCE;
+    for (size_t at = cr_only.find("\r\n"); at != std::string::npos; at = cr_only.find("\r\n", at + 1)) {
+        cr_only.erase(at + 1, 1);
+    }
+    ASSERT_EQ(cr_only.find('\n'), std::string::npos);
+    const std::vector<std::string> twin = trip_files(SOURCE);
+    ASSERT_EQ(twin[4].substr(0, 6), "\"Mr\",\"");
+    EXPECT_EQ(trip_files(cr_only), twin);
 }
 
 TEST(BatchJob, WarningsAreLinesAndChangeNoStatus) {

@@ -613,6 +613,27 @@ TEST(ChooseFieldsBrowse, TheFirstLineThatIsNoRecordEndsTheRecords) {
     EXPECT_EQ(send.job.record_number, 1);
 }
 
+TEST(ChooseFieldsBrowse, ALineWithANulByteEndsTheRecordsAndIsNamedOnce) {
+    Headless h;
+    std::string second = joined(RECORD_3);
+    second.insert(2, 1, '\0');
+    OpenSource source(h, joined(RECORD_1) + "\n" + second + "\n" + joined(RECORD_3) + "\n", 12);
+    SendJob& send = source.send;
+    assign_input_roles_in_order(send.job);
+    std::vector<std::string> seen;
+    to_first_browse(h);
+    for (int i = 0; i < 2; ++i) {
+        h.console.key(KEY_SPACE);
+        h.console.then([&] { seen.push_back(h.message()); });
+        h.console.key(KEY_ENTER);
+    }
+    h.console.then([&] { EXPECT_EQ(h.text_at(22, 17, 9), "       1 "); });
+    h.console.key(KEY_ESC);
+    EXPECT_EQ(choose_fields(send), KEY_ESC);
+    EXPECT_EQ(seen, (std::vector<std::string>{"SOURCE line 2 holds a NUL byte: not a text list | Hit any key", NO_MORE}));
+    EXPECT_EQ(send.job.record_number, 1);
+}
+
 // ------------------------------------------------------------- accepting
 
 TEST(ChooseFieldsAccept, TheFirstFailedCheckIsShownAndTheRolesComeAgain) {

@@ -47,6 +47,11 @@ TEST(Notices, TheMessageLineShowsTheScreensOwnTexts) {
         {Notice{NoticeKind::insert_diskette}, "Insert next formatted diskette, Hit ENTER | ESC to skip"},
         {Notice{NoticeKind::working}, "Working..."},
         {Notice{NoticeKind::analyzing}, "Analyzing SOURCE file..."},
+        {with_path(NoticeKind::busy, "c:\\list.fix"), "c:\\list.fix is being written by another TARVENO | Hit any key"},
+        {Notice{NoticeKind::source_nul, 3}, "SOURCE line 3 holds a NUL byte: not a text list | Hit any key"},
+        {Notice{NoticeKind::ncoa_cut, 5}, "NCOA OUTPUT file ends inside record 5 | Hit any key"},
+        // The screens keep their one text for both kinds of pass.
+        {with_path(NoticeKind::simulated_not_opened, "e:\\list.001"), "Couldn't open NCOA INPUT file | Hit any key"},
     };
     for (const Case& c : cases) EXPECT_EQ(notice_text(c.notice), c.text);
 }
@@ -60,7 +65,10 @@ TEST(Notices, ALineNamesItsFileOnceAndHasNoKeyHelp) {
     const Case cases[] = {
         {with_path(NoticeKind::source_not_opened, "c:\\list.txt"), "Couldn't open SOURCE file: c:\\list.txt"},
         {with_path(NoticeKind::write_error, "c:\\list.prt"), "Error in writing file: c:\\list.prt"},
-        {with_path(NoticeKind::input_not_opened, "e:\\list.001"), "Couldn't open NCOA INPUT file: e:\\list.001"},
+        {with_path(NoticeKind::input_not_opened, "e:\\list.fix"), "Couldn't open NCOA INPUT file: e:\\list.fix"},
+        {with_path(NoticeKind::simulated_not_opened, "e:\\list.001"),
+         "Couldn't open simulated NCOA OUTPUT file: e:\\list.001"},
+        {with_path(NoticeKind::busy, "/srv/Lists/list.fix"), "/srv/Lists/list.fix is being written by another TARVENO"},
         // The text names it already.
         {with_path(NoticeKind::file_not_opened, "c:\\list.jlt"), "Couldn't open file \"c:\\list.jlt\""},
         {with_path(NoticeKind::forward_kept, "c:\\list.fwd"), "FORWARD file \"c:\\list.fwd\" kept as it was"},
@@ -69,6 +77,23 @@ TEST(Notices, ALineNamesItsFileOnceAndHasNoKeyHelp) {
         {Notice{NoticeKind::names_line}, "SOURCE line 1 holds field names, not a record"},
     };
     for (const Case& c : cases) EXPECT_EQ(notice_line(c.notice), c.line);
+}
+
+TEST(Notices, ALongPathGivesWayFromItsStartToFitTheMessageLine) {
+    Headless h;
+    // As long as a path the program holds gets.
+    const std::string path = "c:\\" + std::string(66, 'f') + "\\list.fwd";
+    const NoticeKind kinds[] = {NoticeKind::file_not_opened, NoticeKind::layout_not_valid, NoticeKind::busy,
+                                NoticeKind::forward_kept, NoticeKind::forward_not_made,
+                                NoticeKind::summary_not_written};
+    for (const NoticeKind kind : kinds) {
+        const std::string text = notice_text(with_path(kind, path.c_str()));
+        EXPECT_EQ(text.size(), 79u) << text;
+        EXPECT_NE(text.find("...fff"), std::string::npos) << text;
+        EXPECT_NE(text.find("f\\list.fwd"), std::string::npos) << text;
+        // A line has room for the whole path.
+        EXPECT_NE(notice_line(with_path(kind, path.c_str())).find(path), std::string::npos);
+    }
 }
 
 TEST(Notices, EachHasTheWeightACommandAnswersItBy) {

@@ -473,7 +473,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadPath{"full_path_over_46", "lists", std::string(40, 'y') + ".txt", "SOURCE path invalid | Hit any key"},
         BadPath{"unknown_drive", "", "q:\\x.txt", "SOURCE path invalid | Hit any key"},
         BadPath{"no_such_file", "", "c:\\lists\\nothing.txt", "Couldn't open SOURCE file | Hit any key"},
-        BadPath{"a_folder", "", "c:\\lists", "Couldn't open SOURCE file | Hit any key"}),
+        BadPath{"a_folder", "", "c:\\lists", "Couldn't open SOURCE file | Hit any key"},
+        // A folder LISTS beside lists: which one the lower-case field means is lost.
+        BadPath{"two_folders_that_differ_in_case", "LISTS", "c:\\lists\\members.txt",
+                "SOURCE path names more than one file | Hit any key"}),
     [](const ::testing::TestParamInfo<BadPath>& info) { return std::string(info.param.name); });
 
 TEST_P(BadSourcePath, ReturnsToTheSourcePath) {

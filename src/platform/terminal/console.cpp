@@ -4,6 +4,8 @@
 #include <atomic>
 #include <csignal>
 
+#include "platform/terminal/shutdown_signals.h"
+
 namespace {
 
 // Presenting during long passes is limited to about 30 times a second, so
@@ -148,17 +150,8 @@ bool shutdown_requested() { return shutdown_flag != 0; }
 int shutdown_signal() { return shutdown_signal_number; }
 
 const char* shutdown_signal_name() {
-    struct Name {
-        int number;
-        const char* name;
-    };
-    static constexpr Name NAMES[] = {
-        {SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"},     {SIGTERM, "SIGTERM"},
-        {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"},     {SIGPIPE, "SIGPIPE"},
-        {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"}, {SIGXCPU, "SIGXCPU"},
-    };
-    for (const Name& name : NAMES) {
-        if (name.number == shutdown_signal_number) return name.name;
+    for (const ShutdownSignal& entry : SHUTDOWN_SIGNALS) {
+        if (entry.number == shutdown_signal_number) return entry.name;
     }
     return "a signal";
 }

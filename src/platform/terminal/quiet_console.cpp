@@ -5,6 +5,8 @@
 #include <chrono>
 #include <csignal>
 
+#include "platform/terminal/shutdown_signals.h"
+
 bool QuietConsole::wait_key(DosKey& key) {
     key = DosKey{27, 1};
     return true;
@@ -35,10 +37,7 @@ void install_quiet_signal_handlers() {
     struct sigaction action {};
     action.sa_handler = on_quiet_shutdown_signal;
     sigemptyset(&action.sa_mask);
-    for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF,
-                             SIGXCPU}) {
-        sigaction(number, &action, nullptr);
-    }
+    for (const ShutdownSignal& entry : SHUTDOWN_SIGNALS) sigaction(entry.number, &action, nullptr);
     // A write past a file-size limit is a failed write, as on a full disk.
     signal(SIGXFSZ, SIG_IGN);
 }

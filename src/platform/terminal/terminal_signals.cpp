@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/terminal/console.h"
+#include "platform/terminal/shutdown_signals.h"
 #include "platform/terminal/terminal_draw.h"
 #include "platform/terminal/terminal_internal.h"
 #include "platform/terminal/terminal_modes.h"
@@ -24,21 +25,10 @@ struct SignalEntry {
     SignalKind kind;
 };
 
-// Every signal whose default would end the program without a word ends it
-// in order instead; Ctrl-\ is a plain key in program mode, a SIGQUIT sent
-// from elsewhere ends it so too.
-constexpr std::array<SignalEntry, 20> HANDLED_SIGNALS{{
-    {SIGTERM, SIGNAL_SHUTDOWN},
-    {SIGHUP, SIGNAL_SHUTDOWN},
-    {SIGINT, SIGNAL_SHUTDOWN},
-    {SIGQUIT, SIGNAL_SHUTDOWN},
-    {SIGUSR1, SIGNAL_SHUTDOWN},
-    {SIGUSR2, SIGNAL_SHUTDOWN},
-    {SIGALRM, SIGNAL_SHUTDOWN},
-    {SIGPIPE, SIGNAL_SHUTDOWN},
-    {SIGVTALRM, SIGNAL_SHUTDOWN},
-    {SIGPROF, SIGNAL_SHUTDOWN},
-    {SIGXCPU, SIGNAL_SHUTDOWN},
+// The signals the screens answer besides those that end the program in
+// order; Ctrl-\ is a plain key in program mode, a SIGQUIT sent from
+// elsewhere ends it so too.
+constexpr std::array<SignalEntry, 9> OTHER_SIGNALS{{
     // A write past a file-size limit is a failed write, as on a full disk.
     {SIGXFSZ, SIGNAL_IGNORE},
     {SIGWINCH, SIGNAL_RESIZE},
@@ -50,6 +40,15 @@ constexpr std::array<SignalEntry, 20> HANDLED_SIGNALS{{
     {SIGILL, SIGNAL_CRASH},
     {SIGABRT, SIGNAL_CRASH},
 }};
+
+constexpr std::array<SignalEntry, SHUTDOWN_SIGNALS.size() + OTHER_SIGNALS.size()> handled_signals() {
+    std::array<SignalEntry, SHUTDOWN_SIGNALS.size() + OTHER_SIGNALS.size()> all{};
+    size_t i = 0;
+    for (const ShutdownSignal& entry : SHUTDOWN_SIGNALS) all[i++] = {entry.number, SIGNAL_SHUTDOWN};
+    for (const SignalEntry& entry : OTHER_SIGNALS) all[i++] = entry;
+    return all;
+}
+constexpr auto HANDLED_SIGNALS = handled_signals();
 
 std::array<struct sigaction, HANDLED_SIGNALS.size()> previous_actions{};
 bool handlers_installed = false;
