@@ -75,14 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view ncoa_read = ncoa.substr(0, NCOA_LINE_LIMIT - 1);
     if (const size_t end = ncoa_read.find('\n'); end != std::string_view::npos) ncoa_read = ncoa_read.substr(0, end + 1);
     NcoaOutputRecord record{};
-    load_ncoa_output_line(record, ncoa_read);
+    load_ncoa_output_record(record, ncoa_read);
     check(record.text[NCOA_OUTPUT_RECORD_LENGTH] == '\0');
     const bool bad = is_bad_address(record);
 
-    std::string out;
+    auto line = std::make_unique<ForwardLine>();
     LastNameTexts compared{};
     const ForwardBuild built = build_forward_record(SourceLine{cleaned->data(), length, encoding}, record, bad,
-                                                    receive, *layout, case_choice, out, compared);
+                                                    receive, *layout, case_choice, *line, compared);
+    const std::string_view out = line->text();
     check(terminated(compared.source.data(), compared.source.size()));
     check(terminated(compared.ncoa.data(), compared.ncoa.size()));
     if (built == ForwardBuild::last_name_mismatch) {
