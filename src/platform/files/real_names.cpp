@@ -70,6 +70,16 @@ std::vector<std::string> names_that_fit(const char* dos_path) {
         const std::string_view name(full.data() + at, next - at);
         const std::string rest = next < full.size() ? full.substr(next) : std::string();
         at = next + 1;
+        // Given in its case, an exact name is the one the open took: the
+        // names in doubt come later.
+        if (paths_case() == PathCase::as_typed) {
+            std::string exact = host_child(folder, name);
+            struct stat status {};
+            if (host_stat(exact.c_str(), &status) == 0) {
+                folder = std::move(exact);
+                continue;
+            }
+        }
         std::string found;
         const Lookup lookup = find_folded_name(folder, name, found);
         if (lookup == Lookup::failed || lookup == Lookup::none) return names;

@@ -15,5 +15,6 @@ std::string host_path_of(const char* dos_path);
 std::string shown_path(const char* dos_path);
 // The host paths a DOS path fits at its first name that several names on
 // disk fit but for letter case, each with the rest of the path as given, in
-// byte order; empty when the path fits no such name.
+// byte order; empty when the path fits no such name. Under
+// PathCase::as_typed a name there exactly fits only itself, as at the open.
 std::vector<std::string> names_that_fit(const char* dos_path);

@@ -105,6 +105,15 @@ void replaced_target(const HostFile& host, std::string& folder, std::string& nam
 // written, so that a second run is refused before it empties the file. The
 // file is emptied only once its lock is had.
 TextFile* open_in_place(const HostFile& host) {
+    std::string folder;
+    std::string name;
+    replaced_target(host, folder, name);
+    // A file not there yet is made only when no replacement of it is under
+    // way: a busy open leaves nothing behind.
+    if (!host.exists && replacement_running(folder, name)) {
+        last_failure = OpenFailure::busy;
+        return nullptr;
+    }
     const int fd = host_open(host.path.c_str(), CREATE_FLAGS, 0666);
     if (fd < 0) {
         report_if_device_error(errno);
@@ -116,9 +125,6 @@ TextFile* open_in_place(const HostFile& host) {
     }
     // The lock first, then a look for a replacement under way: of two runs
     // that begin together, one sees the other.
-    std::string folder;
-    std::string name;
-    replaced_target(host, folder, name);
     if (locked_elsewhere(fd) || replacement_running(folder, name)) {
         host_close(fd);
         last_failure = OpenFailure::busy;

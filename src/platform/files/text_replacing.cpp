@@ -126,7 +126,9 @@ bool put_in_place(TextFile& file) {
 int make_locked(int folder_fd, const std::string& name, int& lock_fd) {
     const int fd = host_openat(folder_fd, name.c_str(), CREATE_FLAGS | O_EXCL, 0666);
     if (fd < 0) return -1;
-    lock_fd = dup(fd);
+    // Close-on-exec like every descriptor of the layer: a program started
+    // meanwhile must not hold the lock on after the file is closed.
+    lock_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     struct stat status {};
     if (lock_fd >= 0 && host_flock(lock_fd, LOCK_EX | LOCK_NB) == 0 && host_fstat(fd, &status) == 0 &&
         status.st_nlink > 0) {

@@ -339,6 +339,95 @@ TEST_F(TextFiles, AReadErrorFailsTheReadsUntilARewind) {
     EXPECT_TRUE(close_text_file(file));
 }
 
+// Carriage returns alone as line ends (as classic Mac programs wrote them):
+// every line as the same file with CR LF gives it.
+TEST_F(TextFiles, AFileOfCarriageReturnsAloneReadsAsItsCrLfTwin) {
+    std::string many;
+    for (int i = 0; i < 250000; ++i) many += std::to_string(i) + (i % 7 == 0 ? "" : ",name") + "\n";
+    // '\n' stands for each line end.
+    const auto ended_by = [](const std::string& text, const char* end) {
+        std::string bytes;
+        for (const char ch : text) bytes += ch == '\n' ? std::string(end) : std::string(1, ch);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"lines over several buffers", many + "last"},
+        {"a byte-order mark first", "\xEF\xBB\xBF" + many.substr(0, 1000)},
+        {"a Ctrl-Z ends the text", std::string("a\nb\n\x1A" "c\n")},
+        {"empty lines", "\n\na\n\n"},
+        {"a tab and a comma in a field", "\"x\ty\",1\n2\n"},
+    };
+    for (const Case& each : cases) {
+        const Lines twin = lines_of(ended_by(each.text, "\r\n"));
+        const Lines alone = lines_of(ended_by(each.text, "\r"));
+        EXPECT_FALSE(twin.empty()) << each.name;
+        EXPECT_TRUE(alone == twin) << each.name << ": " << alone.size() << " lines, not " << twin.size();
+    }
+}
+
+TEST_F(TextFiles, TheFirst64KiBDecideWhatEndsALine) {
+    constexpr size_t SAMPLE = 64 * 1024;
+    // Carriage returns in fields, and the first line feed on the last byte
+    // of the first 64 KiB: line feeds end the lines, the returns stay.
+    const std::string head = "a\rb\r" + std::string(SAMPLE - 5, 'x');
+    EXPECT_EQ(lines_of(head + "\nc\rd\n", 2 * SAMPLE), (Lines{head + "\n", "c\rd\n"}));
+    // One byte later it is past them: carriage returns end the lines.
+    EXPECT_EQ(lines_of(head + "x\nc\rd\n", 2 * SAMPLE),
+              (Lines{"a\n", "b\n", std::string(SAMPLE - 4, 'x') + "\n", "c\n", "d\n"}));
+}
+
+TEST_F(TextFiles, LinesAfterACtrlZAreCounted) {
+    const auto repeated = [](const char* line, int count) {
+        std::string bytes;
+        for (int i = 0; i < count; ++i) bytes += line;
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool ended;
+        long after;
+    };
+    const Case cases[] = {
+        {"no Ctrl-Z", "a\r\nb\r\n", false, 0},
+        {"a Ctrl-Z last", "a\r\nb\x1A", true, 0},
+        {"only line ends after it", "a\r\n\x1A\r\n\r\n\n", true, 0},
+        {"the rest of its line counts", "a\r\n\x1A" "b\r\nc", true, 2},
+        {"a blank counts, Ctrl-Z does not", "a\r\n\x1A\r\n \r\n\x1A\x1A\r\n\r\nd\r\n", true, 2},
+        {"lines past the buffer", "a\r\n\x1A\r\n" + repeated("n\r\n", 600000), true, 600000},
+        {"carriage returns alone", "a\rb\r\x1A\rc\r\rd", true, 2},
+        {"carriage returns alone past the buffer", "a\r\x1A\r" + repeated("n\r", 700000), true, 700000},
+    };
+    for (const Case& each : cases) {
+        write_bytes(c / "in.txt", each.bytes);
+        TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
+        ASSERT_NE(file, nullptr) << each.name;
+        EXPECT_FALSE(read_lines(file, 100).empty()) << each.name;
+        EXPECT_EQ(text_ended_at_ctrl_z(file), each.ended) << each.name;
+        EXPECT_EQ(lines_after_ctrl_z(file), each.after) << each.name;
+        std::array<char, 16> line{};
+        EXPECT_EQ(read_text_line(file, line.data(), line.size()), 0u) << each.name;
+        EXPECT_FALSE(text_file_error(file)) << each.name;
+        EXPECT_TRUE(close_text_file(file)) << each.name;
+    }
+
+    // Not read up to its Ctrl-Z yet, the text has not ended there.
+    write_bytes(c / "in.txt", "a\r\nb\r\n\x1A" "c\r\n");
+    TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
+    ASSERT_NE(file, nullptr);
+    std::array<char, 16> line{};
+    EXPECT_EQ(read_text_line(file, line.data(), line.size()), 2u);
+    EXPECT_FALSE(text_ended_at_ctrl_z(file));
+    EXPECT_EQ(lines_after_ctrl_z(file), 0);
+    EXPECT_EQ(read_lines(file, 100), Lines{"b\n"});
+    EXPECT_TRUE(text_ended_at_ctrl_z(file));
+    EXPECT_TRUE(close_text_file(file));
+}
+
 // ----------------------------------------------------------------- writing
 
 TEST_F(TextFiles, LinesGoOutWithCrLf) {
