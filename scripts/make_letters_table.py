@@ -23,13 +23,14 @@ SOURCE = ROOT / "src" / "text" / "letters_table.cpp"
 
 # The code points that have an ASCII form of their own, first to last; any
 # other character's form is one blank. Latin-1 to the combining marks, Latin
-# Extended Additional, punctuation to the letterlike symbols, the minus sign,
+# Extended Additional, punctuation to the number forms (the fractions, the
+# Roman numerals), the minus sign,
 # the Latin ligatures, the zero-width no-break space and the fullwidth forms
 # of ASCII.
 BLOCKS = [
     (0x0080, 0x036F),
     (0x1E00, 0x1EFF),
-    (0x2000, 0x214F),
+    (0x2000, 0x218F),
     (0x2212, 0x2212),
     (0xFB00, 0xFB06),
     (0xFEFF, 0xFEFF),

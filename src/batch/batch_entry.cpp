@@ -5,6 +5,7 @@
 
 #include "batch/batch_job.h"
 #include "batch/batch_options.h"
+#include "batch/batch_report.h"
 #include "platform/files/files.h"
 #include "platform/terminal/console.h"
 #include "platform/terminal/quiet_console.h"
@@ -40,7 +41,7 @@ void show_progress(ProgressLine& progress, int64_t count) {
     }
     if (progress.shown && now_ms - progress.drawn_ms < MIN_MS_BETWEEN_LINES) return;
     const uint64_t elapsed = now_ms - progress.started_ms;
-    std::string line = std::string(progress.what) + ": " + std::to_string(count) + " records";
+    std::string line = std::string(progress.what) + ": " + counted(count, "record", "records");
     if (elapsed > 0) line += ", " + std::to_string(count * 1000 / static_cast<int64_t>(elapsed)) + "/s";
     if (progress.records > 0) line += ", " + std::to_string(count * 100 / progress.records) + "%";
     if (line.size() > LINE_WIDTH) line.resize(LINE_WIDTH);

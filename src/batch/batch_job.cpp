@@ -71,7 +71,7 @@ bool set_fields(BatchRun& run, const BatchOptions& options, int& status) {
     for (const FieldSetting& setting : options.fields) {
         if (setting.number > job.source_field_count) {
             run.report.error("--field " + setting.given + ": the first record has " +
-                             std::to_string(job.source_field_count) + " fields");
+                             counted(job.source_field_count, "field", "fields"));
             status = BATCH_USAGE_ERROR;
             return false;
         }
@@ -122,11 +122,11 @@ void tell_send_files(BatchRun& run, bool simulate) {
     if (simulate) {
         numbered_path(path, sizeof path, send.input_file_path, 1);
         run.report.line("Simulated NCOA OUTPUT file " + host_spelling(path) + ": " +
-                        std::to_string(send.job.record_count) + " records");
+                        counted(send.job.record_count, "record", "records"));
     } else {
         run.report.line("NCOA INPUT file " + host_spelling(send.input_file_path) + ": " +
-                        std::to_string(send.job.record_count) + " records of " +
-                        std::to_string(send.job.record_length) + " characters");
+                        counted(send.job.record_count, "record", "records") + " of " +
+                        counted(send.job.record_length, "character", "characters"));
     }
     send_job_file_path(send, path, sizeof path, SAMPLE_EXTENSION);
     run.report.line("Record sample file " + host_spelling(path));
@@ -160,13 +160,13 @@ int run_send(BatchRun& run, const BatchOptions& options, const std::string& sour
 
 void tell_reading(BatchRun& run, const ReadingSummary& summary) {
     const ReadingJob& reading = *run.reading;
-    run.report.line("FORWARD file " + host_spelling(reading.forward_path) + ": " + std::to_string(summary.written) +
-                    " lines");
+    run.report.line("FORWARD file " + host_spelling(reading.forward_path) + ": " +
+                    counted(summary.written, "line", "lines"));
     // Only a summary that is there is named.
     if (reading.summary_written) run.report.line("Summary " + host_spelling(reading.summary_path));
     run.report.line("Records handled " + std::to_string(summary.handled) + " of " +
                     std::to_string(summary.layout_records) + ": " + std::to_string(summary.written) + " written, " +
-                    std::to_string(summary.passed_over) + " bad addresses left out");
+                    counted(summary.passed_over, "bad address", "bad addresses") + " left out");
     run.report.line("Moved " + std::to_string(summary.moved_new_address) + " with a new address, " +
                     std::to_string(summary.moved_no_address) + " without; not moved " +
                     std::to_string(summary.not_moved_coded + summary.not_moved_indicator) + " coded, " +

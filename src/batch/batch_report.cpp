@@ -68,3 +68,7 @@ void BatchReport::error(const std::string& text) {
 void BatchReport::line(const std::string& text) {
     if (output.out) output.out(text);
 }
+
+std::string counted(int64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}

@@ -45,3 +45,6 @@ private:
     const BatchOutput& output;
     bool said_error = false;
 };
+
+// "1 record", "2 records": a count with its noun, one or many.
+std::string counted(int64_t count, const char* one, const char* many);

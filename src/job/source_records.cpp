@@ -1,8 +1,11 @@
 #include "job/source_records.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
+#include "job/column_names.h"
 #include "job/pass_pipeline.h"
 #include "platform/files/files.h"
 #include "text/letters.h"
@@ -65,12 +68,17 @@ bool is_names_line(std::string_view first, std::string_view second) {
     const SplitLine names(first);
     const SplitLine record(second);
     std::array<char, ASCII_FORM_ROOM> room;
+    std::vector<std::string> folded;
     bool named_zip = false;
     for (size_t j = 0; j < names.fields.size(); ++j) {
         // Letters are told in the ASCII form, so that "Código" has them.
         const std::string_view name = field_ascii_form(names.fields[j], names.encoding, room.data(), room.size());
         const size_t first_shown = name.find_first_not_of(' ');
-        if (first_shown != std::string_view::npos && is_digit(name[first_shown])) return false;
+        // Every column has a name, and each its own.
+        if (first_shown == std::string_view::npos) return false;
+        if (is_digit(name[first_shown])) return false;
+        folded.push_back(fold_ascii_name(name));
+        if (std::find(folded.begin(), folded.end() - 1, folded.back()) != folded.end() - 1) return false;
         if (named_zip || j >= record.fields.size()) continue;
         const FieldSpan& value = record.fields[j];
         if (!is_zip_code({value.start, value.length})) continue;

@@ -28,9 +28,11 @@ long lines_after_the_end(TextFile* file);
 // Whether a SOURCE file's first line holds field names, judged by it and the
 // line after it (both as read): in some field where the second line holds a
 // ZIP code (five digits, or five digits, a hyphen and four digits) the first
-// holds letters and no digit, and no field of the first line begins with a
-// digit (blanks before it aside). A real first record almost always has a
-// house number or a ZIP code, so it is not taken for names.
+// holds letters and no digit, no field of the first line begins with a
+// digit (blanks before it aside), none is empty (but after its last comma)
+// and no two are the same name once folded (column_names.h). A real first
+// record almost always has a house number, a ZIP code or an empty field, so
+// it is not taken for names.
 bool is_names_line(std::string_view first, std::string_view second);
 
 // The first two lines of a SOURCE file, read from its start, and whether

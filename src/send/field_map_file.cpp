@@ -18,16 +18,16 @@ bool zip_plus_four_entry(const JobRecord& job, int field) {
 
 }  // namespace
 
-void read_field_map(SendJob& send) {
+bool read_field_map(SendJob& send) {
     JobRecord& job = send.job;
     char path[80];
     send_job_file_path(send, path, sizeof path, FIELD_MAP_EXTENSION);
     TextFile* map = open_text_file(path, FileMode::read);
-    if (map == nullptr) return;
+    if (map == nullptr) return false;
     char* line = job.source_line.data();
     if (read_text_line(map, line, SOURCE_LINE_MAX) == 0) {
         close_text_file(map);
-        return;
+        return false;
     }
     // One entry's whole text, as long as a line can make it.
     std::array<char, SOURCE_LINE_MAX> entry_text;
@@ -47,6 +47,7 @@ void read_field_map(SendJob& send) {
         }
     }
     close_text_file(map);
+    return true;
 }
 
 void write_field_map(const SendJob& send) {

@@ -1,14 +1,18 @@
 #include "send/send_source.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
 
+#include "job/column_names.h"
 #include "job/source_records.h"
 #include "send/field_map_file.h"
 #include "text/source_line.h"
 
 namespace {
+
+bool count_source_fields(SendJob& send, PassReport& report);
 
 // Opens the SOURCE file and counts the fields of its first record.
 bool open_source_file(SendJob& send, PassReport& report) {
@@ -50,6 +54,14 @@ bool open_source_file(SendJob& send, PassReport& report) {
         return false;
     }
     clean_source_line(line);
+    return count_source_fields(send, report);
+}
+
+// The fields of the first record; with a line of names, as many as it or
+// the record has, an empty last one counted, so that no column is lost.
+bool count_source_fields(SendJob& send, PassReport& report) {
+    JobRecord& job = send.job;
+    const char* line = job.source_line.data();
     job.source_field_count = 0;
     // One field's whole text, as long as a line can make it.
     std::array<char, SOURCE_LINE_MAX> whole_field;
@@ -62,7 +74,28 @@ bool open_source_file(SendJob& send, PassReport& report) {
             return false;
         }
     }
+    if (!send.source_names_line) return true;
+    const int32_t named = std::max(fields_with_empty_last(send.source_names.data()), fields_with_empty_last(line));
+    for (int32_t field = job.source_field_count + 1; field <= named && field <= MAX_SOURCE_FIELDS; ++field) {
+        job.record_fields.slot[static_cast<size_t>(field)][0] = '\0';
+    }
+    if (named >= MAX_SOURCE_FIELDS) {
+        job.source_field_count = static_cast<int16_t>(MAX_SOURCE_FIELDS);
+        tell_file(report, NoticeKind::source_too_many_fields, send.send_source_path);
+        return false;
+    }
+    job.source_field_count = static_cast<int16_t>(std::max<int32_t>(job.source_field_count, named));
     return true;
+}
+
+// The roles the column names give: those the field-map file keeps (1 to
+// 11) only when there is none, the others on every job.
+void take_roles_from_names(SendJob& send, bool field_map) {
+    const std::array<int32_t, ROLE_COUNT + 1> named = roles_of_names_line(send.source_names.data());
+    for (int32_t role = field_map ? ROLE_RECORD_ID : 1; role <= ROLE_COUNT; ++role) {
+        const int32_t field = named[static_cast<size_t>(role)];
+        if (field > 0 && field <= send.job.source_field_count) send.job.field_number[static_cast<size_t>(role)] = field;
+    }
 }
 
 }  // namespace
@@ -74,6 +107,7 @@ bool open_send_source(SendJob& send, PassReport& report) {
     send.output_diskettes = 0;
     send.job.field_number.fill(0);
     if (!open_source_file(send, report)) return false;
-    read_field_map(send);
+    const bool field_map = read_field_map(send);
+    if (send.source_names_line) take_roles_from_names(send, field_map);
     return true;
 }

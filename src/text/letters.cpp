@@ -87,6 +87,11 @@ const AsciiForm& ascii_form_of(char32_t ch) {
     return BLANK_FORM;
 }
 
+// ¼ ½ ¾ and the fractions of Unicode's Number Forms (⅐ to ⅞, ↉).
+bool is_vulgar_fraction(char32_t ch) {
+    return (ch >= 0x00BC && ch <= 0x00BE) || (ch >= 0x2150 && ch <= 0x215E) || ch == 0x2189;
+}
+
 // Writes form at out[o] as far as out_size allows; the new o.
 size_t put_form(const AsciiForm& form, char* out, size_t o, size_t out_size) {
     for (size_t k = 0; k < sizeof form.text && form.text[k] != '\0' && o < out_size; ++k) {
@@ -245,6 +250,8 @@ char32_t next_character(const char* text, size_t length, size_t& i, LineEncoding
 
 size_t to_ascii_form(const char* text, size_t length, LineEncoding encoding, char* out, size_t out_size) {
     return convert(text, length, encoding, out, out_size, [out, out_size](char32_t ch, size_t o) {
+        // 12½ is 12 1/2 to the service, not the house number 121/2.
+        if (is_vulgar_fraction(ch) && o > 0 && out[o - 1] >= '0' && out[o - 1] <= '9' && o < out_size) out[o++] = ' ';
         return put_form(ch < 0x80 ? BLANK_FORM : ascii_form_of(ch), out, o, out_size);
     });
 }

@@ -37,7 +37,8 @@ char32_t next_character(const char* text, size_t length, size_t& i, LineEncoding
 // letters without one their usual spelling (ß ss, Æ AE, Ø O, Ł L, Þ TH);
 // typographic quotes, dashes and spaces their ASCII twins; a combining mark
 // or an invisible format character (soft hyphen, zero-width joiner) nothing
-// at all; any other character one blank.
+// at all; any other character one blank. A vulgar fraction right after a
+// digit has a blank before its form (12½ is 12 1/2).
 size_t to_ascii_form(const char* text, size_t length, LineEncoding encoding, char* out, size_t out_size);
 
 // The same for the screen (code page 437 bytes): a character that code page

@@ -25,7 +25,7 @@ struct FormBlock {
 };
 
 constexpr size_t FORM_BLOCK_COUNT = 7;
-constexpr size_t FORM_COUNT = 1447;
+constexpr size_t FORM_COUNT = 1511;
 extern const std::array<FormBlock, FORM_BLOCK_COUNT> FORM_BLOCKS;
 extern const std::array<AsciiForm, FORM_COUNT> FORMS;
 

@@ -127,6 +127,19 @@ size_t keep_field_text(FieldText& slot, const char* text, size_t length) {
     return kept;
 }
 
+int32_t fields_with_empty_last(const char* line) {
+    const char* end = line + std::strlen(line);
+    const char* rest = line;
+    const char* after = line;
+    FieldSpan span{};
+    int32_t count = 0;
+    while ((rest = next_field_span(rest, end, span)) != nullptr) {
+        ++count;
+        after = rest;
+    }
+    return count > 0 && after == end && end[-1] == ',' ? count + 1 : count;
+}
+
 int16_t split_source_record(const char* line, RecordFields& fields) {
     char scratch[SOURCE_LINE_MAX];
     char shown[ASCII_FORM_ROOM];

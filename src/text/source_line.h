@@ -114,6 +114,11 @@ size_t keep_field_text(FieldText& slot, const char* text, size_t length);
 // kept (the caller's record_field_count).
 int16_t split_source_record(const char* line, RecordFields& fields);
 
+// The fields of a cleaned line as a list with a line of field names counts
+// them: the fields next_field takes, and one more, empty, when the line
+// ends in the comma after its last field.
+int32_t fields_with_empty_last(const char* line);
+
 enum class SourceRead {
     line,      // one line, with its line feed unless it was the last
     end,       // nothing left to read (also after a read error: text_file_error tells)

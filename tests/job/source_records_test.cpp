@@ -30,6 +30,17 @@ TEST(IsNamesLine, TakesTheFirstLineForNamesOnlyWhenItsZipFieldReadsSo) {
         {"a ZIP in a field the first line lacks", "Name\n", "Ann,03820\n", false},
         {"no second line", "Name,Zip\n", "", false},
         {"an empty first line", "\n", "Ann,03820\n", false},
+        // Every column has a name of its own; only the one after the last comma may be empty.
+        {"an empty last column", "Name,Zip,Code,\n", "Ann,03820,x,\n", true},
+        {"an empty name", "Name,,Zip\n", "Ann,x,03820\n", false},
+        {"an empty quoted last name", "Name,Zip,\"\"\n", "Ann,03820,x\n", false},
+        {"two names the same once folded", "Name,Zip,Last Name,last_name\n", "Ann,03820,x,y\n", false},
+        {"a company's record", "\"Acme Corp\",\"\",\"\",\"PO Box 5\",\"Concord\",\"NH\",\"NONE\",\"A-1\"\n",
+         "\"Ann\",\"\",\"\",\"PO Box 9\",\"Keene\",\"NH\",03431,\"A-2\"\n", false},
+        {"a record with an empty field", "\"Ms\",\"Ann\",\"Lee\",\"PO Box 5\",\"Concord\",\"NH\",\"\",\"NEW\"\n",
+         "\"Mr\",\"Ed\",\"Poe\",\"PO Box 9\",\"Keene\",\"NH\",03431,10010\n", false},
+        {"a record with an empty last field", "\"Ms\",\"Ann\",\"Lee\",\"Rural Route\",\"Concord\",\"NH\",\"UNKNOWN\",\"\"\n",
+         "\"Mr\",\"Ed\",\"Poe\",\"Rural Route\",\"Keene\",\"NH\",03431,\"\"\n", false},
     };
     for (const Case& c : cases) EXPECT_EQ(is_names_line(c.first, c.second), c.names) << c.what;
 }

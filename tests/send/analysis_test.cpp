@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <initializer_list>
@@ -86,6 +87,81 @@ TEST(OpenSourceFile, RefusesWhatIsNotAUsableSourceFile) {
         EXPECT_EQ(waited_message(h, [&] { opened = open_send_source(send, report); }), c.message) << c.name;
         EXPECT_FALSE(opened) << c.name;
         EXPECT_EQ(send.source_file != nullptr, c.left_open) << c.name;
+        close_text_file(send.source_file);
+        send.source_file = nullptr;
+    }
+}
+
+TEST(OpenSourceFile, WithALineOfNamesAnEmptyLastColumnIsAField) {
+    struct Case {
+        const char* source;
+        int16_t fields;
+        const char* last;  // the first record's last field, empty where it has none
+    };
+    const Case cases[] = {
+        // Without names the first record's count holds, as always.
+        {"Ann,12 Oak St,03820,\nEd,9 Elm St,03431,\n", 3, "03820"},
+        {"Name,Street,Zip,Code,\nAnn,12 Oak St,03820,\n", 5, ""},
+        {"Name,Street,Zip,Code\nAnn,12 Oak St,03820,\n", 4, ""},
+        {"Name,Street,Zip\nAnn,12 Oak St,03820,x,y\n", 5, "y"},
+        {"Name,Street,Zip,Code,\nAnn,12 Oak St,03820\n", 5, ""},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        SendJob send;
+        ScreenReport report{nullptr, nullptr};
+        use_source(h, send, "list.txt", c.source);
+        if (c.source[0] == 'N') h.console.key(KEY_ENTER);  // for the line of names
+        ASSERT_TRUE(open_send_source(send, report)) << c.source;
+        EXPECT_EQ(send.job.source_field_count, c.fields) << c.source;
+        EXPECT_STREQ(send.job.record_fields.slot[static_cast<size_t>(c.fields)].data(), c.last) << c.source;
+        close_text_file(send.source_file);
+        send.source_file = nullptr;
+    }
+}
+
+TEST(OpenSourceFile, TheColumnNamesGiveTheRolesAndAFieldMapKeepsItsOwn) {
+    const std::string source = "First Name,Last Name,Address 1,City,State,Zip,Customer ID,Move Type\n"
+                               "Ann,Lee,12 Oak St,Dover,NH,03820,A1,\n";
+    struct Case {
+        const char* name;
+        const char* field_map;  // none: nullptr
+        std::array<int32_t, ROLE_COUNT + 1> roles;
+    };
+    std::array<int32_t, ROLE_COUNT + 1> named{};
+    named[ROLE_FIRST] = 1;
+    named[ROLE_LAST] = 2;
+    named[ROLE_DELIVERY] = 3;
+    named[ROLE_CITY] = 4;
+    named[ROLE_STATE] = 5;
+    named[ROLE_ZIP] = 6;
+    named[ROLE_RECORD_ID] = 7;
+    named[ROLE_MOVE_TYPE] = 8;
+    // The field map's roles 1 to 11; the names still give 12 to 25.
+    std::array<int32_t, ROLE_COUNT + 1> mapped{};
+    mapped[ROLE_COMPANY] = 1;
+    mapped[ROLE_DELIVERY] = 3;
+    mapped[ROLE_CITY] = 4;
+    mapped[ROLE_STATE] = 5;
+    mapped[ROLE_ZIP] = 6;
+    mapped[ROLE_RECORD_ID] = 7;
+    mapped[ROLE_MOVE_TYPE] = 8;
+    const Case cases[] = {
+        {"no field map", nullptr, named},
+        {"a field map", "\"COMPANY\",\"\",\"DELIVERY\",\"CITY\",\"ST\",\"99999\",\"1000\",\"\",", mapped},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        SendJob send;
+        ScreenReport report{nullptr, nullptr};
+        use_source(h, send, "list.txt", source);
+        if (c.field_map != nullptr) Headless::write_file(h.drive('C') / "list.fld", c.field_map);
+        h.console.key(KEY_ENTER);  // for the line of names
+        ASSERT_TRUE(open_send_source(send, report)) << c.name;
+        EXPECT_EQ(send.job.source_field_count, 8) << c.name;
+        for (size_t role = 1; role <= ROLE_COUNT; ++role) {
+            EXPECT_EQ(send.job.field_number[role], c.roles[role]) << c.name << ", role " << role;
+        }
         close_text_file(send.source_file);
         send.source_file = nullptr;
     }

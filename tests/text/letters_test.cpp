@@ -377,6 +377,12 @@ const FormCase FORMS[] = {
     {"a\xC2\xA0" "b\xE2\x80\x80" "c\xE2\x80\x8A" "d\xE2\x80\xAF" "e\xE2\x81\x9F" "f", LineEncoding::utf8, 64,
      "a b c d e f"},
     {"123 \xC2\xBD", LineEncoding::utf8, 64, "123 1/2"},
+    // A fraction right after a digit is apart from it, as the service writes it.
+    {"12\xC2\xBD Elm St", LineEncoding::utf8, 64, "12 1/2 Elm St"},
+    {"12\xBD Elm St", LineEncoding::cp1252, 64, "12 1/2 Elm St"},
+    {"7\xE2\x85\x93 and 3\xE2\x85\x9E", LineEncoding::utf8, 64, "7 1/3 and 3 7/8"},
+    {"x\xC2\xBC \xC2\xBE", LineEncoding::utf8, 64, "x1/4 3/4"},
+    {"12\xC2\xBD", LineEncoding::utf8, 3, "12 "},
     {"\xE2\x84\x85 Smith", LineEncoding::utf8, 64, "c/o Smith"},  // ℅
     // Marks that combine or show nothing have no form; anything else is a blank.
     {"Jose\xCC\x81 Pen\xCC\x83" "a", LineEncoding::utf8, 64, "Jose Pena"},
