@@ -16,6 +16,7 @@
 #include "job/send_job.h"
 #include "platform/files/files.h"
 #include "receive/reading_job.h"
+#include "receive/receive_fixtures.h"
 #include "receive/receive_screen.h"
 #include "screen/backdrop.h"
 #include "screen/video.h"
@@ -201,6 +202,12 @@ TEST(BatchJob, EachEndingHasItsStatusAndLine) {
          },
          BATCH_USAGE_ERROR,
          [](Job&) { return std::string("tarveno: --field record-id=15: the first record has 14 fields"); }},
+        {"a field a one-field list lacks", [](Job& job) { Headless::write_file(job.h.drive('C') / "list.txt", "Smith\r\n"); },
+         [](Job& job) {
+             return std::vector<std::string>{"send", job.c("list.txt"), "--field", "record-id=2"};
+         },
+         BATCH_USAGE_ERROR,
+         [](Job&) { return std::string("tarveno: --field record-id=2: the first record has 1 field"); }},
         {"a folder no drive names: a letter of its own",
          [](Job& job) {
              fs::create_directories(job.h.root() / "own");
@@ -414,6 +421,85 @@ TEST(BatchJob, AListWithCarriageReturnsAloneGivesTheFilesOfItsCrLfTwin) {
     const std::vector<std::string> twin = trip_files(SOURCE);
     ASSERT_EQ(twin[4].substr(0, 6), "\"Mr\",\"");
     EXPECT_EQ(trip_files(cr_only), twin);
+}
+
+// The same records under a line of names in three spellings, sent without
+// a field-map file or --field: the files are those an explicit field map
+// and --field give.
+TEST(BatchJob, TheColumnNamesAloneGiveTheFieldsOfAnExplicitFieldMap) {
+    const std::string records =
+        "Mr,John,Smith,Acme Corp,12 Oak St,Apt 3,Dover,NH,03820-1234,1001\r\n"
+        "Ms,Ann,Lee,,9 Elm Rd,,Keene,NH,03431,1002\r\n"
+        "Dr,Bob,Jones,Beta Inc,1 Mill Way,Suite 5,Nashua,NH,03060-4321,1003\r\n";
+    const char* const names[] = {
+        "Prefix,First Name,Last Name,Company,Address 1,Address 2,City,State,Zip Code,Customer ID\r\n",
+        "prefix,first_name,last_name,company_name,address_line_1,address_line_2,city,state,postal_code,record_id\r\n",
+        "PREFIX,FNAME,LNAME,COMPANY,ADDR1,ADDR2,CITY,ST,ZIP,ID\r\n",
+    };
+    const auto send_files = [&](const std::string& names_line, bool explicit_map) {
+        Job job;
+        Headless::write_file(job.h.drive('C') / "list.txt", names_line + records);
+        fs::remove(job.h.drive('C') / "list.fld");
+        if (explicit_map) {
+            Headless::write_file(job.h.drive('C') / "list.fld",
+                                 "\"PFX\",\"FIRST\",\"LAST\",\"COMPANY\",\"DELIVERY\",\"SECONDARY\",\"CITY\",\"ST\","
+                                 "\"99999-4444\",\"\",");
+        }
+        const std::string source = job.c("list.txt");
+        const std::string fix = job.e("list.fix");
+        std::vector<const char*> arguments{"send", source.c_str(), "--to", fix.c_str()};
+        if (explicit_map) arguments.insert(arguments.end(), {"--field", "record-id=10"});
+        const Ran run = run_batch(arguments);
+        EXPECT_EQ(run.status, BATCH_DONE) << names_line << (run.err.empty() ? "" : run.err.back());
+        return std::vector<std::string>{Headless::read_file(job.e_folder / "list.fix"),
+                                        Headless::read_file(job.h.drive('C') / "list.prt")};
+    };
+    const std::vector<std::string> wanted = send_files(names[0], true);
+    ASSERT_EQ(wanted[0].substr(0, 11), "MrJohnSmith");
+    for (const char* line : names) EXPECT_EQ(send_files(line, false), wanted) << line;
+}
+
+// A list with a line of names and an empty last column, no field-map file:
+// sent, answered and read back, every file as worked out by hand.
+TEST(BatchJob, AListWithNamesAndAnEmptyLastColumnMakesTheWholeTrip) {
+    using receive_fixtures::at;
+    using receive_fixtures::ncoa_line;
+    Job job;
+    fs::remove(job.h.drive('C') / "list.fld");
+    const std::string names = "Name,Street,City,State,Zip,Move Type,\r\n";
+    Headless::write_file(job.h.drive('C') / "list.txt", names +
+                                                         "Smith,12 Oak St,Dover,NH,03820,,\r\n"
+                                                         "Lee,9 Elm Rd,Keene,NH,03431,,\r\n");
+    const std::string source = job.c("list.txt");
+    const std::string fix = job.e("list.fix");
+    const Ran sent = run_batch({"send", source.c_str(), "--to", fix.c_str(), "--zip4"});
+    ASSERT_EQ(sent.status, BATCH_DONE) << (sent.err.empty() ? "" : sent.err[0]);
+    // Last 1-5, Delivery 6-14, City 15-19, State 20-21, ZIP 22-26.
+    const std::string first = "Smith12 Oak StDoverNH03820";
+    const std::string second = "Lee  9 Elm Rd KeeneNH03431";
+    EXPECT_EQ(Headless::read_file(job.e_folder / "list.fix"), first + "\r\n" + second + "\r\n");
+    const std::string layout = Headless::read_file(job.h.drive('C') / "list.jlt");
+    EXPECT_NE(layout.find("NSRCFIELDS   7\r\n"), std::string::npos) << layout;
+    EXPECT_NE(layout.find("FIELDS       0   0   0   1   0   0   2   0   3   4   5   0   0   0   0   0   0   0   0   0   6"
+                          "   0   0   0   0\r\n"),
+              std::string::npos)
+        << layout;
+
+    // Both moved, each with its new address.
+    const auto moved = [](const std::string& echo, const std::string& street) {
+        return ncoa_line({at(NCOA_INPUT_ECHO, echo), at(NCOA_MOVE_TYPE, "I"), at(NCOA_DELIVERABILITY_CODE, "M"),
+                          at(NCOA_NEW_DELIVERY_ADDRESS, street), at(NCOA_NEW_CITY, "NEWTON"),
+                          at(NCOA_NEW_STATE, "MA"), at(NCOA_NEW_ZIP, "02458"), at(NCOA_NEW_ZIP4, "1234")});
+    };
+    Headless::write_file(job.e_folder / "acme.001",
+                         receive_fixtures::file_of({moved(first, "1 NEW RD"), moved(second, "2 NEW RD")}));
+    const std::string volume = job.e("acme.001");
+    const Ran read = run_batch({"receive", source.c_str(), "--from", volume.c_str()});
+    ASSERT_EQ(read.status, BATCH_DONE) << (read.err.empty() ? "" : read.err[0]);
+    EXPECT_EQ(Headless::read_file(job.h.drive('C') / "list.fwd"),
+              names +
+                  "\"Smith\",\"1 New Rd\",\"Newton\",\"MA\",\"02458-1234\",\"I\",\"\"\r\n"
+                  "\"Lee\",\"2 New Rd\",\"Newton\",\"MA\",\"02458-1234\",\"I\",\"\"\r\n");
 }
 
 TEST(BatchJob, WarningsAreLinesAndChangeNoStatus) {

@@ -335,6 +335,31 @@ TEST(SendScreen, TabAtChooseFieldsWithARequiredRoleMissingGoesToEndSend) {
     EXPECT_EQ(send.job.zip5_only, 1);
 }
 
+// A list whose first line names its columns needs no field-map file: TAB
+// past Choose Fields finds the roles the names gave, and the walk goes on.
+TEST(SendScreen, TheColumnNamesGiveTheRolesThatTabPastChooseFieldsNeeds) {
+    Headless h;
+    SendJob send;
+    start(h);
+    std::filesystem::create_directory(h.drive('C') / "lists");
+    Headless::write_file(h.drive('C') / "lists" / "named.txt",
+                         "Name,Street Address,City,State,Zip Code,\n"
+                         "Smith,12 Oak St,Dover,NH,03820,\n"
+                         "Acme Co,1 Mill Way,Nashua,NH,03060,\n");
+    Walk walk{h, {}};
+    walk.retype("c:\\lists\\named.txt");
+    walk.keys({KEY_ENTER, KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ESC});
+    run_send_data(send);
+    EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT,
+                                                   "SOURCE line 1 holds field names, not a record | Hit any key",
+                                                   CHOOSE_PROMPT, GROUP_PROMPT, GROUP_PROMPT}));
+    EXPECT_EQ(send.job.source_field_count, 6);
+    const std::vector<std::pair<int32_t, int32_t>> roles = {
+        {ROLE_LAST, 1}, {ROLE_DELIVERY, 2}, {ROLE_CITY, 3}, {ROLE_STATE, 4}, {ROLE_ZIP, 5}};
+    for (const auto& [role, field] : roles) EXPECT_EQ(send.job.field_number[static_cast<size_t>(role)], field) << role;
+    EXPECT_FALSE(std::filesystem::exists(h.drive('C') / "lists" / "named.fld"));
+}
+
 TEST(SendScreen, SpaceActsAsEnterOnItsButtonsAndF1ShowsHelpThere) {
     Headless h;
     SendJob send;
