@@ -7,7 +7,11 @@ repo=$(cd "$(dirname "$0")" && pwd)
 cd "$repo"
 . scripts/setup.sh
 tarveno_setup
+if [[ ! -f build/CMakeCache.txt ]]; then
+    echo "run.sh: setting up the build (the first time only)"
+fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target tarveno -j "$(nproc)" >/dev/null
+# The build's progress while it builds; nothing when all is built.
+cmake --build build --target tarveno -j "$(nproc)" | { grep --line-buffered -E '^\[ *[0-9]+%\] (Building|Linking)' || true; }
 cd "$start_dir"
 exec "$repo/build/tarveno"
