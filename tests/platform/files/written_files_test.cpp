@@ -37,16 +37,6 @@ protected:
         set_working_directory(c.c_str());
     }
 
-    // The names in the folder, sorted.
-    static Names entries(const fs::path& folder) {
-        Names names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     // The folder emptied, with the old file in it.
     void start_over() {
         fs::remove_all(c);
