@@ -297,10 +297,9 @@ bool text_ended_at_ctrl_z(const TextFile* file) {
 long lines_after_ctrl_z(TextFile* file) {
     if (!readable(file) || !text_ended_at_ctrl_z(file)) return 0;
     TextFile& f = *file;
-    const char line_end = f.cr_line_ends ? '\r' : '\n';
     long lines = 0;
     bool content = false;
-    const auto count = [&](const char* at, size_t length) {
+    const auto count = [&](const char* at, size_t length, char line_end) {
         for (size_t i = 0; i < length; ++i) {
             if (at[i] == line_end) {
                 lines += content ? 1 : 0;
@@ -310,27 +309,16 @@ long lines_after_ctrl_z(TextFile* file) {
             }
         }
     };
-    // A file of carriage-return line ends had them made line feeds as read.
-    const char* after = f.buffer.data() + f.clear_to + 1;
-    const size_t rest = f.end - f.clear_to - 1;
-    if (f.cr_line_ends) {
-        for (size_t i = 0; i < rest; ++i) {
-            if (after[i] == '\n') {
-                lines += content ? 1 : 0;
-                content = false;
-            } else if (after[i] != CTRL_Z) {
-                content = true;
-            }
-        }
-    } else {
-        count(after, rest);
-    }
+    // In the buffer every line ends in a line feed (carriage-return line ends
+    // were made line feeds as read); past it the bytes are as on disk.
+    const char on_disk = f.cr_line_ends ? '\r' : '\n';
+    count(f.buffer.data() + f.clear_to + 1, f.end - f.clear_to - 1, '\n');
     // The rest of the file, read past every buffer of the text: nothing is
     // held in it any more.
     while (!f.host_end) {
         const ssize_t got = host_read(f.fd, f.buffer.data(), HALF);
         if (got <= 0) break;
-        count(f.buffer.data(), static_cast<size_t>(got));
+        count(f.buffer.data(), static_cast<size_t>(got), on_disk);
     }
     f.begin = f.end = f.clear_to = 0;
     f.host_end = true;
