@@ -17,8 +17,10 @@ namespace {
 // ----------------------------------------------------------- host names
 
 // A name that fits several on disk which differ only in case: which one is
-// meant cannot be told.
-bool refuse_as_several() {
+// meant cannot be told. The file keeps the names it fits.
+bool refuse_as_several(HostFile& file, const std::vector<std::string>& names) {
+    file.fits.clear();
+    for (const std::string& name : names) file.fits.push_back(host_child(file.path, name));
     errno = ENOTUNIQ;
     return false;
 }
@@ -31,7 +33,7 @@ bool take_path_name(HostFile& file, std::string_view name, bool last, bool creat
     found = true;
     std::string candidate = host_child(file.path, name);
     struct stat status {};
-    std::string folded;
+    std::vector<std::string> folded;
     if (host_stat(candidate.c_str(), &status) == 0) {
         // Lower-cased by the program, an exact name says nothing of which
         // of several was meant.
@@ -40,7 +42,7 @@ bool take_path_name(HostFile& file, std::string_view name, bool last, bool creat
         } else {
             const Lookup lookup = find_folded_name(file.path, name, folded);
             if (lookup == Lookup::failed) return false;
-            if (lookup == Lookup::several) return refuse_as_several();
+            if (lookup == Lookup::several) return refuse_as_several(file, folded);
             file.path = std::move(candidate);
         }
     } else {
@@ -51,7 +53,7 @@ bool take_path_name(HostFile& file, std::string_view name, bool last, bool creat
         }
         const Lookup lookup = find_folded_name(file.path, name, folded);
         if (lookup == Lookup::failed) return false;
-        if (lookup == Lookup::several) return refuse_as_several();
+        if (lookup == Lookup::several) return refuse_as_several(file, folded);
         if (lookup == Lookup::none) {
             found = false;
             if (last && creating) {
@@ -61,7 +63,7 @@ bool take_path_name(HostFile& file, std::string_view name, bool last, bool creat
             errno = ENOENT;
             return false;
         }
-        candidate = host_child(file.path, folded);
+        candidate = host_child(file.path, folded.front());
         if (host_stat(candidate.c_str(), &status) != 0) {
             report_if_device_error(errno);
             return false;
@@ -86,23 +88,19 @@ std::string host_child(const std::string& folder, std::string_view name) {
     return child;
 }
 
-// The entry of folder whose name equals name but for letter case: several
-// when more than one does (found is then the first in byte order).
-Lookup find_folded_name(const std::string& folder, std::string_view name, std::string& found) {
+Lookup find_folded_name(const std::string& folder, std::string_view name, std::vector<std::string>& found) {
+    found.clear();
     DIR* dir = host_opendir(folder.c_str());
     if (dir == nullptr) {
         report_if_device_error(errno);
         return Lookup::failed;
     }
-    int matches = 0;
     for (;;) {
         errno = 0;
         const struct dirent* entry = host_readdir(dir);
         if (entry == nullptr) break;
         const std::string_view entry_name(entry->d_name);
-        if (!same_folded(entry_name, name)) continue;
-        if (matches == 0 || entry_name < std::string_view(found)) found.assign(entry_name);
-        ++matches;
+        if (same_folded(entry_name, name)) found.emplace_back(entry_name);
     }
     const int error = errno;
     host_closedir(dir);
@@ -110,8 +108,9 @@ Lookup find_folded_name(const std::string& folder, std::string_view name, std::s
         report_if_device_error(error);
         return Lookup::failed;
     }
-    if (matches > 1) return Lookup::several;
-    return matches == 1 ? Lookup::found : Lookup::none;
+    std::sort(found.begin(), found.end());
+    if (found.size() > 1) return Lookup::several;
+    return found.size() == 1 ? Lookup::found : Lookup::none;
 }
 
 // The host file a DOS path names, each name found exactly or else without
@@ -154,7 +153,15 @@ bool resolve_host_file(const char* dos_path, bool creating, HostFile& file) {
         at = next + 1;
         file.folder = file.path;
         bool found = true;
-        if (!take_path_name(file, name, last, creating, found)) return false;
+        if (!take_path_name(file, name, last, creating, found)) {
+            if (errno == ENOTUNIQ) {
+                for (std::string& fit : file.fits) {
+                    for (size_t i = next; i < full.size(); ++i) fit += full[i] == '\\' ? '/' : full[i];
+                }
+                errno = ENOTUNIQ;
+            }
+            return false;
+        }
         if (!found) return true;
     }
     return true;

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace files_internal {
 
@@ -18,15 +19,18 @@ struct HostFile {
     char letter = 0;
     bool exists = false;
     struct stat status {};
+    // After a refusal as ENOTUNIQ: the host paths the name in doubt fits,
+    // in byte order, each with the rest of the path as given.
+    std::vector<std::string> fits;
 };
 
 // folder/name (just /name in the root).
 std::string host_child(const std::string& folder, std::string_view name);
 
-// The entry of folder whose name equals name but for letter case: several
-// when more than one does (found is then the first in byte order).
+// The entries of folder whose names equal name but for letter case, in
+// byte order: several when more than one does.
 enum class Lookup { found, none, several, failed };
-Lookup find_folded_name(const std::string& folder, std::string_view name, std::string& found);
+Lookup find_folded_name(const std::string& folder, std::string_view name, std::vector<std::string>& found);
 
 // The host file a DOS path names, each name found exactly or else without
 // regard to letter case (paths_case() says which counts). creating: the
