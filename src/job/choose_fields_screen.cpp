@@ -237,7 +237,7 @@ bool read_next_record(FieldChoice& choice) {
     // No text list holds one: the browsing stops there, as the analysis does.
     if (holds_nul(std::string_view(next_line.data(), length))) {
         choice.source_data_ended = true;
-        choice.nul_line = job.record_number + 1 + (choice.send.source_names_line ? 1 : 0);
+        choice.nul_line = source_line_of(choice.send, job.record_number + 1);
         return false;
     }
     // A line too long for the buffer is still one record: its first 1499
@@ -253,9 +253,7 @@ bool read_next_record(FieldChoice& choice) {
 bool start_at_first_record(FieldChoice& choice) {
     SendJob& send = choice.send;
     if (send.source_file == nullptr || !rewind_to_first_record(send.source_file, send.source_names_line)) {
-        Notice notice{NoticeKind::source_not_rewound};
-        notice.path = send.send_source_path;
-        show_notice(notice);
+        show_notice(source_notice(send, NoticeKind::source_not_rewound));
         return false;
     }
     choice.source_data_ended = false;
@@ -286,9 +284,7 @@ int16_t browse_records(FieldChoice& choice, int16_t first, int16_t last) {
         if (key != KEY_SPACE) continue;
         if (!read_next_record(choice)) {
             if (choice.nul_line > 0) {
-                Notice notice{NoticeKind::source_nul, choice.nul_line};
-                notice.path = choice.send.send_source_path;
-                show_notice(notice);
+                show_notice(source_notice(choice.send, NoticeKind::source_nul, choice.nul_line));
                 choice.nul_line = 0;
             } else {
                 show_message_wait("No more records | Hit any key");

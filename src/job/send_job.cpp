@@ -28,3 +28,11 @@ bool job_output_file_at(const SendJob& send, const char* path, char* which, size
     which[0] = '\0';
     return false;
 }
+
+long source_line_of(const SendJob& send, long record) { return record + (send.source_names_line ? 1 : 0); }
+
+Notice source_notice(const SendJob& send, NoticeKind kind, long number) {
+    Notice notice{kind, number};
+    notice.path = send.send_source_path;
+    return notice;
+}

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "job/job.h"
+#include "job/pass_report.h"
 #include "platform/files/files.h"
 #include "text/source_line.h"
 
@@ -67,6 +68,12 @@ struct SendJob {
 void begin_send_job(SendJob& send, uint32_t seed);
 // Closes the SOURCE file, if open.
 void close_send_source(SendJob& send);
+
+// The SOURCE line that holds record k: after the line of names, if any.
+long source_line_of(const SendJob& send, long record);
+// A notice that names the job's SOURCE file, with its number (a record's or
+// a line's).
+Notice source_notice(const SendJob& send, NoticeKind kind, long number = 0);
 
 // One of the job's files beside the SOURCE file, with the extension ext
 // (job/job_files.h).

@@ -133,15 +133,6 @@ void finish_analysis(SendJob& send, PassReport& report, int32_t counted, int32_t
     }
 }
 
-// The SOURCE lines before the first record: its line of names, if any.
-long names_lines(const SendJob& send) { return send.source_names_line ? 1 : 0; }
-
-Notice source_notice(const SendJob& send, NoticeKind kind, long number = 0) {
-    Notice notice{kind, number};
-    notice.path = send.send_source_path;
-    return notice;
-}
-
 }  // namespace
 
 AnalysisOutcome analyze_source(SendJob& send, PassReport& report) {
@@ -174,7 +165,7 @@ AnalysisOutcome analyze_source(SendJob& send, PassReport& report) {
     report.progress(counted);
     if (analysis.nul_met) {
         return interrupt_analysis(send, report, counted,
-                                  source_notice(send, NoticeKind::source_nul, analysis.k + names_lines(send)));
+                                  source_notice(send, NoticeKind::source_nul, source_line_of(send, analysis.k)));
     }
     if (end == PASS_STOPPED) {
         return interrupt_analysis(send, report, counted, Notice{NoticeKind::analysis_interrupted});
@@ -194,7 +185,7 @@ AnalysisOutcome analyze_source(SendJob& send, PassReport& report) {
     if (end == SOURCE_NOT_A_RECORD || ctrl_z) {
         const long lines_after = ctrl_z ? lines_after_ctrl_z(source) : lines_after_the_end(source);
         if (lines_after > 0) {
-            Notice notice{NoticeKind::data_ended, counted + names_lines(send) + 1, lines_after};
+            Notice notice{NoticeKind::data_ended, source_line_of(send, counted + 1), lines_after};
             notice.text = ctrl_z ? "Ctrl-Z" : empty_line ? "empty" : "no record";
             report.tell(notice);
         }

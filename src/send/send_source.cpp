@@ -36,9 +36,7 @@ bool open_source_file(SendJob& send, PassReport& report) {
     const SourceRead read = send.source_names_line ? start.second_read : start.first_read;
     // A binary file is no list at all: told so, not as an empty one.
     if (read != SourceRead::end && holds_nul(first)) {
-        Notice notice{NoticeKind::source_nul, send.source_names_line ? 2 : 1};
-        notice.path = send.send_source_path;
-        report.tell(notice);
+        report.tell(source_notice(send, NoticeKind::source_nul, source_line_of(send, 1)));
         return false;
     }
     char* line = job.source_line.data();
@@ -48,9 +46,7 @@ bool open_source_file(SendJob& send, PassReport& report) {
         return false;
     }
     if (read == SourceRead::too_long) {
-        Notice notice{NoticeKind::source_record_too_long, 1};
-        notice.path = send.send_source_path;
-        report.tell(notice);
+        report.tell(source_notice(send, NoticeKind::source_record_too_long, 1));
         return false;
     }
     clean_source_line(line);
@@ -62,30 +58,24 @@ bool open_source_file(SendJob& send, PassReport& report) {
 bool count_source_fields(SendJob& send, PassReport& report) {
     JobRecord& job = send.job;
     const char* line = job.source_line.data();
-    job.source_field_count = 0;
+    int32_t count = 0;
     // One field's whole text, as long as a line can make it.
     std::array<char, SOURCE_LINE_MAX> whole_field;
     const char* rest = line;
-    while ((rest = next_field(whole_field.data(), rest)) != nullptr) {
-        ++job.source_field_count;
-        keep_field_text(job.record_fields.slot[static_cast<size_t>(job.source_field_count)], whole_field.data());
-        if (job.source_field_count == MAX_SOURCE_FIELDS) {
-            tell_file(report, NoticeKind::source_too_many_fields, send.send_source_path);
-            return false;
+    while (count < MAX_SOURCE_FIELDS && (rest = next_field(whole_field.data(), rest)) != nullptr) {
+        ++count;
+        keep_field_text(job.record_fields.slot[static_cast<size_t>(count)], whole_field.data());
+    }
+    if (send.source_names_line) {
+        const int32_t named = std::max(fields_with_empty_last(send.source_names.data()), fields_with_empty_last(line));
+        for (; count < named && count < MAX_SOURCE_FIELDS; ++count) {
+            job.record_fields.slot[static_cast<size_t>(count + 1)][0] = '\0';
         }
     }
-    if (!send.source_names_line) return true;
-    const int32_t named = std::max(fields_with_empty_last(send.source_names.data()), fields_with_empty_last(line));
-    for (int32_t field = job.source_field_count + 1; field <= named && field <= MAX_SOURCE_FIELDS; ++field) {
-        job.record_fields.slot[static_cast<size_t>(field)][0] = '\0';
-    }
-    if (named >= MAX_SOURCE_FIELDS) {
-        job.source_field_count = static_cast<int16_t>(MAX_SOURCE_FIELDS);
-        tell_file(report, NoticeKind::source_too_many_fields, send.send_source_path);
-        return false;
-    }
-    job.source_field_count = static_cast<int16_t>(std::max<int32_t>(job.source_field_count, named));
-    return true;
+    job.source_field_count = static_cast<int16_t>(count);
+    if (count < MAX_SOURCE_FIELDS) return true;
+    tell_file(report, NoticeKind::source_too_many_fields, send.send_source_path);
+    return false;
 }
 
 // The roles the column names give: those the field-map file keeps (1 to

@@ -173,9 +173,7 @@ struct WritePass {
         }
         // Changed since its analysis into what no text list holds.
         if (nul[at(batch, i)] != 0) {
-            Notice notice{NoticeKind::source_nul, k + (send.source_names_line ? 1 : 0)};
-            notice.path = send.send_source_path;
-            report.tell(notice);
+            report.tell(source_notice(send, NoticeKind::source_nul, source_line_of(send, k)));
             return fail(PassOutcome::abandoned);
         }
         PassOutput& output = files.output;
@@ -264,9 +262,7 @@ PassOutcome run_pass(SendJob& send, PassReport& report, PassFiles& files, PassSt
             return files.end(*refused);
         }
         if (end == SOURCE_LINE_TOO_LONG) {
-            Notice notice{NoticeKind::source_record_too_long, pass.k};
-            notice.path = send.send_source_path;
-            report.tell(notice);
+            report.tell(source_notice(send, NoticeKind::source_record_too_long, pass.k));
             return files.end(PassOutcome::abandoned);
         }
     }
