@@ -40,8 +40,8 @@ struct Reading {
     int32_t lines_written = 0;
     bool write_failed = false;
 
-    Answer tell(NoticeKind kind, const char* path = nullptr) {
-        Notice notice{kind};
+    Answer tell(NoticeKind kind, const char* path = nullptr, long number = 0) {
+        Notice notice{kind, number};
         if (path != nullptr) notice.path = path;
         return report.tell(notice);
     }
@@ -115,9 +115,7 @@ bool handle_record(Reading& reading, ReadingRecords& records, const PassBatch& b
     if (record.outcome == RecordOutcome::source_nul) {
         summary.end = ReadingEnd::source_nul;
         summary.end_line = job.records_processed + 1 + (job.receive_names_line ? 1 : 0);
-        Notice notice{NoticeKind::source_nul, summary.end_line};
-        notice.path = job.receive_source_path;
-        reading.report.tell(notice);
+        reading.tell(NoticeKind::source_nul, job.receive_source_path, summary.end_line);
         return false;
     }
     if (record.outcome == RecordOutcome::last_name_mismatch) {
@@ -168,18 +166,14 @@ bool reading_goes_on(Reading& reading, int end) {
             return false;
         case VOLUME_CUT: {
             summary.end = ReadingEnd::volume_cut;
-            summary.end_volume = job.volume_number;
             summary.end_path = shown_path(job.output_path);
-            Notice notice{NoticeKind::ncoa_cut, static_cast<long>(job.records_processed) + 1};
-            notice.path = job.output_path;
-            reading.report.tell(notice);
+            reading.tell(NoticeKind::ncoa_cut, job.output_path, static_cast<long>(job.records_processed) + 1);
             return false;
         }
         case SOURCE_TOO_LONG: {
             // Cut, its fields would be lost or misplaced in the FORWARD file.
-            Notice notice{NoticeKind::source_record_too_long, static_cast<long>(job.records_processed) + 1};
-            notice.path = job.receive_source_path;
-            reading.report.tell(notice);
+            reading.tell(NoticeKind::source_record_too_long, job.receive_source_path,
+                         static_cast<long>(job.records_processed) + 1);
             summary.end = ReadingEnd::source_too_long;
             return false;
         }
