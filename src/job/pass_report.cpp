@@ -108,42 +108,6 @@ std::string drive_hint_text(char letter) {
     return message;
 }
 
-// The notice's own words, without key help. Every form is one of the
-// table's own texts.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-std::string words_of(const Notice& notice, const char* form, const std::string& path) {
-    char text[512];
-    switch (notice.kind) {
-        case NoticeKind::drive_hint:
-            return drive_hint_text(notice.drive);
-        case NoticeKind::data_ended:
-            std::snprintf(text, sizeof text, form, notice.number, notice.text.c_str(), notice.count,
-                          notice.count == 1 ? "" : "s");
-            break;
-        case NoticeKind::file_not_opened:
-        case NoticeKind::layout_not_valid:
-        case NoticeKind::busy:
-        case NoticeKind::forward_kept:
-        case NoticeKind::forward_not_made:
-        case NoticeKind::summary_not_written:
-            std::snprintf(text, sizeof text, form, path.c_str());
-            break;
-        case NoticeKind::mismatch_texts:
-            std::snprintf(text, sizeof text, form, notice.number, notice.text.c_str(), notice.other.c_str());
-            break;
-        case NoticeKind::no_room_on_drive:
-            std::snprintf(text, sizeof text, form, notice.drive);
-            break;
-        default:
-            // The other texts take a number or nothing.
-            std::snprintf(text, sizeof text, form, notice.number);
-            break;
-    }
-    return text;
-}
-#pragma GCC diagnostic pop
-
 // Whether the words name the notice's file.
 bool names_its_file(NoticeKind kind) {
     switch (kind) {
@@ -158,6 +122,38 @@ bool names_its_file(NoticeKind kind) {
             return false;
     }
 }
+
+// The notice's own words, without key help. Every form is one of the
+// table's own texts.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+std::string words_of(const Notice& notice, const char* form, const std::string& path) {
+    char text[512];
+    switch (notice.kind) {
+        case NoticeKind::drive_hint:
+            return drive_hint_text(notice.drive);
+        case NoticeKind::data_ended:
+            std::snprintf(text, sizeof text, form, notice.number, notice.text.c_str(), notice.count,
+                          notice.count == 1 ? "" : "s");
+            break;
+        case NoticeKind::mismatch_texts:
+            std::snprintf(text, sizeof text, form, notice.number, notice.text.c_str(), notice.other.c_str());
+            break;
+        case NoticeKind::no_room_on_drive:
+            std::snprintf(text, sizeof text, form, notice.drive);
+            break;
+        default:
+            // The other texts take their file, a number or nothing.
+            if (names_its_file(notice.kind)) {
+                std::snprintf(text, sizeof text, form, path.c_str());
+            } else {
+                std::snprintf(text, sizeof text, form, notice.number);
+            }
+            break;
+    }
+    return text;
+}
+#pragma GCC diagnostic pop
 
 }  // namespace
 
