@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "job/job.h"
 #include "job/pass_report_screen.h"
@@ -217,33 +219,34 @@ struct FieldChoice {
     // The first line that is not a record ends the SOURCE data here as it
     // does for the analysis, so that record numbers agree with its count.
     bool source_data_ended = false;
-    // The line that ended it held a NUL byte (its number; 0 for none).
-    long nul_line = 0;
-    std::array<char, SOURCE_LINE_MAX> next_line{};
+    // Why a record could not be shown, where the analysis would refuse it
+    // (a NUL byte, a line too long, a quote never closed).
+    std::optional<Notice> refused = std::nullopt;
+    std::optional<SourceRecords> records = std::nullopt;
 };
 
 // The next record into source_line and record_fields; false, with the record
 // on show kept, when the data has ended.
 bool read_next_record(FieldChoice& choice) {
-    if (choice.source_data_ended) return false;
-    std::array<char, SOURCE_LINE_MAX>& next_line = choice.next_line;
+    if (choice.source_data_ended || !choice.records) return false;
     JobRecord& job = choice.job;
-    size_t length = 0;
-    const SourceRead read = read_source_line(choice.send.source_file, next_line.data(), length);
-    if (read == SourceRead::end || !is_source_record(next_line.data())) {
+    std::string_view record;
+    const int taken = choice.records->take(record);
+    // A line too long for the buffer is still one record: its first 1499
+    // characters are shown.
+    if (taken == SOURCE_LINE_TOO_LONG) choice.records->take_cut_line();
+    if (taken != TAKE_OK && taken != SOURCE_LINE_TOO_LONG) {
         choice.source_data_ended = true;
+        choice.refused = source_take_notice(choice.send, *choice.records, taken);
         return false;
     }
     // No text list holds one: the browsing stops there, as the analysis does.
-    if (holds_nul(std::string_view(next_line.data(), length))) {
+    if (holds_nul(record)) {
         choice.source_data_ended = true;
-        choice.nul_line = source_line_of(choice.send, job.record_number + 1);
+        choice.refused = source_notice(choice.send, NoticeKind::source_nul, choice.records->line_of(choice.records->taken()));
         return false;
     }
-    // A line too long for the buffer is still one record: its first 1499
-    // characters are shown.
-    job.source_line = next_line;
-    clean_source_line(job.source_line.data());
+    clean_source_line_into(job.source_line.data(), record);
     job.record_field_count = split_source_record(job.source_line.data(), job.record_fields);
     return true;
 }
@@ -257,7 +260,8 @@ bool start_at_first_record(FieldChoice& choice) {
         return false;
     }
     choice.source_data_ended = false;
-    choice.nul_line = 0;
+    choice.refused.reset();
+    choice.records.emplace(send_source_records(send));
     if (!read_next_record(choice)) {
         show_message_wait("Input file empty | Hit any key");
         return false;
@@ -283,9 +287,9 @@ int16_t browse_records(FieldChoice& choice, int16_t first, int16_t last) {
         if (key == KEY_TAB || key == KEY_ENTER) return KEY_TAB;
         if (key != KEY_SPACE) continue;
         if (!read_next_record(choice)) {
-            if (choice.nul_line > 0) {
-                show_notice(source_notice(choice.send, NoticeKind::source_nul, choice.nul_line));
-                choice.nul_line = 0;
+            if (choice.refused) {
+                show_notice(*choice.refused);
+                choice.refused.reset();
             } else {
                 show_message_wait("No more records | Hit any key");
             }

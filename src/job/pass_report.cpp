@@ -30,7 +30,10 @@ constexpr NoticeEntry NOTICES[] = {
     {NoticeKind::several_names, NoticeWeight::failure, "SOURCE path names more than one file"},
     {NoticeKind::source_empty, NoticeWeight::failure, "SOURCE file empty"},
     {NoticeKind::source_too_many_fields, NoticeWeight::failure, "Too many SOURCE fields"},
-    {NoticeKind::source_record_too_long, NoticeWeight::failure, "SOURCE record %ld is longer than 1498 characters"},
+    {NoticeKind::source_record_too_long, NoticeWeight::failure, "SOURCE line %ld is longer than 1498 characters"},
+    {NoticeKind::source_quote_open, NoticeWeight::failure, "SOURCE line %ld opens a quote that no later line closes"},
+    {NoticeKind::source_fields_differ, NoticeWeight::failure,
+     "SOURCE line %ld starts a record of several lines with %ld fields, not %s"},
     {NoticeKind::source_read_error, NoticeWeight::failure, "Error in reading SOURCE file"},
     {NoticeKind::source_not_rewound, NoticeWeight::failure, "Error seeking start of SOURCE file"},
     {NoticeKind::names_line, NoticeWeight::warning, "SOURCE line 1 holds field names, not a record"},
@@ -135,6 +138,9 @@ std::string words_of(const Notice& notice, const char* form, const std::string& 
         case NoticeKind::data_ended:
             std::snprintf(text, sizeof text, form, notice.number, notice.text.c_str(), notice.count,
                           notice.count == 1 ? "" : "s");
+            break;
+        case NoticeKind::source_fields_differ:
+            std::snprintf(text, sizeof text, form, notice.number, notice.count, notice.other.c_str());
             break;
         case NoticeKind::mismatch_texts:
             std::snprintf(text, sizeof text, form, notice.number, notice.text.c_str(), notice.other.c_str());

@@ -18,7 +18,9 @@ enum class NoticeKind : uint8_t {
     several_names,           // path: a SOURCE path, text: the names on disk it fits
     source_empty,
     source_too_many_fields,
-    source_record_too_long,  // number: the record
+    source_record_too_long,  // number: the line where the record starts
+    source_quote_open,       // number: the line of a quote that no later line closes
+    source_fields_differ,    // number: the line where a record of several lines starts, count: its fields, other: the names line's
     source_read_error,
     source_not_rewound,
     names_line,              // line 1 holds field names

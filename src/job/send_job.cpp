@@ -1,5 +1,7 @@
 #include "job/send_job.h"
 
+#include <string>
+
 #include "job/job_files.h"
 
 void close_send_source(SendJob& send) {
@@ -35,4 +37,26 @@ Notice source_notice(const SendJob& send, NoticeKind kind, long number) {
     Notice notice{kind, number};
     notice.path = send.send_source_path;
     return notice;
+}
+
+SourceRecords send_source_records(const SendJob& send) {
+    const int32_t names = send.source_names_line ? fields_with_empty_last(send.source_names.data()) : 0;
+    return SourceRecords(send.source_file, send.source_names_line ? 2 : 1, send.source_names_line, names);
+}
+
+std::optional<Notice> source_take_notice(const SendJob& send, const SourceRecords& records, int reason) {
+    switch (reason) {
+        case SOURCE_LINE_TOO_LONG:
+            return source_notice(send, NoticeKind::source_record_too_long, records.failed_line());
+        case SOURCE_QUOTE_OPEN:
+            return source_notice(send, NoticeKind::source_quote_open, records.failed_line());
+        case SOURCE_FIELDS_DIFFER: {
+            Notice notice = source_notice(send, NoticeKind::source_fields_differ, records.failed_line());
+            notice.count = records.failed_fields();
+            notice.other = std::to_string(fields_with_empty_last(send.source_names.data()));
+            return notice;
+        }
+        default:
+            return std::nullopt;
+    }
 }

@@ -8,9 +8,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "job/job.h"
 #include "job/pass_report.h"
+#include "job/source_records.h"
 #include "platform/files/files.h"
 #include "text/source_line.h"
 
@@ -70,7 +72,14 @@ void begin_send_job(SendJob& send, uint32_t seed);
 void close_send_source(SendJob& send);
 
 // The SOURCE line that holds record k: after the line of names, if any.
+// (A pass that takes records knows each record's line: SourceRecords.)
 long source_line_of(const SendJob& send, long record);
+// The records of the job's SOURCE file from its first one, as the passes
+// take them: over several lines where the names line allows it.
+SourceRecords send_source_records(const SendJob& send);
+// A notice of a record that could not be taken (SourceRecords::take's
+// reason), naming the line where it starts; none for the data's end.
+std::optional<Notice> source_take_notice(const SendJob& send, const SourceRecords& records, int reason);
 // A notice that names the job's SOURCE file, with its number (a record's or
 // a line's).
 Notice source_notice(const SendJob& send, NoticeKind kind, long number = 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,75 @@
 #include "text/letters.h"
 #include "text/source_line.h"
 
-int take_source_record(TextFile* file, std::string_view* lines) {
-    const SourceRead read = read_source_line_view(file, lines[0]);
+SourceRecords::SourceRecords(TextFile* source, long first, bool several, int32_t names)
+    : file(source), several_lines(several), names_fields(names), first_line(first), next_line(first) {
+    if (several_lines) starts.resize(static_cast<size_t>(RECENT_RECORDS));
+}
+
+int SourceRecords::take(std::string_view& record) {
+    failed_at = next_line;
+    const SourceRead read = read_source_line_view(file, record);
     if (read == SourceRead::end) return SOURCE_DATA_ENDED;
-    if (!is_source_record(lines[0])) return SOURCE_NOT_A_RECORD;
+    if (!every_line && !is_source_record(record)) return SOURCE_NOT_A_RECORD;
     if (read == SourceRead::too_long) return SOURCE_LINE_TOO_LONG;
+    if (several_lines) {
+        const int joined = joined_record(record);
+        if (joined != TAKE_OK) return joined;
+        starts[static_cast<size_t>(count % RECENT_RECORDS)] = failed_at;
+    } else {
+        ++next_line;
+    }
+    ++count;
     return TAKE_OK;
+}
+
+// The lines of a record that starts with record, joined to it while a quote
+// is open at a line's end.
+int SourceRecords::joined_record(std::string_view& record) {
+    ++next_line;
+    // Most lines hold no quote at all, and most quotes close on their line.
+    if (std::memchr(record.data(), '"', record.size()) == nullptr || !ends_inside_quotes(record, false)) {
+        return TAKE_OK;
+    }
+    long lines = 1;
+    for (bool inside = true; inside;) {
+        const size_t before = record.size();
+        const std::string_view joined = read_text_line_view_on(file, record, SOURCE_LINE_MAX);
+        // A read error ends the data, as it does at a line's start.
+        if (joined.empty()) return SOURCE_DATA_ENDED;
+        // The file ended, or the record's length did, with the quote open.
+        if (joined.size() <= before || (joined.back() != '\n' && joined.size() >= static_cast<size_t>(SOURCE_LINE_MAX - 1))) {
+            return SOURCE_QUOTE_OPEN;
+        }
+        ++next_line;
+        ++lines;
+        // The new line starts after the line end the record had: one byte
+        // more where that was a CR LF, now two bytes again.
+        const size_t at = joined[before - 1] == '\r' ? before + 1 : before;
+        inside = ends_inside_quotes(joined.substr(at), true);
+        record = joined;
+    }
+    if (names_fields > 0) {
+        std::array<char, SOURCE_LINE_MAX> cleaned;
+        clean_source_line_into(cleaned.data(), record);
+        fields_found = fields_with_empty_last(cleaned.data());
+        if (fields_found != names_fields) return SOURCE_FIELDS_DIFFER;
+    }
+    return TAKE_OK;
+}
+
+void SourceRecords::take_cut_line() {
+    drop_rest_of_line(file);
+    if (several_lines) starts[static_cast<size_t>(count % RECENT_RECORDS)] = next_line;
+    ++next_line;
+    ++count;
+}
+
+long SourceRecords::line_of(int64_t record) const {
+    if (!several_lines || record < 1 || record > count || count - record >= RECENT_RECORDS) {
+        return first_line + static_cast<long>(record) - 1;
+    }
+    return starts[static_cast<size_t>((record - 1) % RECENT_RECORDS)];
 }
 
 long lines_after_the_end(TextFile* file) {
@@ -101,8 +165,15 @@ SourceStart read_source_start(TextFile* file) {
     start.first.assign(line.data(), length);
     // One line alone cannot be told from a record: no second line is read.
     if (start.first_read == SourceRead::end) return start;
-    start.second_read = read_source_line(file, line.data(), length);
-    start.second.assign(line.data(), length);
+    // The record after it, as it would be after a line of names: over
+    // several lines where a quote goes on.
+    SourceRecords after(file, 2, true);
+    std::string_view record;
+    const int taken = after.take(record);
+    start.second.assign(record.data(), record.size());
+    start.second_read = taken == SOURCE_DATA_ENDED       ? SourceRead::end
+                        : taken == SOURCE_LINE_TOO_LONG ? SourceRead::too_long
+                                                        : SourceRead::line;
     // A line too long for a record is no line of names either.
     start.names_line = start.first_read == SourceRead::line && start.second_read != SourceRead::end &&
                        !holds_nul(start.first) && !holds_nul(start.second) && is_names_line(start.first, start.second);

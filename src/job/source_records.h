@@ -7,7 +7,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "job/pass_pipeline.h"
 #include "text/source_line.h"
 
 struct TextFile;
@@ -16,10 +18,68 @@ struct TextFile;
 constexpr int SOURCE_DATA_ENDED = 1;     // the file ended
 constexpr int SOURCE_LINE_TOO_LONG = 2;  // the next line is longer than a record may be
 constexpr int SOURCE_NOT_A_RECORD = 3;   // a line that is no record ends the data
+constexpr int SOURCE_QUOTE_OPEN = 4;     // a quote that no later line closes within a record's length
+constexpr int SOURCE_FIELDS_DIFFER = 5;  // a record of several lines with another field count than the names
 
-// The next record of file into lines[0], valid until the next read of the
-// file; TAKE_OK, or why there is none.
-int take_source_record(TextFile* file, std::string_view* lines);
+// The records of a SOURCE file, one after another from where the file is,
+// and the line where each starts. Without a line of field names a line is a
+// record. With one, a quoted field may hold line breaks, as spreadsheets
+// and today's exports write them: a record whose line ends inside quotes
+// goes on over the next lines until the quote closes, at most a line's
+// length in all (its line breaks as the file has them), and must then have
+// the names line's field count. Send Data, Choose Fields and Receive Data
+// take records this one way, so that the n-th record is the same for all.
+class SourceRecords {
+public:
+    // file is at the record that starts on line first_line. names_fields:
+    // the field count of the line of names (fields_with_empty_last), 0 when
+    // there is none; several_lines: records may go on over several lines
+    // (with names_fields 0, whatever their field count).
+    SourceRecords(TextFile* file, long first_line, bool several_lines, int32_t names_fields = 0);
+    // As Receive Data reads them: a line that is no record for Send Data
+    // (empty, or beginning with a control byte) is one all the same.
+    void take_every_line() { every_line = true; }
+
+    // The next record into record (its last line end included, unless it
+    // ends the file), valid as read_text_line_view's views are; TAKE_OK, or
+    // why there is none.
+    int take(std::string_view& record);
+
+    // After SOURCE_LINE_TOO_LONG: the record is the line's first characters
+    // that take gave, the rest of the line dropped (Choose Fields shows it).
+    void take_cut_line();
+
+    // The line where record n starts (1 the first this reader took), for
+    // the last RECENT_RECORDS records taken.
+    long line_of(int64_t record) const;
+    // After a take that gave no record: the line where it starts (the line
+    // that ended the data, or the line after the last).
+    long failed_line() const { return failed_at; }
+    // After SOURCE_FIELDS_DIFFER: the fields the record has.
+    int32_t failed_fields() const { return fields_found; }
+    // Records taken so far.
+    int64_t taken() const { return count; }
+
+    // More than the pipeline holds at a time: two batches in it, and one
+    // being taken.
+    static constexpr int64_t RECENT_RECORDS = 16384;
+
+private:
+    int joined_record(std::string_view& record);
+
+    TextFile* file;
+    bool several_lines;
+    bool every_line = false;
+    int32_t names_fields;
+    long first_line;
+    long next_line;
+    long failed_at = 0;
+    int32_t fields_found = 0;
+    int64_t count = 0;
+    // Where each of the recent records starts, when a record may have
+    // several lines; else record n starts on first_line + n - 1.
+    std::vector<long> starts;
+};
 
 // After SOURCE_NOT_A_RECORD: how many of the lines after the one that ended
 // the data hold more than a line end, read on to the file's end.
@@ -35,10 +95,11 @@ long lines_after_the_end(TextFile* file);
 // it is not taken for names.
 bool is_names_line(std::string_view first, std::string_view second);
 
-// The first two lines of a SOURCE file, read from its start, and whether
-// the first holds field names (is_names_line). Each line as read_source_line
-// gives it (line feed included) with what that read gave; the file is left
-// after them.
+// The first line of a SOURCE file, read from its start, the record after
+// it as it would be after a line of names (SourceRecords: over several lines
+// where a quote goes on), and whether the first holds field names
+// (is_names_line). Each as read (line feed included) with what the read
+// gave; the file is left after them.
 struct SourceStart {
     bool names_line = false;
     std::string first;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/letters.h"
 #include "text/mixed_case.h"
@@ -179,6 +181,29 @@ void replace_value(Value& value, int32_t role, const NcoaOutputRecord& record, b
     }
 }
 
+// The letter case of an address in words; a line break in a value of a
+// record of several lines parts words as a blank does, and stays.
+void mixed_case_between_breaks(char* text, size_t length, LineEncoding encoding) {
+    text[length] = '\0';
+    if (std::memchr(text, '\n', length) == nullptr) {
+        to_mixed_case(text, length, encoding);
+        return;
+    }
+    // The words as the service had them, each break one blank; then the
+    // case they took back in the value's own bytes.
+    std::string words;
+    std::vector<size_t> at;  // where each byte of words is in the value
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\r' && i + 1 < length && text[i + 1] == '\n') continue;
+        words += text[i] == '\n' ? BLANK : text[i];
+        at.push_back(i);
+    }
+    to_mixed_case(words.data(), words.size(), encoding);
+    for (size_t j = 0; j < words.size(); ++j) {
+        if (text[at[j]] != '\n') text[at[j]] = words[j];
+    }
+}
+
 // Appends one field: a comma before all but the first, the value bare when
 // it is numeric, else between quotes with each quote in it doubled, in the
 // letter case of its role.
@@ -201,8 +226,7 @@ void append_field(ForwardLine& out, bool first, std::string_view value, int32_t 
         if (case_choice == CASE_UPPER) {
             upper_case_text(text, value.size(), encoding);
         } else if (role >= ROLE_DELIVERY) {
-            text[value.size()] = '\0';
-            to_mixed_case(text, value.size(), encoding);
+            mixed_case_between_breaks(text, value.size(), encoding);
         }
     }
     size_t length = value.size();
@@ -232,8 +256,20 @@ bool last_name_sent(const SourceLine& line, const FieldSpan& span, bool holds_fi
     const int32_t position = layout.position[ROLE_LAST];
     const int32_t width = layout.length[ROLE_LAST];
     char* forms = out.scratch.data() + SOURCE_LINE_MAX;
+    // As it was sent: each line break one blank.
+    std::array<char, SOURCE_LINE_MAX> unbroken;
+    FieldSpan field = span;
+    if (line.breaks && span.start != nullptr) {
+        size_t length = 0;
+        for (size_t i = 0; i < span.length; ++i) {
+            if (span.start[i] == '\r' && i + 1 < span.length && span.start[i + 1] == '\n') continue;
+            unbroken[length++] = span.start[i] == '\n' ? BLANK : span.start[i];
+        }
+        field.start = unbroken.data();
+        field.length = length_without_trailing_blanks(unbroken.data(), length);
+    }
     const std::string_view sent = span.start != nullptr
-                                      ? field_ascii_form(span, line.encoding, forms, ASCII_FORM_ROOM)
+                                      ? field_ascii_form(field, line.encoding, forms, ASCII_FORM_ROOM)
                                       : std::string_view();
     if (last_name_matches(sent.data() != nullptr ? sent.data() : "", sent.size(), holds_first, record, position,
                           width, compared)) {
@@ -241,9 +277,9 @@ bool last_name_sent(const SourceLine& line, const FieldSpan& span, bool holds_fi
     }
     if (line.encoding == LineEncoding::ascii || span.start == nullptr) return false;
     char* blanked = forms + ASCII_FORM_ROOM;
-    copy_printable(blanked, span.start, span.length);
+    copy_printable(blanked, field.start, field.length);
     LastNameTexts earlier{};
-    if (last_name_matches(blanked, length_without_trailing_blanks(blanked, span.length), holds_first, record, position,
+    if (last_name_matches(blanked, length_without_trailing_blanks(blanked, field.length), holds_first, record, position,
                           width, earlier)) {
         return true;
     }

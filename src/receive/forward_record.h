@@ -30,6 +30,9 @@ struct SourceLine {
     // its terminator.
     size_t length = SIZE_MAX;
     LineEncoding encoding = LineEncoding::ascii;
+    // A record of several lines, its line breaks kept (LineBreaks::kept):
+    // the service got each as one blank.
+    bool breaks = false;
 };
 
 enum class ForwardBuild {

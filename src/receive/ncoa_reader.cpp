@@ -1,7 +1,10 @@
 #include "receive/ncoa_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +13,7 @@
 #include "job/job_files.h"
 #include "job/pass_pipeline.h"
 #include "job/pass_progress.h"
+#include "job/source_records.h"
 #include "platform/files/files.h"
 #include "platform/files/real_names.h"
 #include "platform/terminal/console.h"
@@ -21,13 +25,12 @@
 
 namespace {
 
-// Why the reading took no more records (the pipeline's reasons).
-constexpr int VOLUME_ENDED = 1;
-constexpr int SOURCE_ENDED = 2;
-constexpr int SOURCE_TOO_LONG = 3;
-// The volume's last line has no line end and is shorter than a record: the
-// file was cut inside it.
-constexpr int VOLUME_CUT = 4;
+// Why the reading took no more records (the pipeline's reasons): those of
+// the SOURCE file's records (job/source_records.h), and these.
+constexpr int VOLUME_ENDED = 11;
+// The volume's last line has no line end and is shorter than the lines
+// before it (or, alone, than a record): the file was cut inside it.
+constexpr int VOLUME_CUT = 12;
 
 // One reading while it runs: its job, its report, and what it has written.
 struct Reading {
@@ -39,6 +42,10 @@ struct Reading {
     int32_t lines_handed = 0;
     int32_t lines_written = 0;
     bool write_failed = false;
+    // The SOURCE file's records from the first, once the FORWARD file is
+    // begun, and the names line's field count (0 without one).
+    std::optional<SourceRecords> source_records = std::nullopt;
+    int32_t names_fields = 0;
 
     Answer tell(NoticeKind kind, const char* path = nullptr, long number = 0) {
         Notice notice{kind, number};
@@ -95,16 +102,25 @@ bool write_summary_file(Reading& reading, char* path, size_t path_size) {
 
 // ------------------------------------------------------------------ records
 
-// The next NCOA OUTPUT line and the SOURCE line it answers; the end of the
+// Whether a volume's last line, without a line end, was cut: shorter than
+// the lines before it in the volume, or, alone, than a record. (A file can
+// lose its trailing blanks, every line alike.)
+bool volume_cut_at(const ReadingJob& job, std::string_view line) {
+    if (line.back() == '\n') return false;
+    const size_t whole = job.volume_longest_line > 0 ? job.volume_longest_line
+                                                     : static_cast<size_t>(NCOA_OUTPUT_RECORD_LENGTH);
+    return line.size() < whole;
+}
+
+// The next NCOA OUTPUT line and the SOURCE record it answers; the end of the
 // volume is met first.
-int take_reading_record(ReadingJob& job, std::string_view* lines) {
+int take_reading_record(Reading& reading, std::string_view* lines) {
+    ReadingJob& job = reading.job;
     lines[0] = read_text_line_view(job.ncoa_output_file, NCOA_LINE_LIMIT);
     if (lines[0].empty()) return VOLUME_ENDED;
-    if (lines[0].back() != '\n' && lines[0].size() < static_cast<size_t>(NCOA_OUTPUT_RECORD_LENGTH)) return VOLUME_CUT;
-    const SourceRead read = read_source_line_view(job.source_file, lines[1]);
-    if (read == SourceRead::end) return SOURCE_ENDED;
-    if (read == SourceRead::too_long) return SOURCE_TOO_LONG;
-    return TAKE_OK;
+    if (volume_cut_at(job, lines[0])) return VOLUME_CUT;
+    job.volume_longest_line = std::max(job.volume_longest_line, lines[0].size() - (lines[0].back() == '\n' ? 1 : 0));
+    return reading.source_records->take(lines[1]);
 }
 
 // One record in order on the main thread; false when the reading ends at it.
@@ -114,13 +130,14 @@ bool handle_record(Reading& reading, ReadingRecords& records, const PassBatch& b
     const BuiltRecord& record = records.record(batch, i);
     if (record.outcome == RecordOutcome::source_nul) {
         summary.end = ReadingEnd::source_nul;
-        summary.end_line = job.records_processed + 1 + (job.receive_names_line ? 1 : 0);
+        summary.end_line = reading.source_records->line_of(job.records_processed + 1);
         reading.tell(NoticeKind::source_nul, job.receive_source_path, summary.end_line);
         return false;
     }
     if (record.outcome == RecordOutcome::last_name_mismatch) {
         const LastNameTexts compared = records.mismatch_texts(batch, i);
         summary.end = ReadingEnd::last_name_mismatch;
+        summary.end_line = reading.source_records->line_of(job.records_processed + 1);
         std::snprintf(summary.source_text, sizeof summary.source_text, "%s", compared.source.data());
         std::snprintf(summary.ncoa_text, sizeof summary.ncoa_text, "%s", compared.ncoa.data());
         report_mismatch(reading, compared);
@@ -144,6 +161,30 @@ bool handle_record(Reading& reading, ReadingRecords& records, const PassBatch& b
     return false;
 }
 
+// A SOURCE record the reading cannot take: the user is told, the summary
+// names its line.
+void refuse_source_record(Reading& reading, int reason) {
+    ReadingJob& job = reading.job;
+    ReadingSummary& summary = reading.summary;
+    const SourceRecords& records = *reading.source_records;
+    summary.end_line = static_cast<int32_t>(records.failed_line());
+    Notice notice{NoticeKind::source_record_too_long, records.failed_line()};
+    notice.path = job.receive_source_path;
+    summary.end = ReadingEnd::source_too_long;
+    if (reason == SOURCE_QUOTE_OPEN) {
+        notice.kind = NoticeKind::source_quote_open;
+        summary.end = ReadingEnd::source_quote_open;
+    } else if (reason == SOURCE_FIELDS_DIFFER) {
+        notice.kind = NoticeKind::source_fields_differ;
+        notice.count = records.failed_fields();
+        notice.other = std::to_string(reading.names_fields);
+        summary.end = ReadingEnd::source_fields_differ;
+        summary.end_fields = records.failed_fields();
+        summary.names_fields = reading.names_fields;
+    }
+    reading.report.tell(notice);
+}
+
 // After the records before it: why the records stopped. True when the
 // next volume is open and the reading goes on.
 bool reading_goes_on(Reading& reading, int end) {
@@ -157,7 +198,7 @@ bool reading_goes_on(Reading& reading, int end) {
                 return false;
             }
             return open_next_volume(job, reading.report);
-        case SOURCE_ENDED:
+        case SOURCE_DATA_ENDED:
             summary.end = ReadingEnd::source_ended;
             if (text_file_error(job.source_file)) {
                 reading.tell(NoticeKind::source_read_error, job.receive_source_path);
@@ -170,13 +211,13 @@ bool reading_goes_on(Reading& reading, int end) {
             reading.tell(NoticeKind::ncoa_cut, job.output_path, static_cast<long>(job.records_processed) + 1);
             return false;
         }
-        case SOURCE_TOO_LONG: {
-            // Cut, its fields would be lost or misplaced in the FORWARD file.
-            reading.tell(NoticeKind::source_record_too_long, job.receive_source_path,
-                         static_cast<long>(job.records_processed) + 1);
-            summary.end = ReadingEnd::source_too_long;
+        case SOURCE_LINE_TOO_LONG:
+        case SOURCE_QUOTE_OPEN:
+        case SOURCE_FIELDS_DIFFER:
+            // Cut or run together, its fields would be lost or misplaced in
+            // the FORWARD file.
+            refuse_source_record(reading, end);
             return false;
-        }
         default:
             return false;
     }
@@ -190,7 +231,7 @@ void read_records(Reading& reading) {
     PassSteps steps;
     steps.lines_per_record = 2;
     steps.records_per_part = READING_PART_RECORDS;
-    steps.take = [&job](std::string_view* lines) { return take_reading_record(job, lines); };
+    steps.take = [&reading](std::string_view* lines) { return take_reading_record(reading, lines); };
     steps.build = [&records](const PassBatch& batch, size_t part, size_t first, size_t last, unsigned member) {
         records.build(batch, part, first, last, member);
     };
@@ -224,6 +265,13 @@ bool begin_forward_file(Reading& reading) {
             return false;
         }
     }
+    // The records after it, over several lines where a quote goes on.
+    std::array<char, SOURCE_LINE_MAX> names{};
+    clean_source_line_into(names.data(), job.receive_names);
+    reading.names_fields = job.receive_names_line ? fields_with_empty_last(names.data()) : 0;
+    reading.source_records.emplace(job.source_file, job.receive_names_line ? 2 : 1, job.receive_names_line,
+                                   reading.names_fields);
+    reading.source_records->take_every_line();
     if (text_file_had_mark(job.source_file)) reading.write_failed = !write_text(job.forward_file, BYTE_ORDER_MARK);
     if (job.receive_names_line && !reading.write_failed) {
         std::string_view names = job.receive_names;

@@ -50,6 +50,7 @@ bool open_output_volume(ReadingJob& reading, PassReport& report) {
         return false;
     }
     reading.ncoa_output_file = open_text_file(reading.output_path, FileMode::read);
+    reading.volume_longest_line = 0;
     if (reading.ncoa_output_file == nullptr) {
         report.tell(open_failure_notice(NoticeKind::file_not_opened, reading.output_path));
     }

@@ -49,6 +49,9 @@ struct ReadingJob {
     // NCOA OUTPUT file being read.
     int32_t records_processed = 0;
     int32_t volume_number = 0;
+    // The longest line of the volume being read so far, its line end left
+    // out: a last line without a line end shorter than it was cut.
+    size_t volume_longest_line = 0;
     // The last reading's summary, as its file has it, where that file is
     // and whether it was written.
     ReadingSummary summary{};

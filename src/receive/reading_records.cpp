@@ -18,7 +18,10 @@ ReadingRecords::ReadingRecords(int16_t record_choice, int16_t case_choice, const
 void ReadingRecords::build_record(const PassBatch& batch, size_t i, Room& room, BuiltRecord& record,
                                   std::string& lines) const {
     bool held_nul = false;
-    const size_t length = clean_source_line_into(room.cleaned.data(), batch.line(i, 1), &held_nul);
+    bool held_break = false;
+    // The line breaks of a record of several lines stay in the FORWARD file.
+    const size_t length =
+        clean_source_line_into(room.cleaned.data(), batch.line(i, 1), &held_nul, LineBreaks::kept, &held_break);
     if (held_nul) {
         record.outcome = RecordOutcome::source_nul;
         record.answer = ANSWER_NOT_MOVED_UNCODED;
@@ -31,7 +34,7 @@ void ReadingRecords::build_record(const PassBatch& batch, size_t i, Room& room, 
         record.outcome = RecordOutcome::passed_over;
         return;
     }
-    const SourceLine line{room.cleaned.data(), length, line_encoding(room.cleaned.data(), length)};
+    const SourceLine line{room.cleaned.data(), length, line_encoding(room.cleaned.data(), length), held_break};
     if (build_forward_record(line, room.ncoa, bad, receive, layout, case_choice, room.line, room.compared) ==
         ForwardBuild::last_name_mismatch) {
         record.outcome = RecordOutcome::last_name_mismatch;

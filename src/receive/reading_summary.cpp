@@ -63,7 +63,41 @@ std::string date_time(std::time_t when) {
     return text;
 }
 
+// Why a reading that a SOURCE record stopped ended: true when it did.
+bool add_source_end(std::string& out, const ReadingSummary& s) {
+    switch (s.end) {
+        case ReadingEnd::source_nul:
+            add_line(out, "  SOURCE line %ld holds a NUL byte: not a text list.", static_cast<long>(s.end_line));
+            return true;
+        case ReadingEnd::last_name_mismatch:
+            // Its line too, where that is not the record's number.
+            if (s.end_line > 0 && s.end_line != s.handled + 1) {
+                add_line(out, "  The LAST name check failed at record %ld of the SOURCE file (line %ld):",
+                         static_cast<long>(s.handled) + 1, static_cast<long>(s.end_line));
+            } else {
+                add_line(out, "  The LAST name check failed at record %ld of the SOURCE file:",
+                         static_cast<long>(s.handled) + 1);
+            }
+            add_line(out, "  SOURCE \"%s\", NCOA OUTPUT \"%s\".", s.source_text, s.ncoa_text);
+            return true;
+        case ReadingEnd::source_too_long:
+            add_line(out, "  SOURCE line %ld is longer than 1498 characters.", static_cast<long>(s.end_line));
+            return true;
+        case ReadingEnd::source_quote_open:
+            add_line(out, "  SOURCE line %ld opens a quote that no later line closes.", static_cast<long>(s.end_line));
+            return true;
+        case ReadingEnd::source_fields_differ:
+            add_line(out, "  SOURCE line %ld starts a record of several lines with %ld fields,",
+                     static_cast<long>(s.end_line), static_cast<long>(s.end_fields));
+            add_line(out, "  where the line of field names has %ld.", static_cast<long>(s.names_fields));
+            return true;
+        default:
+            return false;
+    }
+}
+
 void add_end(std::string& out, const ReadingSummary& s) {
+    if (add_source_end(out, s)) return;
     switch (s.end) {
         case ReadingEnd::all_records:
             add_line(out, "  All %ld records of the layout file were handled.", static_cast<long>(s.layout_records));
@@ -83,14 +117,6 @@ void add_end(std::string& out, const ReadingSummary& s) {
             add_sentence_with_path(out, "The NCOA OUTPUT file ", s.end_path, after);
             return;
         }
-        case ReadingEnd::source_nul:
-            add_line(out, "  SOURCE line %ld holds a NUL byte: not a text list.", static_cast<long>(s.end_line));
-            return;
-        case ReadingEnd::last_name_mismatch:
-            add_line(out, "  The LAST name check failed at record %ld of the SOURCE file:",
-                     static_cast<long>(s.handled) + 1);
-            add_line(out, "  SOURCE \"%s\", NCOA OUTPUT \"%s\".", s.source_text, s.ncoa_text);
-            return;
         case ReadingEnd::key_pressed:
             add_line(out, "  A key was pressed during the reading.");
             return;
@@ -103,12 +129,11 @@ void add_end(std::string& out, const ReadingSummary& s) {
         case ReadingEnd::source_read_failed:
             add_line(out, "  The SOURCE file could not be read.");
             return;
-        case ReadingEnd::source_too_long:
-            add_line(out, "  SOURCE record %ld is longer than 1498 characters.", static_cast<long>(s.handled) + 1);
-            return;
         case ReadingEnd::stopped_by_signal:
             add_line(out, "  The program was stopped by %s after record %ld.", s.signal_name,
                      static_cast<long>(s.handled));
+            return;
+        default:
             return;
     }
 }

@@ -24,6 +24,9 @@ enum class ReadingEnd : uint8_t {
     stopped_by_signal,   // a signal ended the program (signal_name)
     volume_cut,          // an NCOA OUTPUT file ended inside a record (end_path)
     source_nul,          // a SOURCE line held a NUL byte (end_line)
+    source_quote_open,   // a SOURCE line opened a quote no later line closed (end_line)
+    source_fields_differ,  // a SOURCE record of several lines had another field count (end_line,
+                           // end_fields, names_fields)
 };
 
 // Which FORWARD file is on disk once the reading ended.
@@ -56,7 +59,9 @@ struct ReadingSummary {
     int32_t layout_records;               // what the layout file said
     int32_t end_volume;                   // the diskette asked for, or the file not opened
     std::string end_path;                 // the NCOA OUTPUT file that could not be opened, or was cut
-    int32_t end_line;                     // the SOURCE line that held a NUL byte
+    int32_t end_line;                     // the SOURCE line that held a NUL byte, or began the record refused
+    int32_t end_fields;                   // the fields of that record, and of the names line
+    int32_t names_fields;
     char source_text[SUMMARY_TEXT_SIZE];  // what the LAST name check compared
     char ncoa_text[SUMMARY_TEXT_SIZE];
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -151,8 +152,9 @@ AnalysisOutcome analyze_source(SendJob& send, PassReport& report) {
     // The line that ends the data: empty, or beginning with a control character.
     bool empty_line = false;
     TextFile* source = send.source_file;
-    steps.take = [&empty_line, source](std::string_view* lines) {
-        const int taken = take_source_record(source, lines);
+    SourceRecords records = send_source_records(send);
+    steps.take = [&empty_line, &records](std::string_view* lines) {
+        const int taken = records.take(lines[0]);
         if (taken == SOURCE_NOT_A_RECORD) empty_line = lines[0].empty() || lines[0].front() == '\n';
         return taken;
     };
@@ -165,18 +167,17 @@ AnalysisOutcome analyze_source(SendJob& send, PassReport& report) {
     report.progress(counted);
     if (analysis.nul_met) {
         return interrupt_analysis(send, report, counted,
-                                  source_notice(send, NoticeKind::source_nul, source_line_of(send, analysis.k)));
+                                  source_notice(send, NoticeKind::source_nul, records.line_of(analysis.k)));
     }
     if (end == PASS_STOPPED) {
         return interrupt_analysis(send, report, counted, Notice{NoticeKind::analysis_interrupted});
     }
-    if (end == SOURCE_LINE_TOO_LONG) {
-        return interrupt_analysis(send, report, counted,
-                                  source_notice(send, NoticeKind::source_record_too_long, analysis.k));
-    }
     // A read error must not pass for the end of the data.
     if (text_file_error(source)) {
         return interrupt_analysis(send, report, counted, source_notice(send, NoticeKind::source_read_error));
+    }
+    if (const std::optional<Notice> refused = source_take_notice(send, records, end)) {
+        return interrupt_analysis(send, report, counted, *refused);
     }
     finish_analysis(send, report, counted, analysis.first_field);
     // The list still ends where it ends, but lines that could be records
@@ -185,7 +186,7 @@ AnalysisOutcome analyze_source(SendJob& send, PassReport& report) {
     if (end == SOURCE_NOT_A_RECORD || ctrl_z) {
         const long lines_after = ctrl_z ? lines_after_ctrl_z(source) : lines_after_the_end(source);
         if (lines_after > 0) {
-            Notice notice{NoticeKind::data_ended, source_line_of(send, counted + 1), lines_after};
+            Notice notice{NoticeKind::data_ended, records.failed_line(), lines_after};
             notice.text = ctrl_z ? "Ctrl-Z" : empty_line ? "empty" : "no record";
             report.tell(notice);
         }

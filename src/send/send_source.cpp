@@ -39,17 +39,16 @@ bool open_source_file(SendJob& send, PassReport& report) {
         report.tell(source_notice(send, NoticeKind::source_nul, source_line_of(send, 1)));
         return false;
     }
-    char* line = job.source_line.data();
-    std::snprintf(line, SOURCE_LINE_MAX, "%s", first.c_str());
-    if (read == SourceRead::end || !is_source_record(line)) {
+    if (read == SourceRead::end || !is_source_record(std::string_view(first))) {
         tell_file(report, NoticeKind::source_empty, send.send_source_path);
         return false;
     }
     if (read == SourceRead::too_long) {
-        report.tell(source_notice(send, NoticeKind::source_record_too_long, 1));
+        report.tell(source_notice(send, NoticeKind::source_record_too_long, source_line_of(send, 1)));
         return false;
     }
-    clean_source_line(line);
+    // A first record of several lines: its line breaks as the service gets them.
+    clean_source_line_into(job.source_line.data(), first);
     return count_source_fields(send, report);
 }
 

@@ -117,6 +117,7 @@ struct WritePass {
     int last_field = 0;
     int first_field = send.job.field_number[ROLE_FIRST];
     std::vector<Room> rooms{pass_members()};
+    SourceRecords source_records = send_source_records(send);
     // For each of the two batches in the pipeline.
     std::vector<char> records = std::vector<char>(2 * batch_records * record_room);
     std::vector<int16_t> field_counts = std::vector<int16_t>(2 * batch_records);
@@ -173,7 +174,7 @@ struct WritePass {
         }
         // Changed since its analysis into what no text list holds.
         if (nul[at(batch, i)] != 0) {
-            report.tell(source_notice(send, NoticeKind::source_nul, source_line_of(send, k)));
+            report.tell(source_notice(send, NoticeKind::source_nul, source_records.line_of(k)));
             return fail(PassOutcome::abandoned);
         }
         PassOutput& output = files.output;
@@ -248,21 +249,21 @@ PassOutcome run_pass(SendJob& send, PassReport& report, PassFiles& files, PassSt
     steps.records_per_part = PART_RECORDS;
     steps.batch_records = pass.batch_records;
     TextFile* source = send.source_file;
-    steps.take = [source](std::string_view* lines) { return take_source_record(source, lines); };
+    steps.take = [&pass](std::string_view* lines) { return pass.source_records.take(lines[0]); };
     steps.build = [&pass](const PassBatch& batch, size_t, size_t first, size_t last, unsigned member) {
         pass.build(batch, first, last, member);
     };
     steps.handle = [&pass](const PassBatch& batch, size_t i) { return pass.write(batch, i); };
     const int end = run_pass_pipeline(steps, send.job.record_count);
     if (pass.failed) return files.end(*pass.failed);
-    if (!pass.stopped && (end == SOURCE_DATA_ENDED || end == SOURCE_NOT_A_RECORD || end == SOURCE_LINE_TOO_LONG)) {
+    if (!pass.stopped && end > 0) {
         // What ended the data stands where record k would: the room for it
         // is made first, as for any record.
         if (const std::optional<PassOutcome> refused = files.make_room(send, report, pass.bytes_per_record)) {
             return files.end(*refused);
         }
-        if (end == SOURCE_LINE_TOO_LONG) {
-            report.tell(source_notice(send, NoticeKind::source_record_too_long, pass.k));
+        if (const std::optional<Notice> notice = source_take_notice(send, pass.source_records, end)) {
+            report.tell(*notice);
             return files.end(PassOutcome::abandoned);
         }
     }

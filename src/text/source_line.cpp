@@ -43,15 +43,80 @@ size_t clean_source_line(char* line, size_t length) {
     return end;
 }
 
-size_t clean_source_line_into(char* out, std::string_view line, bool* held_nul) {
+namespace {
+
+// A record of several lines: each line break in it (a line feed, or a
+// carriage return and its line feed) one blank, or kept as the file has it;
+// every other control byte a blank. Returns the length written.
+size_t clean_record_of_lines(char* out, const char* line, size_t length, LineBreaks breaks) {
+    size_t written = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        const bool pair = byte == '\r' && i + 1 < length && line[i + 1] == '\n';
+        if (byte == '\n' || pair) {
+            if (breaks == LineBreaks::blank) {
+                out[written++] = ' ';
+            } else {
+                if (pair) out[written++] = '\r';
+                out[written++] = '\n';
+            }
+            i += pair ? 1 : 0;
+            continue;
+        }
+        out[written++] = byte < 0x20U || byte == 0x7FU ? ' ' : static_cast<char>(byte);
+    }
+    return written;
+}
+
+}  // namespace
+
+size_t clean_source_line_into(char* out, std::string_view line, bool* held_nul, LineBreaks breaks, bool* held_break) {
     size_t length = std::min(line.size(), static_cast<size_t>(SOURCE_LINE_MAX - 1));
     const auto* terminator = static_cast<const char*>(std::memchr(line.data(), '\0', length));
     if (terminator != nullptr) length = static_cast<size_t>(terminator - line.data());
     if (held_nul != nullptr) *held_nul = terminator != nullptr;
+    if (held_break != nullptr) *held_break = false;
     const size_t end = length > 0 && line[length - 1] == '\n' ? length - 1 : length;
-    copy_blanking_controls(out, line.data(), end);
-    out[end] = '\0';
-    return end;
+    // Most lines hold no control byte at all; only a line that does can be
+    // a record of several lines.
+    if (!copy_blanking_controls_met(out, line.data(), end) || std::memchr(line.data(), '\n', end) == nullptr) {
+        out[end] = '\0';
+        return end;
+    }
+    if (held_break != nullptr) *held_break = true;
+    const size_t written = clean_record_of_lines(out, line.data(), end, breaks);
+    out[written] = '\0';
+    return written;
+}
+
+bool ends_inside_quotes(std::string_view line, bool inside) {
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    for (;;) {
+        if (inside) {
+            const char* closing = find_byte(at, end, '"');
+            if (closing >= end) return true;
+            // A pair of quotes is one quote of the text.
+            if (closing + 1 < end && closing[1] == '"') {
+                at = closing + 2;
+                continue;
+            }
+            inside = false;
+            at = closing + 1;
+            if (at < end && *at == ',') ++at;
+            continue;
+        }
+        // A field begins here, as next_field_span takes it.
+        if (at >= end || *at == '\n') return false;
+        if (*at == '"') {
+            inside = true;
+            ++at;
+            continue;
+        }
+        const char* comma = find_byte(at, end, ',');
+        if (comma >= end) return false;
+        at = comma + 1;
+    }
 }
 
 const char* next_field(char* dest, const char* rest) {
@@ -165,9 +230,6 @@ int16_t split_source_record(const char* line, RecordFields& fields) {
     return static_cast<int16_t>(count);
 }
 
-namespace {
-
-// The rest of a line longer than the buffer, up to and with its line feed.
 void drop_rest_of_line(TextFile* file) {
     for (;;) {
         const std::string_view tail = read_text_line_view(file, 256);
@@ -176,8 +238,6 @@ void drop_rest_of_line(TextFile* file) {
         }
     }
 }
-
-}  // namespace
 
 SourceRead read_source_line(TextFile* file, char* line) {
     size_t length = 0;

@@ -52,11 +52,22 @@ void clean_source_line(char* line);
 // of the cleaned line (up to its terminator). Long passes know the length
 // already, and a line feed can only be a read line's last byte.
 size_t clean_source_line(char* line, size_t length);
+// What becomes of the line breaks inside a record of several lines (a
+// quoted field that goes on over the next line): one blank each, as the
+// service gets them, or kept as the file has them, for the FORWARD file.
+enum class LineBreaks : uint8_t { blank, kept };
 // The same cleaning of a line as read (read_source_line_view) into out
 // (SOURCE_LINE_MAX bytes): what copying it and clean_source_line(out,
 // length) would give, in one walk. Returns the cleaned length; held_nul,
-// when given, says whether the line held a NUL byte (where it was cut).
-size_t clean_source_line_into(char* out, std::string_view line, bool* held_nul = nullptr);
+// when given, says whether the line held a NUL byte (where it was cut). A
+// record of several lines (SourceRecords) has its line breaks made as
+// breaks says; held_break, when given, says whether it had any.
+size_t clean_source_line_into(char* out, std::string_view line, bool* held_nul = nullptr,
+                              LineBreaks breaks = LineBreaks::blank, bool* held_break = nullptr);
+// Whether a SOURCE line as read ends inside a quoted field, the fields taken
+// as next_field_span takes them, given whether it begins inside one (the
+// line before it ended inside one).
+bool ends_inside_quotes(std::string_view line, bool inside);
 // Whether a line as read holds a NUL byte: no text list does, and the rules
 // above would cut the line there.
 inline bool holds_nul(std::string_view line) { return std::memchr(line.data(), '\0', line.size()) != nullptr; }
@@ -139,6 +150,9 @@ SourceRead read_source_line(TextFile* file, char* line, size_t& length);
 // read_text_line_view keeps its views. For too_long, the rest of the line is
 // left unread: the long passes end there, and the lines they hold stay.
 SourceRead read_source_line_view(TextFile* file, std::string_view& line);
+// After read_source_line_view gave too_long: the rest of that line, up to
+// and with its line feed, read and dropped.
+void drop_rest_of_line(TextFile* file);
 
 // ------------------------------------------------------------ inline
 

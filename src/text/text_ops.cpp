@@ -55,6 +55,17 @@ void copy_blanking_controls(char* to, const char* from, size_t count) {
     }
 }
 
+bool copy_blanking_controls_met(char* to, const char* from, size_t count) {
+    bool met = false;
+    for (size_t i = 0; i < count; ++i) {
+        const auto byte = static_cast<unsigned char>(from[i]);
+        const bool control = byte < 0x20U || byte == 0x7FU;
+        met = met || control;
+        to[i] = control ? ' ' : static_cast<char>(byte);
+    }
+    return met;
+}
+
 bool is_numeric_text(const char* text) { return text != nullptr && is_numeric_text(std::string_view(text)); }
 
 size_t format_long(char* out, long value, int width) {

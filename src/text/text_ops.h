@@ -32,6 +32,8 @@ void copy_printable(char* to, const char* from, size_t count);
 // the bytes above 127 stay, for they are the letters of the line's encoding.
 // The rule by which SOURCE lines are cleaned.
 void copy_blanking_controls(char* to, const char* from, size_t count);
+// The same, and whether it met a control byte.
+bool copy_blanking_controls_met(char* to, const char* from, size_t count);
 
 // length less the blanks that end the length characters at text. Fixed
 // fields are mostly blank at their end: eight at a time.

@@ -36,7 +36,7 @@ TEST(Notices, TheMessageLineShowsTheScreensOwnTexts) {
         {with_path(NoticeKind::file_not_opened, "c:\\list.jlt"), "Couldn't open file \"c:\\list.jlt\" | Hit any key"},
         {with_path(NoticeKind::write_error, "c:\\list.prt"), "Error in writing file | Hit any key"},
         {Notice{NoticeKind::analysis_interrupted}, "SOURCE file analysis interrupted | Hit Any Key"},
-        {Notice{NoticeKind::source_record_too_long, 12}, "SOURCE record 12 is longer than 1498 characters | Hit any key"},
+        {Notice{NoticeKind::source_record_too_long, 12}, "SOURCE line 12 is longer than 1498 characters | Hit any key"},
         {ended, "SOURCE line 7 is empty: 1 line after it left out | Hit any key"},
         {many, "SOURCE line 12 is no record: 3 lines after it left out | Hit any key"},
         {mismatch, "Record 4: Smith/Smyth | Hit any key"},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "job/job.h"
 #include "platform/files/files.h"
@@ -73,6 +75,102 @@ TEST(SourceStart, TellsALineOfNamesAndTheRecordsGoOnAfterIt) {
         }
         close_text_file(file);
     }
+}
+
+// What a reader takes from bytes: each record (as text) with the line it
+// starts on, and what ended the taking, with its line.
+struct Taken {
+    std::vector<std::pair<std::string, long>> records;
+    int end;
+    long end_line;
+    int32_t fields;
+};
+
+Taken take_all(Headless& h, const std::string& bytes, bool names, int32_t names_fields) {
+    Headless::write_file(h.drive('C') / "list.txt", bytes);
+    TextFile* file = open_text_file("c:\\list.txt", FileMode::read);
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr) return {};
+    SourceRecords records(file, names ? 2 : 1, names, names_fields);
+    Taken taken{};
+    if (names) {
+        char line[SOURCE_LINE_MAX];
+        read_source_line(file, line);
+    }
+    std::string_view record;
+    for (;;) {
+        taken.end = records.take(record);
+        if (taken.end != TAKE_OK) break;
+        taken.records.emplace_back(std::string(record), records.line_of(records.taken()));
+    }
+    taken.end_line = records.failed_line();
+    taken.fields = records.failed_fields();
+    // Each record's line is still known after the last.
+    for (size_t i = 0; i < taken.records.size(); ++i) {
+        EXPECT_EQ(records.line_of(static_cast<int64_t>(i) + 1), taken.records[i].second);
+    }
+    close_text_file(file);
+    return taken;
+}
+
+TEST(SourceRecords, AQuotedFieldGoesOnOverLinesOnlyAfterALineOfNames) {
+    Headless h;
+    using Records = std::vector<std::pair<std::string, long>>;
+    const std::string names = "First,Street,City\r\n";
+    const std::string long_part(1480, 'x');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool names;
+        Records records;
+        int end;
+        long end_line;
+    };
+    const Case cases[] = {
+        {"LF inside quotes", names + "Ann,\"9 Elm St\nApt 4\",Salem\r\nBo,1 Oak,Lynn\r\n", true,
+         {{"Ann,\"9 Elm St\nApt 4\",Salem\n", 2}, {"Bo,1 Oak,Lynn\n", 4}}, SOURCE_DATA_ENDED, 5},
+        {"CR LF inside quotes, three lines", names + "\"Ann\",\"1 Main\r\nFloor 2\r\nRoom 9\",\"Lynn\"\r\nBo,x,y",
+         true, {{"\"Ann\",\"1 Main\r\nFloor 2\r\nRoom 9\",\"Lynn\"\n", 2}, {"Bo,x,y", 5}}, SOURCE_DATA_ENDED, 6},
+        {"an empty line inside quotes", names + "Ann,\"a\n\nb\",c\n", true, {{"Ann,\"a\n\nb\",c\n", 2}},
+         SOURCE_DATA_ENDED, 5},
+        {"a doubled quote at a line's end stays inside", names + "Ann,\"say \"\"\nhi\"\"\",c\n", true,
+         {{"Ann,\"say \"\"\nhi\"\"\",c\n", 2}}, SOURCE_DATA_ENDED, 4},
+        {"a quote in an unquoted field opens nothing", names + "Ann,12\" pipe,c\nBo,x,y\n", true,
+         {{"Ann,12\" pipe,c\n", 2}, {"Bo,x,y\n", 3}}, SOURCE_DATA_ENDED, 4},
+        {"a quote never closed", names + "Ann,x,y\nBo,\"open,z\nCy,p,q\n", true, {{"Ann,x,y\n", 2}},
+         SOURCE_QUOTE_OPEN, 3},
+        {"too few fields over two lines", names + "Ann,\"a\nb\"\n", true, {}, SOURCE_FIELDS_DIFFER, 2},
+        {"too many fields over two lines", names + "Ann,\"a\nb\",c,d\n", true, {}, SOURCE_FIELDS_DIFFER, 2},
+        {"the line limit over several lines", names + "Ann,\"" + long_part + "\n" + long_part + "\",c\n", true, {},
+         SOURCE_QUOTE_OPEN, 2},
+        {"within the limit over several lines", names + "A,\"" + std::string(700, 'x') + "\n" + std::string(700, 'y') + "\",c\n",
+         true, {{"A,\"" + std::string(700, 'x') + "\n" + std::string(700, 'y') + "\",c\n", 2}}, SOURCE_DATA_ENDED, 4},
+        // Without a line of names a line is a record, as it always was.
+        {"no names line: a quote never closed", "Ann,\"open,z\nCy,p,q\n", false,
+         {{"Ann,\"open,z\n", 1}, {"Cy,p,q\n", 2}}, SOURCE_DATA_ENDED, 3},
+        {"no names line: an empty line ends the data", "Ann,x\n\nCy,p\n", false, {{"Ann,x\n", 1}},
+         SOURCE_NOT_A_RECORD, 2},
+    };
+    for (const Case& c : cases) {
+        const Taken taken = take_all(h, c.bytes, c.names, 3);
+        EXPECT_EQ(taken.records, c.records) << c.what;
+        EXPECT_EQ(taken.end, c.end) << c.what;
+        EXPECT_EQ(taken.end_line, c.end_line) << c.what;
+    }
+    EXPECT_EQ(take_all(h, names + "Ann,\"a\nb\",c,d\n", true, 3).fields, 4);
+}
+
+// The record after a line of names may have several lines too, and the
+// names are still told by it.
+TEST(SourceStart, TheFirstRecordMayGoOnOverLines) {
+    Headless h;
+    Headless::write_file(h.drive('C') / "list.txt", "Name,Street,Zip\r\nAnn,\"9 Elm\r\nApt 4\",03820\r\n");
+    TextFile* file = open_text_file("c:\\list.txt", FileMode::read);
+    ASSERT_NE(file, nullptr);
+    const SourceStart start = read_source_start(file);
+    EXPECT_TRUE(start.names_line);
+    EXPECT_EQ(start.second, "Ann,\"9 Elm\r\nApt 4\",03820\n");
+    close_text_file(file);
 }
 
 }  // namespace

@@ -506,7 +506,7 @@ TEST(ReceiveReading, ALongSourceRecordEndsTheReading) {
                          list_source_line(1) + "\r\n" + list_source_line(2) + "," + std::string(1500, 'x') + "\r\n" +
                              list_source_line(3) + "\r\n");
     Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 3));
-    const std::vector<Answer> answers{{"SOURCE record 2 is longer than 1498 characters | Hit any key", KEY_ENTER},
+    const std::vector<Answer> answers{{"SOURCE line 2 is longer than 1498 characters | Hit any key", KEY_ENTER},
                                       {processed(1), KEY_ENTER}};
     EXPECT_EQ(run_reading(h, reading, on_a, answers), messages_of(answers));
     EXPECT_EQ(forward_file_of(h), moved_lines(1, 1));

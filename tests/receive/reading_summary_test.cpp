@@ -75,13 +75,19 @@ TEST(ReadingSummary, SaysInWordsWhyTheReadingEnded) {
         {ReadingEnd::source_ended, {"  The SOURCE file had no more lines after record 7."}},
         {ReadingEnd::escape_at_prompt, {"  ESC was pressed when disk 002 was asked for."}},
         {ReadingEnd::volume_not_opened, {"  The NCOA OUTPUT file d:\\data\\acme.002 could not be opened."}},
+        // Its line too, where a names line or a record of several lines
+        // makes it another number.
         {ReadingEnd::last_name_mismatch,
-         {"  The LAST name check failed at record 8 of the SOURCE file:", "  SOURCE \"Smith\", NCOA OUTPUT \"SMITH\"."}},
+         {"  The LAST name check failed at record 8 of the SOURCE file (line 9):",
+          "  SOURCE \"Smith\", NCOA OUTPUT \"SMITH\"."}},
         {ReadingEnd::key_pressed, {"  A key was pressed during the reading."}},
         {ReadingEnd::write_failed, {"  Writing the FORWARD file c:\\list.fwd failed."}},
         {ReadingEnd::ncoa_read_failed, {"  An NCOA OUTPUT file could not be read."}},
         {ReadingEnd::source_read_failed, {"  The SOURCE file could not be read."}},
-        {ReadingEnd::source_too_long, {"  SOURCE record 8 is longer than 1498 characters."}},
+        {ReadingEnd::source_too_long, {"  SOURCE line 9 is longer than 1498 characters."}},
+        {ReadingEnd::source_quote_open, {"  SOURCE line 9 opens a quote that no later line closes."}},
+        {ReadingEnd::source_fields_differ,
+         {"  SOURCE line 9 starts a record of several lines with 5 fields,", "  where the line of field names has 6."}},
         {ReadingEnd::volume_cut, {"  The NCOA OUTPUT file d:\\data\\acme.002 ends inside record 8."}},
         {ReadingEnd::source_nul, {"  SOURCE line 9 holds a NUL byte: not a text list."}},
     };
@@ -95,6 +101,8 @@ TEST(ReadingSummary, SaysInWordsWhyTheReadingEnded) {
         s.end_path = "d:\\data\\acme.002";
         s.forward_path = "c:\\list.fwd";
         s.end_line = 9;
+        s.end_fields = 5;
+        s.names_fields = 6;
         std::snprintf(s.source_text, sizeof s.source_text, "Smith");
         std::snprintf(s.ncoa_text, sizeof s.ncoa_text, "SMITH");
         const std::vector<std::string> lines = lines_of(format_reading_summary(s));

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "job/job.h"
@@ -78,8 +79,14 @@ std::string ncoa_output() {
     return lines_of({moved, coded, uncoded});
 }
 
-void send(Headless& h) {
-    Headless::write_file(h.drive('C') / "list.txt", SOURCE);
+using Roles = std::vector<std::pair<int32_t, int32_t>>;  // a role and its field
+
+// Send Data's work on the list at c:\list.txt: opened, the roles given,
+// analysed, the NCOA INPUT file and a simulated answer written. The
+// messages the user saw.
+std::vector<std::string> send_list(Headless& h, const std::string& source, const Roles& roles, int32_t fields,
+                                   int32_t records) {
+    Headless::write_file(h.drive('C') / "list.txt", source);
     SendJob send;
     ScreenReport report{nullptr, nullptr};
     std::snprintf(send.send_source_path, sizeof send.send_source_path, "c:\\list.txt");
@@ -90,25 +97,33 @@ void send(Headless& h) {
         h.console.key(KEY_ENTER);
     };
     key_noting();
-    ASSERT_TRUE(open_send_source(send, report));
-    EXPECT_EQ(send.job.source_field_count, 7);
-    const int32_t roles[][2] = {{ROLE_FIRST, 1}, {ROLE_LAST, 2}, {ROLE_DELIVERY, 3}, {ROLE_CITY, 4},
-                                {ROLE_STATE, 5}, {ROLE_ZIP, 6},  {ROLE_RECORD_ID, 7}};
+    EXPECT_TRUE(open_send_source(send, report));
+    EXPECT_EQ(send.job.source_field_count, fields);
+    send.job.field_number.fill(0);
     for (const auto& [role, field] : roles) send.job.field_number[static_cast<size_t>(role)] = field;
     send.target_drive = 'C';
-    ASSERT_EQ(analyze_source(send, report), AnalysisOutcome::completed);
-    EXPECT_EQ(send.job.record_count, 3);
+    EXPECT_EQ(analyze_source(send, report), AnalysisOutcome::completed);
+    EXPECT_EQ(send.job.record_count, records);
     std::snprintf(send.input_file_path, sizeof send.input_file_path, "c:\\list.fix");
     key_noting();
-    ASSERT_EQ(write_pass(send, PassKind::ncoa_input, report), PassOutcome::completed);
+    EXPECT_EQ(write_pass(send, PassKind::ncoa_input, report), PassOutcome::completed);
     send.simulation.state = SEND_SIMULATION_SEED;
     std::snprintf(send.input_file_path, sizeof send.input_file_path, "c:\\sim.fix");
     key_noting();
-    ASSERT_EQ(write_pass(send, PassKind::simulated, report), PassOutcome::completed);
+    EXPECT_EQ(write_pass(send, PassKind::simulated, report), PassOutcome::completed);
+    close_send_source(send);
+    return seen;
+}
+
+void send(Headless& h) {
+    const std::vector<std::string> seen =
+        send_list(h, SOURCE,
+                  {{ROLE_FIRST, 1}, {ROLE_LAST, 2}, {ROLE_DELIVERY, 3}, {ROLE_CITY, 4}, {ROLE_STATE, 5}, {ROLE_ZIP, 6},
+                   {ROLE_RECORD_ID, 7}},
+                  7, 3);
     EXPECT_EQ(seen, (std::vector<std::string>{"SOURCE line 1 holds field names, not a record | Hit any key",
                                               "Records written = 3 | Hit any key",
                                               "Records written = 3 | Hit any key"}));
-    close_send_source(send);
 }
 
 // Receive Data's screen from the SOURCE path to the final count, on the
@@ -164,6 +179,57 @@ TEST(TodaysLists, GoTheWholeTripWithTheirNamesLettersAndQuotes) {
             << h.screen();
         EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fwd"), c.forward) << (c.upper ? "upper" : "mixed");
     }
+}
+
+// A contacts export whose quoted fields hold line breaks (LF in one, CR LF
+// in another, a doubled quote beside one): each record goes to the service
+// whole, each break as one blank, and comes back with every break where it
+// was.
+const std::string SEVERAL_LINES =
+    "Name,Street,City,ST,ZIP,Notes\r\n"
+    "\"Ann\nLee\",\"9 Elm St\nApt 4\",Salem,MA,01970,\"call\r\nfirst\"\r\n"
+    "Bo Kim,1 Oak St,Lynn,MA,01901,none\r\n"
+    "Cy Ng,\"7 Pine Rd\r\nUnit 2\",Dover,NH,03820,\"a \"\"b\"\"\nc\"\r\n";
+
+// Last 7, Street 14, City 5, State 2, ZIP 5.
+const std::vector<std::string> SEVERAL_LINES_SENT = {
+    "Ann Lee" "9 Elm St Apt 4" "Salem" "MA" "01970",
+    "Bo Kim " "1 Oak St      " "Lynn " "MA" "01901",
+    "Cy Ng  " "7 Pine Rd Unit" "Dover" "NH" "03820",
+};
+
+TEST(TodaysLists, ARecordOfSeveralLinesGoesWholeAndComesBackWithItsBreaks) {
+    Headless h;
+    const std::vector<std::string> seen =
+        send_list(h, SEVERAL_LINES, {{ROLE_LAST, 1}, {ROLE_DELIVERY, 2}, {ROLE_CITY, 3}, {ROLE_STATE, 4}, {ROLE_ZIP, 5}},
+                  6, 3);
+    EXPECT_EQ(seen, (std::vector<std::string>{"SOURCE line 1 holds field names, not a record | Hit any key",
+                                              "Records written = 3 | Hit any key",
+                                              "Records written = 3 | Hit any key"}));
+    std::vector<std::string> sent = SEVERAL_LINES_SENT;
+    sent[2] = "Cy Ng  " "7 Pine Rd Unit 2" "Dover" "NH" "03820";
+    sent[0].insert(21, "  ");
+    sent[1].insert(21, "  ");
+    EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fix"), lines_of(sent));
+
+    // Ann not coded (her street stays, her ZIP goes), Bo's address
+    // standardized, Cy moved and left no address.
+    const std::string answer =
+        lines_of({ncoa_line({at(NCOA_INPUT_ECHO, sent[0])}),
+                  ncoa_line({at(NCOA_INPUT_ECHO, sent[1]), at(NCOA_ZIP_CODE_FLAG, "A"),
+                             at(NCOA_STD_DELIVERY_ADDRESS, "1 OAK ST"), at(NCOA_STD_CITY, "LYNN"),
+                             at(NCOA_STD_STATE, "MA"), at(NCOA_STD_ZIP, "01901"), at(NCOA_STD_ZIP4, "2222")}),
+                  ncoa_line({at(NCOA_INPUT_ECHO, sent[2]), at(NCOA_DELIVERABILITY_CODE, "K")})});
+    Headless::write_file(h.drive('A') / "acme.001", answer);
+    ReadingJob reading;
+    const std::vector<std::string> received = receive(h, reading, false);
+    EXPECT_TRUE(std::find(received.begin(), received.end(), "Records processed = 3 | Hit any key") != received.end())
+        << h.screen();
+    EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fwd"),
+              "Name,Street,City,ST,ZIP,Notes\r\n"
+              "\"Ann\nLee\",\"9 Elm St\nApt 4\",\"Salem\",\"MA\",\"\",\"call\r\nfirst\"\r\n"
+              "\"Bo Kim\",\"1 Oak St\",\"Lynn\",\"MA\",\"01901-2222\",\"none\"\r\n"
+              "\"Cy Ng\",\"7 Pine Rd\r\nUnit 2\",\"Dover\",\"NH\",03820,\"a \"\"b\"\"\nc\"\r\n");
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(OpenSourceFile, RefusesWhatIsNotAUsableSourceFile) {
         {"binary", std::string("\x00\x01\x02\xff", 4), "SOURCE line 1 holds a NUL byte: not a text list | Hit any key",
          true},
         {"300 fields", fields(300) + "\n", "Too many SOURCE fields | Hit any key", true},
-        {"long first line", long_line + "\nnext\n", "SOURCE record 1 is longer than 1498 characters | Hit any key",
+        {"long first line", long_line + "\nnext\n", "SOURCE line 1 is longer than 1498 characters | Hit any key",
          true},
     };
     for (const Case& c : cases) {
@@ -587,7 +587,7 @@ TEST(AnalyzeSource, ALongRecordANulByteOrAReadErrorNeverPassesForTheEnd) {
     };
     const Case cases[] = {
         {"long record", "a,b\nc,d\n" + std::string(1499, 'x') + "\ne,f\n", false,
-         "SOURCE record 3 is longer than 1498 characters | Hit any key", 2},
+         "SOURCE line 3 is longer than 1498 characters | Hit any key", 2},
         {"read error", many_lines(100000), true, "Error in reading SOURCE file | Hit any key", -1},
         {"NUL byte", "a,b\nc,d\nEl" + std::string(1, '\0') + "len,x\ne,f\n", false,
          "SOURCE line 3 holds a NUL byte: not a text list | Hit any key", 2},
@@ -681,7 +681,7 @@ TEST(AnalyzeSource, AnEndInALaterBatchEndsTheAnalysisAtItsRecord) {
         {"an empty line", 4601, "", AnalysisOutcome::completed, 4600,
          "SOURCE line 4601 is empty: 399 lines after it left out | Hit any key"},
         {"a line too long", 4700, std::string(1600, 'k'), AnalysisOutcome::interrupted, 4699,
-         "SOURCE record 4700 is longer than 1498 characters | Hit any key"},
+         "SOURCE line 4700 is longer than 1498 characters | Hit any key"},
     };
     for (const Case& c : cases) {
         Headless h;

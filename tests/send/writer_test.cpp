@@ -690,7 +690,7 @@ TEST(WritePassEnds, ThousandsOfRecordsEndWhereTheirDataOrTheKeyEndsThem) {
         {"an empty line since the analysis", ROWS, ROWS, 15001, false, 0, PassOutcome::completed, 15000,
          written(15000)},
         {"a line too long since the analysis", ROWS, ROWS, 12345, true, 0, PassOutcome::abandoned, 12344,
-         "SOURCE record 12345 is longer than 1498 characters | Hit any key"},
+         "SOURCE line 12345 is longer than 1498 characters | Hit any key"},
         {"a key", ROWS, ROWS, 0, false, 17777, PassOutcome::completed, 17777, written(17777)},
         {"records added since the analysis", 15000, ROWS, 0, false, 0, PassOutcome::completed, 15000,
          written(15000)},
@@ -768,7 +768,7 @@ TEST(WritePassEnds, ASourceLineTooLongOrUnreadableAbandonsThePass) {
          [](Headless& h) {
              Headless::write_file(h.drive('C') / "list.txt", "a,b,c,d,e\nf,g,h,i,j\n" + std::string(1600, 'k') + "\n");
          },
-         "SOURCE record 3 is longer than 1498 characters | Hit any key"},
+         "SOURCE line 3 is longer than 1498 characters | Hit any key"},
         {"read error", [](Headless&) { fail_host_call(HostCall::read, 1, EIO, -1); },
          "Error in reading SOURCE file | Hit any key"},
     };

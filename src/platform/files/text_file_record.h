@@ -55,9 +55,13 @@ struct TextFile {
     bool cr_line_ends = false;
     size_t begin = 0;
     size_t end = 0;
-    // The first Ctrl-Z at or after begin, or end: found as the bytes are
-    // read, so that no line is searched for one.
+    // The first Ctrl-Z that starts a line at or after
+    // begin, or end: found as the bytes are read, so that no line is
+    // searched for one. A Ctrl-Z inside a line is a byte of the line.
     size_t clear_to = 0;
+    // The last byte read before buffer[end]: whether a Ctrl-Z at the start
+    // of the next bytes read starts a line.
+    char last_read = '\n';
     // Writing: buffer[0, pending) not yet handed out, of which
     // [0, pending_lines) are whole lines.
     size_t pending = 0;

@@ -40,6 +40,21 @@ void feed_line_ends(TextFile& file, size_t from) {
     while ((at = static_cast<char*>(std::memchr(at, '\r', static_cast<size_t>(end - at)))) != nullptr) *at++ = '\n';
 }
 
+// Where the text ends in the bytes just read, buffer[from, end): at the
+// first Ctrl-Z that starts a line (as DOS programs end a text); a Ctrl-Z
+// inside a line is one of its bytes. end when it goes on.
+size_t text_end_in(const TextFile& file, size_t from) {
+    const char* const base = file.buffer.data();
+    const char* at = base + from;
+    const char* const end = base + file.end;
+    while ((at = static_cast<const char*>(std::memchr(at, CTRL_Z, static_cast<size_t>(end - at)))) != nullptr) {
+        const char before = at > base + from ? at[-1] : file.last_read;
+        if (before == '\n') return static_cast<size_t>(at - base);
+        ++at;
+    }
+    return file.end;
+}
+
 // A carriage return and the line feed after it read as the line feed (a
 // carriage return anywhere else stays): true when at[0, available) starts
 // with the pair.
@@ -87,11 +102,8 @@ bool read_more(TextFile& file) {
     file.end += static_cast<size_t>(got);
     if (!file.line_ends_known) decide_line_ends(file);
     if (file.cr_line_ends) feed_line_ends(file, from);
-    if (!ctrl_z_read) {
-        const char* searched = file.buffer.data() + from;
-        const auto* stop = static_cast<const char*>(std::memchr(searched, CTRL_Z, file.end - from));
-        file.clear_to = stop != nullptr ? static_cast<size_t>(stop - file.buffer.data()) : file.end;
-    }
+    if (!ctrl_z_read) file.clear_to = text_end_in(file, from);
+    if (file.end > from) file.last_read = file.buffer[file.end - 1];
     return true;
 }
 
@@ -120,11 +132,11 @@ int peek_byte(TextFile& file, size_t& width) {
     if (file.failed || file.text_end) return -1;
     // Two bytes, so that a carriage return's partner is in view.
     if (!fill(file, 2) || file.begin == file.end) return -1;
-    const char ch = file.buffer[file.begin];
-    if (ch == CTRL_Z) {
+    if (file.begin == file.clear_to) {
         file.text_end = true;
         return -1;
     }
+    const char ch = file.buffer[file.begin];
     width = 1;
     if (is_crlf(file.buffer.data() + file.begin, file.end - file.begin)) {
         width = 2;
@@ -203,14 +215,11 @@ size_t read_text_line(TextFile* file, char* buffer, size_t size) {
     return stored;
 }
 
-std::string_view read_text_line_view(TextFile* file, size_t size) {
-    if (!readable(file) || size < 2) return {};
-    TextFile& f = *file;
-    // A longer line than a half of the buffer may hold is copied out.
-    if (size > TEXT_VIEW_LINE_MAX) {
-        if (f.line_copy.size() < size) f.line_copy.resize(size);
-        return {f.line_copy.data(), read_text_line(file, f.line_copy.data(), size)};
-    }
+namespace {
+
+// The view of the line at begin (read_text_line_view), whose first skip
+// bytes are known to hold no line end.
+std::string_view take_line_view(TextFile& f, size_t size, size_t skip) {
     const size_t limit = size - 1;
     for (;;) {
         if ((f.begin == f.end || f.mark_pending) && (!fill(f, 1) || f.begin == f.end)) return {};
@@ -220,7 +229,8 @@ std::string_view read_text_line_view(TextFile* file, size_t size) {
         }
         char* start = f.buffer.data() + f.begin;
         const size_t window = std::min(f.clear_to - f.begin, limit);
-        const auto* feed = static_cast<const char*>(std::memchr(start, '\n', window));
+        const size_t from = std::min(skip, window);
+        const auto* feed = static_cast<const char*>(std::memchr(start + from, '\n', window - from));
         size_t span = feed != nullptr ? static_cast<size_t>(feed - start) + 1 : window;
         // A line ends at its line feed, at the limit, at a Ctrl-Z or at the
         // file's end; one that runs on past the bytes read is read on first.
@@ -238,6 +248,44 @@ std::string_view read_text_line_view(TextFile* file, size_t size) {
         const size_t length = feed != nullptr || span > limit ? fold_line_end(start, span) : span;
         return {start, length};
     }
+}
+
+}  // namespace
+
+std::string_view read_text_line_view(TextFile* file, size_t size) {
+    if (!readable(file) || size < 2) return {};
+    TextFile& f = *file;
+    // A longer line than a half of the buffer may hold is copied out.
+    if (size > TEXT_VIEW_LINE_MAX) {
+        if (f.line_copy.size() < size) f.line_copy.resize(size);
+        return {f.line_copy.data(), read_text_line(file, f.line_copy.data(), size)};
+    }
+    return take_line_view(f, size, 0);
+}
+
+std::string_view read_text_line_view_on(TextFile* file, std::string_view view, size_t size) {
+    if (!readable(file) || view.empty() || size < 2 || size > TEXT_VIEW_LINE_MAX || view.back() != '\n') return view;
+    TextFile& f = *file;
+    char* const base = f.buffer.data();
+    if (f.text_end || view.data() < base || view.data() + view.size() > base + f.begin) return view;
+    const auto at = static_cast<size_t>(view.data() - base);
+    // The bytes the view took: one more than it shows where its CR LF was
+    // folded into its line feed.
+    const size_t taken = f.begin - at;
+    if ((taken != view.size() && taken != view.size() + 1) || view.size() + 1 >= size) return view;
+    const bool folded = taken == view.size() + 1;
+    // Read again from the view's start, so that whatever moves in the
+    // buffer moves with it; the line end between the two stays as the file
+    // has it.
+    if (folded) base[at + view.size() - 1] = '\r';
+    f.begin = at;
+    const std::string_view joined = take_line_view(f, size, taken);
+    if (joined.size() != taken) return joined;
+    // Nothing after it: the view as it was.
+    if (!folded) return joined;
+    char* const start = const_cast<char*>(joined.data());
+    start[taken - 2] = '\n';
+    return {start, taken - 1};
 }
 
 bool read_text_word(TextFile* file, char* word, size_t size) {
@@ -339,5 +387,6 @@ bool rewind_text_file(TextFile* file) {
     file->begin = 0;
     file->end = 0;
     file->clear_to = 0;
+    file->last_read = '\n';
     return true;
 }

@@ -126,8 +126,11 @@ TEST_F(TextFiles, LinesReadAsDosTextModeGaveThem) {
         // Carriage returns and no line feed: the file's line ends.
         {"CR at the very end", "a\r", 100, {"a\n"}},
         {"CR line ends", "a\rbb\r\rc", 100, {"a\n", "bb\n", "\n", "c"}},
-        {"Ctrl-Z ends the file", std::string("a\r\nb\x1A" "c\r\nd\n"), 100, {"a\n", "b"}},
+        {"Ctrl-Z at a line's start ends the file", std::string("a\r\n\x1A" "c\r\nd\n"), 100, {"a\n"}},
+        {"Ctrl-Z inside a line is a byte of it", std::string("a\r\nb\x1A" "c\r\nd\x1A\n"), 100,
+         {"a\n", "b\x1A" "c\n", "d\x1A\n"}},
         {"Ctrl-Z first", std::string("\x1A" "abc\n"), 100, {}},
+        {"Ctrl-Z after CR line ends", std::string("a\rb\x1A\r\x1A" "c\r"), 100, {"a\n", "b\x1A\n"}},
         {"byte-order mark dropped", "\xEF\xBB\xBF" "a\r\n", 100, {"a\n"}},
         {"only a mark", "\xEF\xBB\xBF", 100, {}},
         {"mark later kept", "x\n\xEF\xBB\xBF\n", 100, {"x\n", "\xEF\xBB\xBF\n"}},
@@ -241,11 +244,75 @@ TEST_F(TextFiles, APassTakesTheLinesReadTextLineGives) {
     }
 }
 
-TEST_F(TextFiles, RewindStartsOverWithoutTheMark) {
-    write_bytes(c / "in.txt", "\xEF\xBB\xBF" "first\r\nsecond\x1A" "after\r\n");
+// A record of several lines is one view: the line end between two lines as
+// the file has it, wherever the buffer is.
+TEST_F(TextFiles, AViewGoesOnOverTheNextLineAsTheFileHasIt) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        size_t size;
+        Lines views;  // each first line read joined to the one after it
+    };
+    const Case cases[] = {
+        {"LF", "a\nb\nc\nd\n", 100, {"a\nb\n", "c\nd\n"}},
+        {"CR LF stays inside, folds at the end", "a\r\nb\r\nc\r\nd", 100, {"a\r\nb\n", "c\r\nd"}},
+        {"nothing after it", "a\r\nb\r\nc\r\n", 100, {"a\r\nb\n", "c\n"}},
+        {"a Ctrl-Z after it", "a\r\n\x1A" "b\r\n", 100, {"a\n"}},
+        // The rest of the line is left to the next read.
+        {"cut at the size, as a line is", "a\r\nbcdefg\r\n", 6, {"a\r\nbc", "defg\n"}},
+    };
+    for (const Case& each : cases) {
+        write_bytes(c / "in.txt", each.bytes);
+        TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
+        ASSERT_NE(file, nullptr) << each.name;
+        Lines views;
+        for (std::string_view line; !(line = read_text_line_view(file, each.size)).empty();) {
+            views.emplace_back(read_text_line_view_on(file, line, each.size));
+        }
+        EXPECT_EQ(views, each.views) << each.name;
+        EXPECT_TRUE(close_text_file(file)) << each.name;
+    }
+
+    // Pairs of lines over several buffers: every joined view is the pair as
+    // on disk, and the views before it stay as long as plain ones do.
+    std::string bytes;
+    Lines pairs;
+    for (int i = 0; i < 120000; ++i) {
+        const std::string first = "\"" + std::to_string(i) + " street\r\n";
+        const std::string second = "apt " + std::to_string(i % 97) + "\",x";
+        bytes += first + second + "\r\n";
+        pairs.push_back(first + second + "\n");
+    }
+    write_bytes(c / "in.txt", bytes);
     TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(read_lines(file, 100), (Lines{"first\n", "second"}));
+    std::deque<std::pair<std::string_view, size_t>> held;
+    size_t bytes_after = 0;
+    size_t taken = 0;
+    for (std::string_view line; !(line = read_text_line_view(file, TEXT_VIEW_LINE_MAX)).empty(); ++taken) {
+        const std::string_view joined = read_text_line_view_on(file, line, TEXT_VIEW_LINE_MAX);
+        ASSERT_LT(taken, pairs.size());
+        ASSERT_EQ(joined, pairs[taken]) << "pair " << taken;
+        while (!held.empty() && bytes_after + joined.size() + 1 >= TEXT_VIEW_BYTES) {
+            held.pop_front();
+            if (!held.empty()) bytes_after -= held.front().first.size() + 1;
+        }
+        if (!held.empty()) bytes_after += joined.size() + 1;
+        held.emplace_back(joined, taken);
+        if (taken % 499 == 0) {
+            for (const auto& [view, number] : held) ASSERT_EQ(view, pairs[number]) << "held pair " << number;
+        }
+    }
+    EXPECT_EQ(taken, pairs.size());
+    EXPECT_FALSE(text_file_error(file));
+    EXPECT_TRUE(close_text_file(file));
+}
+
+TEST_F(TextFiles, RewindStartsOverWithoutTheMark) {
+    write_bytes(c / "in.txt", "\xEF\xBB\xBF" "first\r\nsecond\r\n\x1A" "after\r\n");
+    TextFile* file = open_text_file("c:\\in.txt", FileMode::read);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(read_lines(file, 100), (Lines{"first\n", "second\n"}));
     for (int pass = 0; pass < 2; ++pass) {
         ASSERT_TRUE(rewind_text_file(file));
         std::array<char, 100> line{};
@@ -394,7 +461,8 @@ TEST_F(TextFiles, LinesAfterACtrlZAreCounted) {
     };
     const Case cases[] = {
         {"no Ctrl-Z", "a\r\nb\r\n", false, 0},
-        {"a Ctrl-Z last", "a\r\nb\x1A", true, 0},
+        {"a Ctrl-Z last, inside its line", "a\r\nb\x1A", false, 0},
+        {"a Ctrl-Z last, on a line of its own", "a\r\nb\r\n\x1A", true, 0},
         {"only line ends after it", "a\r\n\x1A\r\n\r\n\n", true, 0},
         {"the rest of its line counts", "a\r\n\x1A" "b\r\nc", true, 2},
         {"a blank counts, Ctrl-Z does not", "a\r\n\x1A\r\n \r\n\x1A\x1A\r\n\r\nd\r\n", true, 2},
