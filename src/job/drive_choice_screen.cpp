@@ -1,6 +1,7 @@
 #include "job/drive_choice_screen.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -43,7 +44,7 @@ void append_backslash(char* text, size_t size) {
 }
 
 void propose_drive_path(char* path, size_t size, char drive, const char* directory, const char* name,
-                        const char* ext) {
+                        const char* ext, size_t width) {
     if (ascii_upper(path[0]) != ascii_upper(drive)) {
         std::string start(OTHER_DIRECTORY_MAX + 2, '\0');
         if (is_diskette_drive(drive)) {
@@ -52,7 +53,21 @@ void propose_drive_path(char* path, size_t size, char drive, const char* directo
             std::snprintf(start.data(), start.size(), "%s", directory);
             append_backslash(start.data(), start.size());
         }
-        if (std::snprintf(path, size, "%s%s%s", start.c_str(), name, ext) < 0) path[0] = '\0';
+        start.resize(std::strlen(start.c_str()));
+        // The field would cut a longer path, and with it the extension or the folder.
+        while (start.size() > width) {
+            const size_t parent = start.find_last_of('\\', start.size() - 2);
+            if (parent == std::string::npos) break;
+            start.resize(parent + 1);
+        }
+        const size_t ext_length = std::strlen(ext);
+        std::string base = name;
+        if (start.size() + base.size() + ext_length > width) {
+            const size_t room = width > start.size() + ext_length ? width - start.size() - ext_length : 0;
+            base.resize(std::min(base.size(), room));
+        }
+        const char* shown_ext = base.empty() ? "" : ext;
+        if (std::snprintf(path, size, "%s%s%s", start.c_str(), base.c_str(), shown_ext) < 0) path[0] = '\0';
     }
     lower_case_ascii(path);
 }

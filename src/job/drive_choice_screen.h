@@ -21,11 +21,14 @@ constexpr size_t DRIVE_ITEM_SIZE = 8;
 bool drive_chosen(RadioGroup& group, int16_t key, char& first_drive, char* first_text, char& drive,
                   char* directory, size_t directory_size);
 
-// The path a screen proposes on drive: kept when it is on that drive
-// already, else the drive's root (A and B) or directory, then name and ext;
-// in lower case either way. A longer path is cut to size - 1 characters.
+// The path a screen proposes on drive for its field of width characters:
+// kept when it is on that drive already, else the drive's root (A and B) or
+// directory, then name and ext; in lower case either way. Where that is
+// longer than the field, the name is shortened so that the extension stays;
+// where the folder leaves no room for a name, the path is the folder (or
+// the longest of its parents that fits), which names no file.
 void propose_drive_path(char* path, size_t size, char drive, const char* directory, const char* name,
-                        const char* ext);
+                        const char* ext, size_t width);
 
 // The SOURCE path a screen starts from: the current drive's current
 // directory (directory_max characters at most) with its backslash, in lower

@@ -136,7 +136,7 @@ Step choose_drive(ReadingJob& reading, int16_t key) {
 
 void propose_output_path(ReadingJob& reading) {
     propose_drive_path(reading.output_path, sizeof reading.output_path, reading.drive_letter, other_drive_directory,
-                       output_name, ".001");
+                       output_name, ".001", OUTPUT_PATH_WIDTH);
 }
 
 Step filename_step(ReadingJob& reading) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "job/byte_counts.h"
@@ -90,6 +91,9 @@ bool enough_room(const PassOutput& output, const SendJob& send, PassReport& repo
 // the SOURCE file or another file of the job (its field map among them,
 // which a pass never writes).
 bool output_refused(const PassOutput& output, const SendJob& send) {
+    // A folder, with no file name after it (a proposal the field had no room for).
+    const size_t length = std::strlen(output.output_path);
+    if (length == 0 || output.output_path[length - 1] == '\\' || output.output_path[length - 1] == ':') return true;
     char job_file[PATH_SIZE];
     send_job_file_path(send, job_file, sizeof job_file, FIELD_MAP_EXTENSION);
     return same_file_or_name(output.output_path, send.send_source_path) ||

@@ -130,9 +130,8 @@ Step choose_drive(SendJob& send, int16_t key) {
 }
 
 void propose_target_path(SendJob& send) {
-    // A longer path is cut: the field keeps its first 25 characters anyway.
     propose_drive_path(send.input_file_path, sizeof send.input_file_path, send.target_drive, other_drive_directory,
-                       send.source_parts.name, ".fix");
+                       send.source_parts.name, ".fix", target_path_field.width);
 }
 
 // The diskettes the file needs, worked out and shown.

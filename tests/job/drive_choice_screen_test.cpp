@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -47,8 +49,27 @@ TEST(ProposeDrivePath, KeepsAPathOnTheDriveElseBuildsOneInLowerCase) {
     for (const Case& c : cases) {
         char path[82];
         std::snprintf(path, sizeof path, "%s", c.path);
-        propose_drive_path(path, sizeof path, c.drive, c.directory, "LIST", ".fix");
+        propose_drive_path(path, sizeof path, c.drive, c.directory, "LIST", ".fix", 25);
         EXPECT_STREQ(path, c.expected) << c.path << " on " << c.drive;
+    }
+    // Longer than the field: the name gives way and the extension stays; a
+    // folder with no room for a name is proposed alone, and names no file.
+    struct Long {
+        const char* directory;
+        const char* name;
+        const char* expected;
+    };
+    const Long longs[] = {
+        {"h:\\lists", "contacts_exports_2026", "h:\\lists\\contacts_exp.fix"},
+        {"h:\\lists", "contacts", "h:\\lists\\contacts.fix"},
+        {"h:\\exports\\crm\\2026\\jan", "members", "h:\\exports\\crm\\2026\\jan\\"},
+        {"h:\\exports\\contacts\\2026\\january", "members", "h:\\exports\\contacts\\2026\\"},
+    };
+    for (const Long& c : longs) {
+        char path[82] = "";
+        propose_drive_path(path, sizeof path, 'H', c.directory, c.name, ".fix", 25);
+        EXPECT_STREQ(path, c.expected) << c.directory << " " << c.name;
+        EXPECT_LE(std::strlen(path), 25u) << c.directory;
     }
 }
 

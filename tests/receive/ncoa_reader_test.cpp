@@ -615,6 +615,11 @@ TEST_P(NcoaOutputShape, IsReadWithoutHarm) {
     EXPECT_EQ(forward_file_of(h), c.forward);
 }
 
+std::string trimmed(std::string line) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+}
+
 std::string binary_bytes() {
     std::string bytes;
     for (int round = 0; round < 8; ++round) {
@@ -640,6 +645,17 @@ INSTANTIATE_TEST_SUITE_P(
         // A whole last record needs no line end.
         Shape{"whole_last_record_without_line_end", moved_record(1) + "\r\n" + moved_record(2), 2,
               {{processed(2), KEY_ENTER}}, moved_lines(1, 2)},
+        // Every line lost its trailing blanks: the last, as long as the
+        // others, is whole; shorter than the longest before it, cut.
+        Shape{"trailing_blanks_lost_last_as_long", trimmed(moved_record(1)) + "\r\n" + trimmed(moved_record(2)), 2,
+              {{processed(2), KEY_ENTER}}, moved_lines(1, 2)},
+        Shape{"trailing_blanks_lost_last_shorter",
+              trimmed(moved_record(1)) + "\r\n" + trimmed(moved_record(2)).substr(0, trimmed(moved_record(2)).size() - 1), 2,
+              {{"NCOA OUTPUT file ends inside record 2 | Hit any key", KEY_ENTER}, {processed(1), KEY_ENTER}},
+              moved_lines(1, 1)},
+        // Alone in its volume, a line is cut when shorter than a record.
+        Shape{"one_line_shorter_than_a_record", trimmed(moved_record(1)), 1,
+              {{"NCOA OUTPUT file ends inside record 1 | Hit any key", KEY_ENTER}, {processed(0), KEY_ENTER}}, ""},
         Shape{"binary_file", binary_bytes(), 3,
               {{MISMATCH, KEY_ENTER}, {"Record 0: Name1/ | Hit any key", KEY_ENTER}, {processed(0), KEY_ENTER}}, ""}),
     [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });

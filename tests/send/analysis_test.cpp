@@ -460,17 +460,60 @@ TEST(AnalyzeSource, AnEmptyOrControlLineEndsTheDataAndIsNamedWhenLinesFollow) {
     }
 }
 
-TEST(AnalyzeSource, TheLineThatEndsTheDataCountsTheLineOfNames) {
+// Messages name the line where a record starts: the line of names and the
+// lines inside records count.
+TEST(AnalyzeSource, MessagesNameTheLineWhereARecordStarts) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        AnalysisOutcome outcome;
+        std::string message;
+        int32_t records;
+    };
+    const Case cases[] = {
+        {"an empty line after the names", "Name,Zip\nAnn,03820\n\nEd,03431\n", AnalysisOutcome::completed,
+         "SOURCE line 3 is empty: 1 line after it left out | Hit any key", 1},
+        {"an empty line after a record of three lines", "Name,Zip\n\"Ann\nLee\r\nJr\",03820\n\nEd,03431\n",
+         AnalysisOutcome::completed, "SOURCE line 5 is empty: 1 line after it left out | Hit any key", 1},
+        {"Ctrl-Z at a line's start", "Name,Zip\n\"Ann\nLee\",03820\n\x1a" "Ed,03431\n", AnalysisOutcome::completed,
+         "SOURCE line 4 is Ctrl-Z: 1 line after it left out | Hit any key", 1},
+        {"a NUL byte", "Name,Zip\n\"Ann\nLee\",03820\n" + std::string("Ed,034\0" "31\n", 10), AnalysisOutcome::interrupted,
+         "SOURCE line 4 holds a NUL byte: not a text list | Hit any key", 1},
+        {"a line too long", "Name,Zip\n\"Ann\nLee\",03820\n" + std::string(1600, 'x') + "\n", AnalysisOutcome::interrupted,
+         "SOURCE line 4 is longer than 1498 characters | Hit any key", 1},
+        {"a quote never closed", "Name,Zip\nAnn,03820\n\"Ed,03431\nBo,1\n", AnalysisOutcome::interrupted,
+         "SOURCE line 3 opens a quote that no later line closes | Hit any key", 1},
+        {"a record of several lines with three fields", "Name,Zip\nAnn,03820\n\"Ed\nX\",03431,9\n",
+         AnalysisOutcome::interrupted, "SOURCE line 3 starts 3 fields over several lines, not 2 | Hit any key",
+         1},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        SendJob send;
+        ScreenReport report{nullptr, nullptr};
+        use_source(h, send, "list.txt", c.bytes);
+        h.console.key(KEY_ENTER);  // for the line of names
+        ASSERT_TRUE(open_send_source(send, report)) << c.what;
+        send.job.field_number[ROLE_LAST] = 1;
+        const Analysed result = analyse(h, send, 1);
+        EXPECT_EQ(result.outcome, c.outcome) << c.what;
+        EXPECT_EQ(result.waited, c.message) << c.what;
+        EXPECT_EQ(send.job.record_count, c.records) << c.what;
+    }
+}
+
+// Inside a line a Ctrl-Z is a control byte like any other: a blank.
+TEST(AnalyzeSource, ACtrlZInsideALineIsABlank) {
     Headless h;
     SendJob send;
     ScreenReport report{nullptr, nullptr};
-    use_source(h, send, "list.txt", "Name,Zip\nAnn,03820\n\nEd,03431\n");
-    h.console.key(KEY_ENTER);  // for the line of names
+    use_source(h, send, "list.txt", "Lee,1 Elm\x1aX,Dover\nPoe,2 Oak,Keene\n\x1a\n");
     ASSERT_TRUE(open_send_source(send, report));
     send.job.field_number[ROLE_LAST] = 1;
-    const Analysed result = analyse(h, send, 1);
-    EXPECT_EQ(result.waited, "SOURCE line 3 is empty: 1 line after it left out | Hit any key");
-    EXPECT_EQ(send.job.record_count, 1);
+    send.job.field_number[ROLE_DELIVERY] = 2;
+    EXPECT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
+    EXPECT_EQ(send.job.record_count, 2);
+    EXPECT_EQ(send.job.length[ROLE_DELIVERY], 7);  // "1 Elm X"
 }
 
 TEST(AnalyzeSource, RoleOfAnAlwaysEmptyFieldHasLengthZeroAndAPosition) {

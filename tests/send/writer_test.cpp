@@ -909,6 +909,8 @@ TEST(WritePassRefusals, NeverWritesOverTheSourceOrAnotherFileOfTheJob) {
         {"the job's sample file", "list.txt", "c:\\list.prt", CANNOT_CREATE, PassOutcome::cannot_create},
         {"the job's layout file", "list.txt", "c:\\list.jlt", CANNOT_CREATE, PassOutcome::cannot_create},
         {"the job's layout file, not there yet", "list.txt", "c:\\LIST.JLT", CANNOT_CREATE, PassOutcome::cannot_create},
+        // A folder that left the field no room for a name.
+        {"a folder, no file name", "list.txt", "c:\\sub\\", CANNOT_CREATE, PassOutcome::cannot_create},
     };
     const std::string older_layout = "older layout\r\n";
     for (const Case& c : cases) {
