@@ -2,11 +2,28 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "platform/files/real_names.h"
 #include "text/text_ops.h"
 
 void job_file_path(char* out, size_t out_size, const PathParts& source, const char* extension) {
     join_path(out, out_size, source.drive, source.dir, source.name, extension);
+}
+
+void split_source_path(const char* source_path, PathParts& parts) {
+    split_path(source_path, parts);
+    const std::string host = host_path_of(source_path);
+    const size_t slash = host.find_last_of('/');
+    const std::string on_disk = host.substr(slash == std::string::npos ? 0 : slash + 1);
+    const size_t dot = on_disk.find_last_of('.');
+    const std::string base = on_disk.substr(0, dot == std::string::npos || dot == 0 ? on_disk.size() : dot);
+    // Only the case may differ: the name the path gave.
+    if (base.size() != std::strlen(parts.name) || base.size() >= sizeof parts.name) return;
+    for (size_t i = 0; i < base.size(); ++i) {
+        if (ascii_lower(base[i]) != ascii_lower(parts.name[i])) return;
+    }
+    std::memcpy(parts.name, base.c_str(), base.size() + 1);
 }
 
 void numbered_path(char* out, size_t out_size, const char* path, int32_t number) {

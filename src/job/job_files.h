@@ -16,6 +16,10 @@ constexpr const char* SUMMARY_EXTENSION = "sum";
 
 // The job file beside the SOURCE file whose parts are given.
 void job_file_path(char* out, size_t out_size, const PathParts& source, const char* extension);
+// The parts of the SOURCE path, its base name as the file's name on disk has
+// it (Members for members.txt on disk as Members.TXT), so that the job's
+// files are named after the list as the user sees it.
+void split_source_path(const char* source_path, PathParts& parts);
 
 // path with the extension made of number in three digits: the files of a
 // diskette set, a:\acme.001, a:\acme.002, ... (whatever path's extension).

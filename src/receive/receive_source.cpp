@@ -33,7 +33,7 @@ bool layout_file_read(ReadingJob& reading, PassReport& report, const char* layou
 }  // namespace
 
 bool open_receive_source(ReadingJob& reading, PassReport& report) {
-    split_path(reading.receive_source_path, reading.receive_source_parts);
+    split_source_path(reading.receive_source_path, reading.receive_source_parts);
     close_text_file(reading.source_file);
     reading.source_file = nullptr;
     close_text_file(reading.forward_file);

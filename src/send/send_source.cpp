@@ -6,6 +6,7 @@
 #include <string>
 
 #include "job/column_names.h"
+#include "job/job_files.h"
 #include "job/source_records.h"
 #include "send/field_map_file.h"
 #include "text/source_line.h"
@@ -90,7 +91,7 @@ void take_roles_from_names(SendJob& send, bool field_map) {
 }  // namespace
 
 bool open_send_source(SendJob& send, PassReport& report) {
-    split_path(send.send_source_path, send.source_parts);
+    split_source_path(send.send_source_path, send.source_parts);
     send.analysis_done = false;
     send.input_diskettes = 0;
     send.output_diskettes = 0;

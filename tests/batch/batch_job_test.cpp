@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <sstream>
@@ -362,6 +363,30 @@ TEST(BatchJob, APathIsTakenInItsCaseAndRefusedWhenItFitsSeveralFiles) {
     EXPECT_EQ(refused.err, std::vector<std::string>{"tarveno: SOURCE path names more than one file: " + exact + ", " +
                                                     (lower / "list.txt").string()});
     EXPECT_EQ(refused.out, std::vector<std::string>{});
+}
+
+// The job's files are named after the list as it is on disk, whatever the
+// case the path was typed in.
+TEST(BatchJob, TheJobsFilesFollowTheSourcesNameOnDisk) {
+    Job job;
+    const fs::path folder = job.h.drive('C') / "Lists";
+    fs::create_directories(folder);
+    Headless::write_file(folder / "Members.TXT", SOURCE);
+    Headless::write_file(folder / "Members.fld", FIELD_MAP);
+    const std::string typed = (job.h.drive('C') / "lists" / "members.txt").string();
+    const Ran sent = run_batch({"send", typed.c_str()});
+    EXPECT_EQ(sent.status, BATCH_DONE);
+    ASSERT_EQ(sent.out.size(), 3u);
+    EXPECT_EQ(sent.out[0].rfind("NCOA INPUT file " + (folder / "Members.fix").string() + ": 4 records", 0), 0u)
+        << sent.out[0];
+    ASSERT_EQ(run_batch({"simulate", typed.c_str()}).status, BATCH_DONE);
+    const std::string first = (folder / "Members.001").string();
+    ASSERT_EQ(run_batch({"receive", typed.c_str(), "--from", first.c_str()}).status, BATCH_DONE);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Members.001", "Members.TXT", "Members.fix", "Members.fld", "Members.fwd",
+                                               "Members.jlt", "Members.prt", "Members.sum"}));
 }
 
 TEST(BatchJob, AnOutputAnotherRunWritesIsRefusedBeforeItIsTouched) {
