@@ -389,6 +389,146 @@ TEST(BatchJob, TheJobsFilesFollowTheSourcesNameOnDisk) {
                                                "Members.jlt", "Members.prt", "Members.sum"}));
 }
 
+// ------------------------------------------- today's exports over lines
+
+// The rows of a CSV text as a spreadsheet reads them (RFC 4180): quoted
+// fields may hold commas, "" and line breaks; a row ends at a line end
+// outside quotes.
+std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows(1);
+    std::string field;
+    bool quoted = false;
+    bool field_begun = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"' && !field_begun) {
+            quoted = field_begun = true;
+        } else if (c == ',') {
+            rows.back().push_back(field);
+            field.clear();
+            field_begun = false;
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;
+        } else if (c == '\n') {
+            rows.back().push_back(field);
+            field.clear();
+            field_begun = false;
+            rows.emplace_back();
+        } else {
+            field += c;
+            field_begun = true;
+        }
+    }
+    if (field_begun || !rows.back().empty()) rows.back().push_back(field);
+    if (rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+std::string quoted(const std::string& value) {
+    std::string text = "\"";
+    for (const char c : value) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return text + "\"";
+}
+
+std::string csv_of(const std::vector<std::vector<std::string>>& rows) {
+    std::string text;
+    for (const auto& row : rows) {
+        for (size_t j = 0; j < row.size(); ++j) text += (j > 0 ? "," : "") + quoted(row[j]);
+        text += "\r\n";
+    }
+    return text;
+}
+
+// A CRM's contacts report (every field quoted, CR LF) whose mailing street
+// holds two lines in every third contact, by CR LF or by LF; and a web
+// contacts export with a formatted address of three lines and a notes field.
+std::vector<std::vector<std::string>> crm_contacts(int count) {
+    std::vector<std::vector<std::string>> rows{{"First Name", "Last Name", "Mailing Street", "Mailing City",
+                                                "Mailing State/Province", "Mailing Zip/Postal Code", "Email"}};
+    for (int i = 1; i <= count; ++i) {
+        std::string street = std::to_string(i) + " Elm St";
+        if (i % 3 == 0) street += (i % 2 == 0 ? "\r\n" : "\n") + std::string("Apt ") + std::to_string(i % 40);
+        rows.push_back({"Ann" + std::to_string(i), "Lee", street, "Salem", "MA", "01970",
+                        "ann" + std::to_string(i) + "@example.com"});
+    }
+    return rows;
+}
+
+std::vector<std::vector<std::string>> web_contacts(int count) {
+    std::vector<std::vector<std::string>> rows{
+        {"Name", "Email", "Formatted Address", "Street", "City", "State", "Zip", "Notes"}};
+    for (int i = 1; i <= count; ++i) {
+        const std::string street = std::to_string(i) + " Oak Ave";
+        rows.push_back({"Bo Kim " + std::to_string(i), "bo" + std::to_string(i) + "@example.com",
+                        street + "\nDover, NH 03820\nUSA", street, "Dover", "NH", "03820",
+                        i % 2 == 0 ? "Called twice,\r\nleft a \"message\"" : "none"});
+    }
+    return rows;
+}
+
+TEST(BatchJob, TodaysExportsWithLineBreaksInsideQuotesGoWholeAndReadBackIntoTheirColumns) {
+    struct Export {
+        const char* name;
+        std::vector<std::vector<std::string>> rows;
+        size_t street;  // the column Delivery Addr takes
+    };
+    const Export exports[] = {{"crm.csv", crm_contacts(300), 2}, {"web.csv", web_contacts(200), 3}};
+    for (const Export& x : exports) {
+        Job job;
+        Headless::write_file(job.h.drive('C') / x.name, csv_of(x.rows));
+        const std::string source = job.c(x.name);
+        const std::string fix = job.e("list.fix");
+        const std::string simulated = job.e("list.001");
+        const Ran sent = run_batch({"send", source.c_str(), "--to", fix.c_str(), "--quiet"});
+        ASSERT_EQ(sent.status, BATCH_DONE) << x.name;
+        const size_t records = x.rows.size() - 1;
+        EXPECT_EQ(sent.out[0].rfind("NCOA INPUT file " + fix + ": " + std::to_string(records) + " records", 0), 0u)
+            << sent.out[0];
+        ASSERT_EQ(run_batch({"simulate", source.c_str(), "--to", simulated.c_str(), "--quiet"}).status, BATCH_DONE);
+        const Ran received = run_batch({"receive", source.c_str(), "--from", simulated.c_str(), "--quiet"});
+        ASSERT_EQ(received.status, BATCH_DONE) << x.name;
+
+        // One record a contact, each break a blank for the service.
+        const std::string input = Headless::read_file(job.e_folder / "list.fix");
+        EXPECT_EQ(static_cast<size_t>(std::count(input.begin(), input.end(), '\n')), records) << x.name;
+        if (x.street == 2) {
+            EXPECT_NE(input.find("3 Elm St Apt 3  "), std::string::npos);
+            EXPECT_NE(input.find("6 Elm St Apt 6  "), std::string::npos);
+        }
+
+        // The FORWARD file reads back into the same columns: every value the
+        // service gave nothing for as the list had it, line breaks and all.
+        const auto forward = csv_rows(Headless::read_file(job.h.drive('C') / (std::string(x.name, 3) + ".fwd")));
+        ASSERT_EQ(forward.size(), x.rows.size()) << x.name;
+        size_t kept_breaks = 0;
+        for (size_t i = 0; i < x.rows.size(); ++i) {
+            ASSERT_EQ(forward[i].size(), x.rows[i].size()) << x.name << " row " << i;
+            for (size_t j = 0; j < x.rows[i].size(); ++j) {
+                const bool address = i > 0 && j >= x.street && j <= x.street + 3;
+                if (!address) {
+                    EXPECT_EQ(forward[i][j], x.rows[i][j]) << x.name << " row " << i << " column " << j;
+                }
+            }
+            if (i > 0 && forward[i][x.street] == x.rows[i][x.street] &&
+                x.rows[i][x.street].find('\n') != std::string::npos) {
+                ++kept_breaks;
+            }
+        }
+        if (x.street == 2) {
+            EXPECT_GT(kept_breaks, 10u) << x.name;
+        }
+    }
+}
+
 TEST(BatchJob, AnOutputAnotherRunWritesIsRefusedBeforeItIsTouched) {
     Job job;
     Headless::write_file(job.e_folder / "list.fix", "the other run's\r\n");
