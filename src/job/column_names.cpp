@@ -1,7 +1,10 @@
 #include "job/column_names.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "text/source_line.h"
 
@@ -13,7 +16,8 @@ struct ColumnName {
 };
 
 // In role order, so that the first row a name fits gives the earlier role.
-// Not "title": in the exports of contact databases that is a job title.
+// Not "title": in the exports of contact databases that is a job title,
+// in those of mail programs Mr. or Mrs.; its values decide (below).
 constexpr ColumnName COLUMN_NAMES[] = {
     {"prefix", ROLE_PREFIX},
     {"nameprefix", ROLE_PREFIX},
@@ -79,6 +83,9 @@ constexpr ColumnName COLUMN_NAMES[] = {
     {"stateprovince", ROLE_STATE},
     {"stateorprovince", ROLE_STATE},
     {"stateregion", ROLE_STATE},
+    {"statecode", ROLE_STATE},
+    {"provincecode", ROLE_STATE},
+    {"regioncode", ROLE_STATE},
     {"zip", ROLE_ZIP},
     {"zipcode", ROLE_ZIP},
     {"zip5", ROLE_ZIP},
@@ -89,6 +96,7 @@ constexpr ColumnName COLUMN_NAMES[] = {
     {"id", ROLE_RECORD_ID},
     {"recordid", ROLE_RECORD_ID},
     {"customerid", ROLE_RECORD_ID},
+    {"contactid", ROLE_RECORD_ID},
     {"key", ROLE_RECORD_ID},
     {"zip4", ROLE_ZIP4},
     {"zip+4", ROLE_ZIP4},
@@ -110,8 +118,18 @@ constexpr ColumnName COLUMN_NAMES[] = {
     {"nixiefootnotes", ROLE_NIXIE_FOOTNOTES},
 };
 
-// Words an export puts before an address column to say which address it is.
-constexpr const char* ADDRESS_KINDS[] = {"mailing", "billing", "shipping", "home", "primary"};
+// Words an export puts before an address column to say which address it
+// is, and the numbers of the sets of a web contacts export ("Address 1 -
+// Street"). A bare "Business" is the Company.
+constexpr const char* ADDRESS_KINDS[] = {"mailing", "billing", "shipping", "home",     "primary",
+                                         "business", "address1", "address2", "address3"};
+
+// Names an address column has only after the word for its set.
+constexpr ColumnName SET_NAMES[] = {{"region", ROLE_STATE}};
+
+// A whole name in one column: Last or Both only where no column names the
+// last name.
+constexpr const char* WHOLE_NAMES[] = {"name", "fullname", "contactname"};
 
 bool is_address_role(int32_t role) {
     return (role >= ROLE_DELIVERY && role <= ROLE_ZIP) || role == ROLE_ZIP4;
@@ -119,6 +137,16 @@ bool is_address_role(int32_t role) {
 
 int32_t role_in_table(std::string_view folded) {
     for (const ColumnName& entry : COLUMN_NAMES) {
+        if (folded == entry.folded) return entry.role;
+    }
+    return 0;
+}
+
+// The role of a name after the word for its set.
+int32_t role_in_set(std::string_view folded) {
+    const int32_t role = role_in_table(folded);
+    if (is_address_role(role)) return role;
+    for (const ColumnName& entry : SET_NAMES) {
         if (folded == entry.folded) return entry.role;
     }
     return 0;
@@ -146,30 +174,186 @@ std::string fold_column_name(std::string_view name, LineEncoding encoding) {
     return fold_ascii_name({room.data(), length});
 }
 
-int32_t role_of_column_name(std::string_view folded) {
-    const int32_t role = role_in_table(folded);
-    if (role != 0) return role;
+ColumnNameRole classify_column_name(std::string_view folded) {
+    ColumnNameRole name;
+    if (folded == "title") {
+        name.role = ROLE_PREFIX;
+        name.kind = NameKind::title;
+        return name;
+    }
+    name.role = role_in_table(folded);
+    if (name.role != 0) {
+        for (const std::string_view whole : WHOLE_NAMES) {
+            if (folded == whole) name.kind = NameKind::whole_name;
+        }
+        return name;
+    }
     for (const std::string_view kind : ADDRESS_KINDS) {
         if (folded.size() <= kind.size() || folded.compare(0, kind.size(), kind) != 0) continue;
-        const int32_t after = role_in_table(folded.substr(kind.size()));
-        if (is_address_role(after)) return after;
+        const int32_t after = role_in_set(folded.substr(kind.size()));
+        if (after != 0) {
+            name.role = after;
+            name.set = std::string(kind);
+            return name;
+        }
     }
-    return 0;
+    return name;
 }
 
-std::array<int32_t, ROLE_COUNT + 1> roles_of_names_line(std::string_view names_line) {
-    std::array<int32_t, ROLE_COUNT + 1> roles{};
+int32_t role_of_column_name(std::string_view folded) {
+    const ColumnNameRole name = classify_column_name(folded);
+    return name.kind == NameKind::title ? 0 : name.role;
+}
+
+// ----------------------------------------------------- the columns' values
+
+namespace {
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Mr, Mrs, Ms, Miss, Mx, Dr, Prof, Rev and the like, with or without a
+// period; "Mr. & Mrs." too.
+constexpr const char* COURTESY_TITLES[] = {
+    "mr",   "mrs",  "ms",    "miss", "mx",    "dr",   "prof",   "rev",   "sir",  "dame",  "lady", "lord",
+    "fr",   "hon",  "mme",   "mlle", "messrs", "mmes", "capt",  "col",   "gen",  "lt",    "sgt",  "maj",
+    "cmdr", "adm",  "rabbi", "pastor", "father", "sister", "brother", "judge", "reverend", "doctor", "professor",
+    "mister", "madam", "madame", "master", "mrmrs", "drmrs"};
+
+bool is_courtesy_word(std::string_view word) {
+    std::string folded;
+    for (const char c : word) {
+        if (is_letter(c)) folded += static_cast<char>(c | 0x20);
+        else if (c != '.') return false;
+    }
+    if (folded.empty()) return false;
+    for (const std::string_view title : COURTESY_TITLES) {
+        if (folded == title) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool is_courtesy_title(std::string_view text) {
+    bool any = false;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find_first_of(" &", at);
+        const std::string_view word = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        at = end == std::string_view::npos ? text.size() : end + 1;
+        if (word.empty() || word == "and") continue;
+        if (!is_courtesy_word(word)) return false;
+        any = true;
+    }
+    return any;
+}
+
+void count_column_values(std::vector<ColumnValues>& columns, const char* line, size_t length) {
+    const LineEncoding encoding = line_encoding(line, length);
+    std::array<char, ASCII_FORM_ROOM> room;
+    const char* rest = line;
+    const char* end = line + length;
+    FieldSpan span{};
+    for (size_t field = 1; field <= static_cast<size_t>(MAX_SOURCE_FIELDS) && (rest = next_field_span(rest, end, span)) != nullptr;
+         ++field) {
+        if (columns.size() <= field) columns.resize(field + 1);
+        const std::string_view value = field_ascii_form(span, encoding, room.data(), room.size());
+        const size_t first = value.find_first_not_of(' ');
+        if (first == std::string_view::npos) continue;
+        const std::string_view shown = value.substr(first);
+        ColumnValues& column = columns[field];
+        ++column.filled;
+        if (shown.size() == 2 && is_letter(shown[0]) && is_letter(shown[1])) ++column.two_letters;
+        if (is_courtesy_title(shown)) ++column.courtesy;
+    }
+}
+
+// ----------------------------------------------------- the roles of a line
+
+namespace {
+
+struct Candidate {
+    int32_t field;
+    ColumnNameRole name;
+};
+
+const ColumnValues& values_of(const std::vector<ColumnValues>& values, int32_t field) {
+    static const ColumnValues none{};
+    return static_cast<size_t>(field) < values.size() ? values[static_cast<size_t>(field)] : none;
+}
+
+// The address set whose Delivery column has the most values (the leftmost
+// set where they tie); every address role comes from it.
+std::string address_set(const std::vector<Candidate>& candidates, const std::vector<ColumnValues>& values) {
+    std::string chosen;
+    int32_t most = -1;
+    std::vector<std::string> seen;
+    for (const Candidate& c : candidates) {
+        if (!is_address_role(c.name.role)) continue;
+        if (std::find(seen.begin(), seen.end(), c.name.set) != seen.end()) continue;
+        seen.push_back(c.name.set);
+        int32_t delivered = 0;
+        for (const Candidate& d : candidates) {
+            if (d.name.set == c.name.set && d.name.role == ROLE_DELIVERY) {
+                delivered = values_of(values, d.field).filled;
+                break;
+            }
+        }
+        if (delivered > most) {
+            most = delivered;
+            chosen = c.name.set;
+        }
+    }
+    return chosen;
+}
+
+// Whether a candidate is better for its role than the one chosen so far
+// (the leftmost, unless the values or the kind of name say otherwise).
+bool better(const Candidate& c, const Candidate* so_far, const std::vector<ColumnValues>& values) {
+    if (so_far == nullptr) return true;
+    const int32_t role = c.name.role;
+    // A column that names the last name over one of the whole name; a
+    // table name for Prefix over Title.
+    if (so_far->name.kind != c.name.kind) return so_far->name.kind != NameKind::plain && c.name.kind == NameKind::plain;
+    // Two-letter codes over states in words.
+    if (role == ROLE_STATE) return values_of(values, c.field).two_letters > values_of(values, so_far->field).two_letters;
+    return false;
+}
+
+}  // namespace
+
+std::array<int32_t, ROLE_COUNT + 1> roles_of_names_line(std::string_view names_line,
+                                                         const std::vector<ColumnValues>& values) {
     std::array<char, SOURCE_LINE_MAX> line;
     const size_t length = clean_source_line_into(line.data(), names_line.substr(0, SOURCE_LINE_MAX - 1));
     const LineEncoding encoding = line_encoding(line.data(), length);
     std::array<char, ASCII_FORM_ROOM> room;
+    std::vector<Candidate> candidates;
     const char* rest = line.data();
     const char* end = line.data() + length;
     FieldSpan span{};
     for (int32_t field = 1; field <= MAX_SOURCE_FIELDS && (rest = next_field_span(rest, end, span)) != nullptr;
          ++field) {
-        const int32_t role = role_of_column_name(fold_ascii_name(field_ascii_form(span, encoding, room.data(), room.size())));
-        if (role != 0 && roles[static_cast<size_t>(role)] == 0) roles[static_cast<size_t>(role)] = field;
+        const ColumnNameRole name =
+            classify_column_name(fold_ascii_name(field_ascii_form(span, encoding, room.data(), room.size())));
+        if (name.role == 0) continue;
+        // Title is the Prefix only where it holds courtesy titles.
+        if (name.kind == NameKind::title) {
+            const ColumnValues& v = values_of(values, field);
+            if (v.filled == 0 || 4 * v.courtesy < 3 * v.filled) continue;
+        }
+        candidates.push_back({field, name});
+    }
+    const std::string set = address_set(candidates, values);
+    std::array<const Candidate*, ROLE_COUNT + 1> chosen{};
+    for (const Candidate& c : candidates) {
+        if (is_address_role(c.name.role) && c.name.set != set) continue;
+        const Candidate*& best = chosen[static_cast<size_t>(c.name.role)];
+        if (better(c, best, values)) best = &c;
+    }
+    std::array<int32_t, ROLE_COUNT + 1> roles{};
+    for (size_t role = 1; role <= static_cast<size_t>(ROLE_COUNT); ++role) {
+        if (chosen[role] != nullptr) roles[role] = chosen[role]->field;
     }
     return roles;
 }

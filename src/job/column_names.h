@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "job/job.h"
 #include "text/letters.h"
@@ -18,12 +19,47 @@ std::string fold_column_name(std::string_view name, LineEncoding encoding);
 // The same of a name's ASCII form.
 std::string fold_ascii_name(std::string_view ascii);
 
-// The role a folded name stands for, 0 for none. Where the table gives a
-// name to two roles, the earlier role of the role table. An address column
-// may carry a word for which address it is (Mailing, Billing, Shipping,
-// Home, Primary): "Billing City" is City.
+// What a column's name says: its role (0 for none), the address set it
+// belongs to ("" for none, "billing", "address2" ...), and whether it is a
+// name whose values decide.
+enum class NameKind : uint8_t {
+    plain,
+    whole_name,  // Name, Full Name: Last or Both only where no column names the last name
+    title,       // Title: the Prefix only where it holds courtesy titles
+};
+struct ColumnNameRole {
+    int32_t role = 0;
+    std::string set;
+    NameKind kind = NameKind::plain;
+};
+ColumnNameRole classify_column_name(std::string_view folded);
+
+// The role a folded name stands for, 0 for none (Title included: only its
+// values make it the Prefix). Where the table gives a name to two roles,
+// the earlier role of the role table. An address column may carry a word
+// for which address it is (Mailing, Billing, Shipping, Home, Primary,
+// Business, or the number of a set: "Address 1 - City"): "Billing City" is
+// City, "Address 2 - Street" the Delivery Addr of set 2.
 int32_t role_of_column_name(std::string_view folded);
 
+// What the first records hold in a column, where the values decide between
+// columns: values, values of two letters, courtesy titles.
+struct ColumnValues {
+    int32_t filled = 0;
+    int32_t two_letters = 0;
+    int32_t courtesy = 0;
+};
+// Counts the values of a cleaned record, by field number.
+void count_column_values(std::vector<ColumnValues>& columns, const char* line, size_t length);
+// Mr, Mrs., Dr, Mr. & Mrs. and the like.
+bool is_courtesy_title(std::string_view text);
+
 // The roles the names of a names line give, by field number: roles[r] is
-// the leftmost field whose name stands for role r, 0 where none does.
-std::array<int32_t, ROLE_COUNT + 1> roles_of_names_line(std::string_view names_line);
+// the field whose name stands for role r, 0 where none does. Where names
+// compete, the leftmost wins, but: one address set gives every address
+// role, the one with the most delivery addresses in values; of two State
+// columns, the one with more values of two letters; a column that names
+// the last name over a whole name; Title only where its values are
+// courtesy titles. Without values, the leftmost of each.
+std::array<int32_t, ROLE_COUNT + 1> roles_of_names_line(std::string_view names_line,
+                                                         const std::vector<ColumnValues>& values = {});

@@ -128,33 +128,29 @@ struct SplitLine {
 }  // namespace
 
 bool is_names_line(std::string_view first, std::string_view second) {
-    if (!is_source_record(first) || !is_source_record(second)) return false;
+    if (!is_source_record(first)) return false;
     const SplitLine names(first);
     const SplitLine record(second);
     std::array<char, ASCII_FORM_ROOM> room;
     std::vector<std::string> folded;
+    std::vector<int32_t> roles;
     bool named_zip = false;
     for (size_t j = 0; j < names.fields.size(); ++j) {
         // Letters are told in the ASCII form, so that "Código" has them.
         const std::string_view name = field_ascii_form(names.fields[j], names.encoding, room.data(), room.size());
-        const size_t first_shown = name.find_first_not_of(' ');
         // Every column has a name, and each its own.
-        if (first_shown == std::string_view::npos) return false;
-        if (is_digit(name[first_shown])) return false;
+        if (name.find_first_not_of(' ') == std::string_view::npos) return false;
         folded.push_back(fold_ascii_name(name));
         if (std::find(folded.begin(), folded.end() - 1, folded.back()) != folded.end() - 1) return false;
-        if (named_zip || j >= record.fields.size()) continue;
+        const int32_t role = role_of_column_name(folded.back());
+        if (role != 0 && std::find(roles.begin(), roles.end(), role) == roles.end()) roles.push_back(role);
+        if (named_zip || j >= record.fields.size() || !is_source_record(second)) continue;
         const FieldSpan& value = record.fields[j];
         if (!is_zip_code({value.start, value.length})) continue;
-        bool letters = false;
-        bool digits = false;
-        for (const char c : name) {
-            letters = letters || is_letter(c);
-            digits = digits || is_digit(c);
-        }
-        named_zip = letters && !digits;
+        named_zip = std::any_of(name.begin(), name.end(), is_letter);
     }
-    return named_zip;
+    // Names the table knows, for two roles; or one, above a ZIP code.
+    return roles.size() >= 2 || (roles.size() == 1 && named_zip);
 }
 
 SourceStart read_source_start(TextFile* file) {

@@ -86,13 +86,12 @@ private:
 long lines_after_the_end(TextFile* file);
 
 // Whether a SOURCE file's first line holds field names, judged by it and the
-// line after it (both as read): in some field where the second line holds a
-// ZIP code (five digits, or five digits, a hyphen and four digits) the first
-// holds letters and no digit, no field of the first line begins with a
-// digit (blanks before it aside), none is empty (but after its last comma)
-// and no two are the same name once folded (column_names.h). A real first
-// record almost always has a house number, a ZIP code or an empty field, so
-// it is not taken for names.
+// record after it (both as read): none of its fields is empty (but after
+// its last comma), no two are the same name once folded (column_names.h),
+// and either two of them are names the table knows for two roles, or one
+// is and in some field where the record holds a ZIP code (five digits, or
+// five, a hyphen and four) the first line holds letters. A first line
+// with no name the table knows is a record, whatever it holds.
 bool is_names_line(std::string_view first, std::string_view second);
 
 // The first line of a SOURCE file, read from its start, the record after

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "job/column_names.h"
 #include "job/job_files.h"
@@ -78,10 +80,29 @@ bool count_source_fields(SendJob& send, PassReport& report) {
     return false;
 }
 
+// Where column names compete, the first records decide.
+constexpr int64_t SAMPLED_RECORDS = 1000;
+
+// What the first records hold in each column; the file is left at its start.
+std::vector<ColumnValues> sample_columns(SendJob& send) {
+    std::vector<ColumnValues> values;
+    if (!rewind_to_first_record(send.source_file, send.source_names_line)) return values;
+    SourceRecords records = send_source_records(send);
+    std::array<char, SOURCE_LINE_MAX> line;
+    std::string_view record;
+    while (records.taken() < SAMPLED_RECORDS && records.take(record) == TAKE_OK) {
+        const size_t length = clean_source_line_into(line.data(), record);
+        count_column_values(values, line.data(), length);
+    }
+    rewind_text_file(send.source_file);
+    return values;
+}
+
 // The roles the column names give: those the field-map file keeps (1 to
 // 11) only when there is none, the others on every job.
 void take_roles_from_names(SendJob& send, bool field_map) {
-    const std::array<int32_t, ROLE_COUNT + 1> named = roles_of_names_line(send.source_names.data());
+    const std::array<int32_t, ROLE_COUNT + 1> named =
+        roles_of_names_line(send.source_names.data(), sample_columns(send));
     for (int32_t role = field_map ? ROLE_RECORD_ID : 1; role <= ROLE_COUNT; ++role) {
         const int32_t field = named[static_cast<size_t>(role)];
         if (field > 0 && field <= send.job.source_field_count) send.job.field_number[static_cast<size_t>(role)] = field;

@@ -82,6 +82,86 @@ TEST(ColumnNames, ALineOfNamesGivesEachRoleItsLeftmostColumn) {
 }
 
 // The README's table of names says what the program does.
+// The roles of a line of names over a few records, as Send Data judges
+// them on the first records of a list.
+std::array<int32_t, ROLE_COUNT + 1> roles_over(const std::string& names, const std::vector<std::string>& records) {
+    std::vector<ColumnValues> values;
+    for (const std::string& record : records) count_column_values(values, record.data(), record.size());
+    return roles_of_names_line(names, values);
+}
+
+TEST(ColumnNames, WhereColumnsCompeteTheirValuesDecide) {
+    using Roles = std::vector<std::pair<int32_t, int32_t>>;  // a role and its field, the rest none
+    struct Case {
+        const char* what;
+        std::string names;
+        std::vector<std::string> records;
+        Roles roles;
+    };
+    const Case cases[] = {
+        {"State in words and its code: the code",
+         "First Name,Last Name,Address1,City,Province,Province Code,Zip",
+         {"Ann,Lee,1 Elm,Salem,Massachusetts,MA,01970", "Bo,Kim,2 Oak,Dover,New Hampshire,NH,03820"},
+         {{ROLE_FIRST, 1}, {ROLE_LAST, 2}, {ROLE_DELIVERY, 3}, {ROLE_CITY, 4}, {ROLE_STATE, 6}, {ROLE_ZIP, 7}}},
+        {"the code first, the words after: still the code",
+         "Name,Street,City,State Code,State,Zip",
+         {"Ann,1 Elm,Salem,MA,Massachusetts,01970"},
+         {{ROLE_LAST, 1}, {ROLE_DELIVERY, 2}, {ROLE_CITY, 3}, {ROLE_STATE, 4}, {ROLE_ZIP, 6}}},
+        {"Business before Home: the set with more addresses, all of it",
+         "Title,First Name,Last Name,Business Street,Business City,Business State,Business Postal Code,"
+         "Home Street,Home City,Home State,Home Postal Code",
+         {"Mr.,Ann,Lee,,,,,1 Elm,Salem,MA,01970", "Mrs.,Bo,Kim,9 Mill,Dover,NH,03820,2 Oak,Lynn,MA,01901",
+          "Dr,Cy,Ng,,,,,3 Ash,Keene,NH,03431"},
+         {{ROLE_PREFIX, 1}, {ROLE_FIRST, 2}, {ROLE_LAST, 3}, {ROLE_DELIVERY, 8}, {ROLE_CITY, 9}, {ROLE_STATE, 10},
+          {ROLE_ZIP, 11}}},
+        {"the business set when it has more",
+         "First Name,Last Name,Business Street,Business City,Business State,Business Postal Code,"
+         "Home Street,Home City,Home State,Home Postal Code",
+         {"Ann,Lee,9 Mill,Dover,NH,03820,,,,", "Bo,Kim,8 Mill,Dover,NH,03820,2 Oak,Lynn,MA,01901"},
+         {{ROLE_FIRST, 1}, {ROLE_LAST, 2}, {ROLE_DELIVERY, 3}, {ROLE_CITY, 4}, {ROLE_STATE, 5}, {ROLE_ZIP, 6}}},
+        {"numbered sets: never a mix, a set's number never Secondary",
+         "Name,Address 1 - Street,Address 1 - City,Address 1 - Region,Address 1 - Postal Code,"
+         "Address 2 - Street,Address 2 - City,Address 2 - Region,Address 2 - Postal Code",
+         {"Ann,,,,,1 Elm,Salem,MA,01970", "Bo,,,,,2 Oak,Lynn,MA,01901", "Cy,3 Ash,Keene,NH,03431,,,,"},
+         {{ROLE_LAST, 1}, {ROLE_DELIVERY, 6}, {ROLE_CITY, 7}, {ROLE_STATE, 8}, {ROLE_ZIP, 9}}},
+        {"Title of job titles: no role",
+         "Title,First Name,Last Name,Street,City,State,Zip",
+         {"Sales Manager,Ann,Lee,1 Elm,Salem,MA,01970", "CEO,Bo,Kim,2 Oak,Lynn,MA,01901"},
+         {{ROLE_FIRST, 2}, {ROLE_LAST, 3}, {ROLE_DELIVERY, 4}, {ROLE_CITY, 5}, {ROLE_STATE, 6}, {ROLE_ZIP, 7}}},
+        {"Title of courtesy titles, empty ones aside: the Prefix",
+         "Title,First Name,Last Name,Street,City,State,Zip",
+         {"Ms,Ann,Lee,1 Elm,Salem,MA,01970", ",Bo,Kim,2 Oak,Lynn,MA,01901", "Mr. & Mrs.,Cy,Ng,3 Ash,Keene,NH,03431"},
+         {{ROLE_PREFIX, 1}, {ROLE_FIRST, 2}, {ROLE_LAST, 3}, {ROLE_DELIVERY, 4}, {ROLE_CITY, 5}, {ROLE_STATE, 6},
+          {ROLE_ZIP, 7}}},
+        {"a whole name and the last name: the last name",
+         "Name,First Name,Last Name,Street,City,State,Zip",
+         {"Mara Quill,Mara,Quill,1 Elm,Salem,MA,01970"},
+         {{ROLE_FIRST, 2}, {ROLE_LAST, 3}, {ROLE_DELIVERY, 4}, {ROLE_CITY, 5}, {ROLE_STATE, 6}, {ROLE_ZIP, 7}}},
+        {"a whole name alone: Last or Both",
+         "Full Name,Street,City,State,Zip",
+         {"Mara Quill,1 Elm,Salem,MA,01970"},
+         {{ROLE_LAST, 1}, {ROLE_DELIVERY, 2}, {ROLE_CITY, 3}, {ROLE_STATE, 4}, {ROLE_ZIP, 5}}},
+        {"a bare Business is the Company, Contact ID the Record ID",
+         "Contact ID,Business,Street,City,State,Zip",
+         {"17,Acme,1 Elm,Salem,MA,01970"},
+         {{ROLE_RECORD_ID, 1}, {ROLE_COMPANY, 2}, {ROLE_DELIVERY, 3}, {ROLE_CITY, 4}, {ROLE_STATE, 5}, {ROLE_ZIP, 6}}},
+    };
+    for (const Case& c : cases) {
+        std::array<int32_t, ROLE_COUNT + 1> want{};
+        for (const auto& [role, field] : c.roles) want[static_cast<size_t>(role)] = field;
+        EXPECT_EQ(roles_over(c.names, c.records), want) << c.what;
+    }
+}
+
+TEST(ColumnNames, CourtesyTitles) {
+    for (const char* title : {"Mr", "Mr.", "MRS", "Ms.", "Miss", "Mx", "Dr.", "Prof", "Rev.", "Mr. & Mrs.", "Dr and Mrs"}) {
+        EXPECT_TRUE(is_courtesy_title(title)) << title;
+    }
+    for (const char* title : {"", "CEO", "Sales Manager", "Mr Smith", "M.D.", "Director"}) {
+        EXPECT_FALSE(is_courtesy_title(title)) << title;
+    }
+}
+
 TEST(ColumnNames, TheReadmeListsTheNamesTheProgramKnows) {
     std::ifstream readme(std::filesystem::path(TARVENO_SOURCE_DIR) / "README.md");
     ASSERT_TRUE(readme.good());

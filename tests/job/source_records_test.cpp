@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(IsNamesLine, TakesTheFirstLineForNamesOnlyWhenItsZipFieldReadsSo) {
+TEST(IsNamesLine, TakesTheFirstLineForNamesByTheNamesItHolds) {
     struct Case {
         const char* what;
         const char* first;
@@ -22,29 +22,49 @@ TEST(IsNamesLine, TakesTheFirstLineForNamesOnlyWhenItsZipFieldReadsSo) {
     const Case cases[] = {
         {"an export's line of names", "Prefix,First,Last,Street,City,ST,ZIP\n", "Mr,Ed,Lee,12 Oak,Dover,NH,03820\n", true},
         {"quoted names, ZIP+4 below", "\"Name\",\"Zip Code\"\n", "\"Ann\",03820-4411\n", true},
-        {"accented names", "Nom,C\xC3\xB3" "digo Postal\n", "Ann,03820\n", true},
-        {"a first record: a house number", "Ed,12 Oak St,03820\n", "Jo,9 Elm St,03431\n", false},
-        {"a first record: its own ZIP", "Ed,Oak St,03820\n", "Jo,Elm St,03431\n", false},
-        {"a name above the ZIP holds a digit", "Name,Zip5\n", "Ann,03820\n", false},
-        {"a field of the first line begins with a digit", "Name,Zip,2nd\n", "Ann,03820,x\n", false},
-        {"... also after blanks", "Name,Zip,  2nd\n", "Ann,03820,x\n", false},
-        {"no ZIP in the second line", "Name,Zip\n", "Ann,0382\n", false},
-        {"a ZIP in a field the first line lacks", "Name\n", "Ann,03820\n", false},
-        {"no second line", "Name,Zip\n", "", false},
+        {"accented letters, one known name above a ZIP", "Nom,Z\xC3\xADp\n", "Ann,03820\n", true},
+        // Names the table knows, for two roles: the record below does not matter.
+        {"the ZIP below lost its leading zero", "First Name,Last Name,Zip\n", "Ann,Lee,2134\n", true},
+        {"no ZIP column at all", "Email Address,First Name,Last Name\n", "a@b.c,Ann,Lee\n", true},
+        {"a name holds a digit", "Name,ZIP5\n", "Ann,03820\n", true},
+        {"numbered address sets", "Name,Address 1 - Street,Address 1 - City,Address 1 - Postal Code\n",
+         "Ann,12 Oak St,Dover,03820\n", true},
+        {"a name begins with a digit", "1st Address,City,State\n", "12 Oak St,Dover,NH\n", true},
+        {"the ZIP below is empty", "Name,Street,Zip\n", "Ann,12 Oak St,\n", true},
+        {"one known name, no ZIP below it", "Name,Notes\n", "Ann,0382\n", false},
+        {"one known name, the ZIP in a field it lacks", "Name\n", "Ann,03820\n", false},
+        {"no second line", "Name,Zip\n", "", true},
         {"an empty first line", "\n", "Ann,03820\n", false},
         // Every column has a name of its own; only the one after the last comma may be empty.
         {"an empty last column", "Name,Zip,Code,\n", "Ann,03820,x,\n", true},
         {"an empty name", "Name,,Zip\n", "Ann,x,03820\n", false},
         {"an empty quoted last name", "Name,Zip,\"\"\n", "Ann,03820,x\n", false},
         {"two names the same once folded", "Name,Zip,Last Name,last_name\n", "Ann,03820,x,y\n", false},
-        {"a company's record", "\"Acme Corp\",\"\",\"\",\"PO Box 5\",\"Concord\",\"NH\",\"NONE\",\"A-1\"\n",
-         "\"Ann\",\"\",\"\",\"PO Box 9\",\"Keene\",\"NH\",03431,\"A-2\"\n", false},
-        {"a record with an empty field", "\"Ms\",\"Ann\",\"Lee\",\"PO Box 5\",\"Concord\",\"NH\",\"\",\"NEW\"\n",
-         "\"Mr\",\"Ed\",\"Poe\",\"PO Box 9\",\"Keene\",\"NH\",03431,10010\n", false},
-        {"a record with an empty last field", "\"Ms\",\"Ann\",\"Lee\",\"Rural Route\",\"Concord\",\"NH\",\"UNKNOWN\",\"\"\n",
-         "\"Mr\",\"Ed\",\"Poe\",\"Rural Route\",\"Keene\",\"NH\",03431,\"\"\n", false},
+        // A first record whose ZIP field holds letters: no name the table knows.
+        {"a ZIP to be decided", "Acme Corp,PO Box 12,Springfield,IL,TBD\n", "Bo,1 Elm,Salem,MA,01970\n", false},
+        {"a ZIP not given", "Acme Corp,PO Box 12,Springfield,IL,N/A\n", "Bo,1 Elm,Salem,MA,01970\n", false},
+        {"no ZIP", "Acme Corp,PO Box 12,Springfield,IL,none\n", "Bo,1 Elm,Salem,MA,01970\n", false},
+        {"a ZIP pending", "Acme Corp,PO Box 12,Springfield,IL,Pending\n", "Bo,1 Elm,Salem,MA,01970\n", false},
     };
     for (const Case& c : cases) EXPECT_EQ(is_names_line(c.first, c.second), c.names) << c.what;
+}
+
+// The first records of lists sent before: none of them is taken for names.
+TEST(IsNamesLine, TheFirstRecordsOfOlderListsStayRecords) {
+    const char* second = "Mr,Ed,Poe,,9 Elm Rd,,Keene,NH,03431,1002\n";
+    const char* firsts[] = {
+        "Mr,John,Smith,,12 Oak St,Apt 3,Dover,NH,03820-1234,1001\n",
+        "Ed,12 Oak St,03820\n",
+        "Ed,Oak St,03820\n",
+        "\"Acme Corp\",\"\",\"\",\"PO Box 5\",\"Concord\",\"NH\",\"NONE\",\"A-1\"\n",
+        "\"Ms\",\"Ann\",\"Lee\",\"PO Box 5\",\"Concord\",\"NH\",\"\",\"NEW\"\n",
+        "\"Ms\",\"Ann\",\"Lee\",\"Rural Route\",\"Concord\",\"NH\",\"UNKNOWN\",\"\"\n",
+        "Ms,Harriet,Quill,,14 Larkspur Lane,,Dover,NH,03820-4411,1001\n",
+        "The Standardized Company,Main Office,Standardized City,NH,TBD\n",
+        "Boise Cascade,Boise,ID,83702\n",
+        "Dr,Jo,Key,Suite 4,Unit B,Town Hall,Salem,OR,97301\n",
+    };
+    for (const char* first : firsts) EXPECT_FALSE(is_names_line(first, second)) << first;
 }
 
 TEST(SourceStart, TellsALineOfNamesAndTheRecordsGoOnAfterIt) {
