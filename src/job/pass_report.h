@@ -27,6 +27,10 @@ enum class NoticeKind : uint8_t {
     data_ended,              // number: the line, count: lines after it, text: what it is
     source_nul,              // number: the line that holds a NUL byte
     state_too_long,
+    check_no_delivery,       // number: the line of the first record, count: the records
+    check_no_place,
+    check_bad_zip,
+    check_bad_state,
     analyzing,               // the analysis begins
     analysis_interrupted,
     // Files

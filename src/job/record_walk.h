@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "job/job.h"
+#include "job/service_values.h"
 #include "text/letters.h"
 #include "text/source_line.h"
 
@@ -23,16 +25,34 @@ size_t first_name_value(const char* text, size_t length);
 // to the FIELD_TEXT_MAX characters a slot keeps. The text stays as it is.
 size_t sent_value_length(const char* text, size_t length, bool holds_first);
 
+// The fields whose values Send Data takes its own way: the First cut before
+// a second name, the State and the ZIP mended (service_values.h). 0 for a
+// role without a field.
+struct SentFields {
+    int first = 0;
+    int state = 0;
+    int zip = 0;
+};
+
+// The fields of a job's First, State and ZIP roles.
+inline SentFields sent_fields_of(const JobRecord& job) {
+    return SentFields{job.field_number[ROLE_FIRST], job.field_number[ROLE_STATE], job.field_number[ROLE_ZIP]};
+}
+
+// The room a walk writes the values it makes into: the fields' ASCII forms,
+// then a mended ZIP.
+constexpr size_t WALK_ROOM = ASCII_FORM_ROOM + MENDED_ZIP_ROOM;
+
 // Walks fields 1 to count of a cleaned line of length characters in
 // encoding and calls take(field_number, text, length) for each with the
 // field's ASCII form, as it goes to the service (field_ascii_form): a field
-// the record lacks as an empty text, the field first_field with its value
-// cut as First. The forms that are not the line's own characters are written
-// one after another into room (ASCII_FORM_ROOM bytes), where they stay until
-// the next walk. Returns the number of fields the record has among them.
+// the record lacks as an empty text, the First, State and ZIP fields as
+// sent says. The values that are not the line's own characters are written
+// into room (WALK_ROOM bytes), where they stay until the next walk. Returns
+// the number of fields the record has among them.
 template <class Take>
 int16_t walk_record_fields(const char* line, size_t length, LineEncoding encoding, char* room, int count,
-                           int first_field, Take&& take) {
+                           const SentFields& sent, Take&& take) {
     const char* rest = line;
     const char* end = line + length;
     int16_t found = 0;
@@ -54,7 +74,21 @@ int16_t walk_record_fields(const char* line, size_t length, LineEncoding encodin
                 used += form.size();
             }
         }
-        if (i == first_field) text_length = first_name_value(text, text_length);
+        if (i == sent.first) text_length = first_name_value(text, text_length);
+        if (i == sent.state) {
+            const std::string_view code = state_code_of({text, text_length});
+            if (!code.empty()) {
+                text = code.data();
+                text_length = code.size();
+            }
+        }
+        if (i == sent.zip) {
+            char* zip = room + ASCII_FORM_ROOM;
+            if (const size_t mended = mended_zip({text, text_length}, zip); mended > 0) {
+                text = zip;
+                text_length = mended;
+            }
+        }
         take(i, text, text_length);
     }
     return found;

@@ -60,3 +60,17 @@ std::optional<Notice> source_take_notice(const SendJob& send, const SourceRecord
             return std::nullopt;
     }
 }
+
+NoticeKind check_notice_kind(SourceCheck check) {
+    switch (check) {
+        case SourceCheck::no_delivery:
+            return NoticeKind::check_no_delivery;
+        case SourceCheck::no_place:
+            return NoticeKind::check_no_place;
+        case SourceCheck::bad_zip:
+            return NoticeKind::check_bad_zip;
+        case SourceCheck::bad_state:
+            break;
+    }
+    return NoticeKind::check_bad_state;
+}

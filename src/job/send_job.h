@@ -12,6 +12,7 @@
 
 #include "job/job.h"
 #include "job/pass_report.h"
+#include "job/record_walk.h"
 #include "job/source_records.h"
 #include "platform/files/files.h"
 #include "text/source_line.h"
@@ -27,6 +28,22 @@ constexpr uint32_t SEND_SIMULATION_SEED = 22000;
 // A full SOURCE path longer than the Send Data field keeps is refused rather
 // than cut, so that another file is never opened in its place.
 constexpr size_t SEND_SOURCE_PATH_WIDTH = 46;
+
+// What the check after the analysis counts: records the service cannot
+// code as they are. Their order is the order they are told in.
+enum class SourceCheck : uint8_t {
+    no_delivery,  // no delivery address
+    no_place,     // no ZIP, and no city and state
+    bad_zip,      // a ZIP that is no ZIP, mended or not
+    bad_state,    // a state that is no state, mended or not
+};
+constexpr size_t SOURCE_CHECKS = 4;
+struct SourceCheckCount {
+    long records = 0;
+    long first_line = 0;  // the line where the first of them starts
+};
+// The notice that tells a check's count.
+NoticeKind check_notice_kind(SourceCheck check);
 
 // How a write or simulated pass ended.
 enum class PassOutcome { completed, cannot_create, abandoned };
@@ -51,9 +68,12 @@ struct SendJob {
     std::array<char, SOURCE_LINE_MAX> source_names{};
 
     bool analysis_done = false;
-    // The First role's field when the analysis measured the widths: that
-    // field's width is of First values cut, every other field's of whole values.
-    int32_t analysed_first_field = 0;
+    // The fields the analysis measured as Send Data sends them (the First
+    // cut, the State and ZIP mended): those fields' widths are of such
+    // values, every other field's of whole values.
+    SentFields analysed_fields{};
+    // What the check after the analysis found.
+    std::array<SourceCheckCount, SOURCE_CHECKS> source_checks{};
     // Bytes the whole NCOA INPUT file takes on disk, line ends included.
     int64_t total_bytes = 0;
     int32_t input_diskettes = 0;

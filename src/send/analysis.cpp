@@ -17,6 +17,7 @@
 #include "job/job_files.h"
 #include "job/pass_pipeline.h"
 #include "job/record_walk.h"
+#include "job/service_values.h"
 #include "job/source_records.h"
 #include "platform/files/files.h"
 #include "text/letters.h"
@@ -30,43 +31,82 @@ constexpr size_t MEASURE_PART = 64;
 using FieldWidths = std::array<int16_t, MAX_SOURCE_FIELDS + 1>;
 
 // Where one member of the team measures a line: the line cleaned, and the
-// ASCII forms of its fields.
+// values the walk makes.
 struct MeasureRoom {
     std::array<char, SOURCE_LINE_MAX> line;
-    std::array<char, ASCII_FORM_ROOM> forms;
+    std::array<char, WALK_ROOM> forms;
 };
 
+// What the analysis looks at in each record: the fields it sends its own
+// way, and those the check after it looks at (0 for a role not used).
+struct MeasuredFields {
+    int count;
+    SentFields sent;
+    int delivery;
+    int city;
+};
+
+// A record's verdict: what the check counts of it, and whether it held a
+// NUL byte.
+constexpr uint8_t MEASURED_NUL = 0x80;
+
+uint8_t check_of(bool delivery, bool city, std::string_view state, std::string_view zip, const MeasuredFields& f) {
+    uint8_t check = 0;
+    if (!delivery) check |= 1U << static_cast<unsigned>(SourceCheck::no_delivery);
+    if (zip.empty() && (!city || state.empty())) check |= 1U << static_cast<unsigned>(SourceCheck::no_place);
+    if (f.sent.zip > 0 && !zip.empty() && !is_zip_value(zip)) check |= 1U << static_cast<unsigned>(SourceCheck::bad_zip);
+    if (f.sent.state > 0 && !state.empty() && !is_state_code(state)) {
+        check |= 1U << static_cast<unsigned>(SourceCheck::bad_state);
+    }
+    return check;
+}
+
 // Widens widths to the fields 1 to count of a SOURCE line as read, as they go
-// to the service (their ASCII forms), first_field cut as First. False when
-// the line holds a NUL byte.
-bool measure_line(std::string_view read_line, MeasureRoom& room, int count, int first_field, FieldWidths& widths) {
+// to the service (walk_record_fields). The record's verdict.
+uint8_t measure_line(std::string_view read_line, MeasureRoom& room, const MeasuredFields& f, FieldWidths& widths) {
     char* line = room.line.data();
     bool held_nul = false;
     const size_t length = clean_source_line_into(line, read_line, &held_nul);
     const LineEncoding encoding = line_encoding(line, length);
-    walk_record_fields(line, length, encoding, room.forms.data(), count, first_field,
-                       [&widths](int i, const char*, size_t field_length) {
+    bool delivery = false;
+    bool city = false;
+    std::string_view state;
+    std::string_view zip;
+    walk_record_fields(line, length, encoding, room.forms.data(), f.count, f.sent,
+                       [&](int i, const char* text, size_t field_length) {
         const auto width = static_cast<int16_t>(field_length);
         int16_t& widest = widths[static_cast<size_t>(i)];
         if (width > widest) widest = width;
+        if (i == f.delivery) delivery = field_length > 0;
+        if (i == f.city) city = field_length > 0;
+        if (i == f.sent.state) state = std::string_view(text, field_length);
+        if (i == f.sent.zip) zip = std::string_view(text, field_length);
     });
-    return !held_nul;
+    return static_cast<uint8_t>(check_of(delivery, city, state, zip, f) | (held_nul ? MEASURED_NUL : 0));
+}
+
+MeasuredFields measured_fields(const JobRecord& job) {
+    const auto field = [&job](int32_t role) { return job.field_number[static_cast<size_t>(role)]; };
+    return MeasuredFields{job.source_field_count, sent_fields_of(job), field(ROLE_DELIVERY), field(ROLE_CITY)};
 }
 
 // The analysis's state while it runs: the records counted so far and the
 // widths measured a part at a time by the team, joined to the job's in order.
 struct Analysis {
+    SendJob& send;
     JobRecord& job;
     PassReport& report;
-    int count;
-    int first_field;
+    const SourceRecords& records;
+    MeasuredFields fields = measured_fields(job);
     std::vector<MeasureRoom> rooms{pass_members()};
     // The parts' widths of each of the two batches in the pipeline, and
-    // which of their records hold a NUL byte.
+    // each record's verdict.
     std::array<std::vector<FieldWidths>, 2> part_widths{std::vector<FieldWidths>(PASS_BATCH_RECORDS / MEASURE_PART + 1),
                                                         std::vector<FieldWidths>(PASS_BATCH_RECORDS / MEASURE_PART + 1)};
-    std::array<std::vector<uint8_t>, 2> nul{std::vector<uint8_t>(PASS_BATCH_RECORDS), std::vector<uint8_t>(PASS_BATCH_RECORDS)};
+    std::array<std::vector<uint8_t>, 2> verdict{std::vector<uint8_t>(PASS_BATCH_RECORDS),
+                                                std::vector<uint8_t>(PASS_BATCH_RECORDS)};
     bool nul_met = false;
+    std::array<SourceCheckCount, SOURCE_CHECKS> checks{};
     // Written by the main thread for every record: apart from what the team reads.
     alignas(64) int32_t k = 1;  // the number of the record being handled
 
@@ -74,14 +114,22 @@ struct Analysis {
         FieldWidths& widths = part_widths[batch.slot()][part];
         widths.fill(0);
         for (size_t i = first; i < last; ++i) {
-            nul[batch.slot()][i] = measure_line(batch.line(i), rooms[member], count, first_field, widths) ? 0 : 1;
+            verdict[batch.slot()][i] = measure_line(batch.line(i), rooms[member], fields, widths);
+        }
+    }
+
+    void count_checks(uint8_t found) {
+        for (size_t c = 0; c < SOURCE_CHECKS; ++c) {
+            if ((found & (1U << c)) == 0) continue;
+            if (checks[c].records++ == 0) checks[c].first_line = records.line_of(k);
         }
     }
 
     // False when a key interrupts the analysis at record i, or the record
     // is no text.
     bool count_record(const PassBatch& batch, size_t i) {
-        if (nul[batch.slot()][i] != 0) {
+        const uint8_t found = verdict[batch.slot()][i];
+        if ((found & MEASURED_NUL) != 0) {
             nul_met = true;
             return false;
         }
@@ -91,12 +139,13 @@ struct Analysis {
         if (report.stop_asked()) {
             // The widths so far: the part's records up to this one.
             for (size_t j = part * MEASURE_PART; j <= i; ++j) {
-                measure_line(batch.line(j), rooms[0], count, first_field, job.field_width);
+                measure_line(batch.line(j), rooms[0], fields, job.field_width);
             }
             return false;
         }
+        if (found != 0) count_checks(found);
         if (i + 1 == batch.size() || (i + 1) % MEASURE_PART == 0) {
-            for (int field = 1; field <= count; ++field) {
+            for (int field = 1; field <= fields.count; ++field) {
                 const auto at = static_cast<size_t>(field);
                 job.field_width[at] = std::max(job.field_width[at], part_widths[batch.slot()][part][at]);
             }
@@ -119,18 +168,27 @@ AnalysisOutcome interrupt_analysis(SendJob& send, PassReport& report, int32_t co
     return AnalysisOutcome::interrupted;
 }
 
-// The data ended after counted records: the job's count and layout, and
-// the warning of a State too wide for the service.
-void finish_analysis(SendJob& send, PassReport& report, int32_t counted, int32_t first_field) {
+// The data ended after counted records: the job's count and layout, the
+// warning of a State too wide for the service, and what the check found.
+void finish_analysis(SendJob& send, PassReport& report, const Analysis& analysis, int32_t counted) {
     JobRecord& job = send.job;
     job.record_count = counted;
     show_record_count(job, report);
-    send.analysed_first_field = first_field;
+    send.analysed_fields = analysis.fields.sent;
     lay_out_record(job);
     send.total_bytes = file_bytes(job.record_length, job.record_count);
     const int state_field = job.field_number[ROLE_STATE];
     if (state_field > 0 && job.field_width[static_cast<size_t>(state_field)] > 2) {
         tell(report, NoticeKind::state_too_long);
+    }
+    send.source_checks = analysis.checks;
+    // A job without the roles the service needs is not sent: it is told
+    // which are missing instead.
+    if (!required_roles_present(job)) return;
+    for (size_t c = 0; c < SOURCE_CHECKS; ++c) {
+        if (analysis.checks[c].records == 0) continue;
+        report.tell(Notice{check_notice_kind(static_cast<SourceCheck>(c)), analysis.checks[c].first_line,
+                           analysis.checks[c].records});
     }
 }
 
@@ -146,13 +204,14 @@ AnalysisOutcome analyze_source(SendJob& send, PassReport& report) {
     report.note(Notice{NoticeKind::analyzing});
     const PassScope scope(report, PassStage::analysis, 0);
     job.field_width.fill(0);
-    Analysis analysis{job, report, job.source_field_count, job.field_number[ROLE_FIRST]};
+    send.source_checks = {};
     PassSteps steps;
     steps.records_per_part = MEASURE_PART;
     // The line that ends the data: empty, or beginning with a control character.
     bool empty_line = false;
     TextFile* source = send.source_file;
     SourceRecords records = send_source_records(send);
+    Analysis analysis{send, job, report, records};
     steps.take = [&empty_line, &records](std::string_view* lines) {
         const int taken = records.take(lines[0]);
         if (taken == SOURCE_NOT_A_RECORD) empty_line = lines[0].empty() || lines[0].front() == '\n';
@@ -179,7 +238,7 @@ AnalysisOutcome analyze_source(SendJob& send, PassReport& report) {
     if (const std::optional<Notice> refused = source_take_notice(send, records, end)) {
         return interrupt_analysis(send, report, counted, *refused);
     }
-    finish_analysis(send, report, counted, analysis.first_field);
+    finish_analysis(send, report, analysis, counted);
     // The list still ends where it ends, but lines that could be records
     // come after it: the user is told which line ended it.
     const bool ctrl_z = end == SOURCE_DATA_ENDED && text_ended_at_ctrl_z(source);
@@ -198,13 +257,16 @@ AnalysisOutcome analyze_source(SendJob& send, PassReport& report) {
 bool fit_layout_to_roles(SendJob& send) {
     if (!send.analysis_done) return false;
     JobRecord& job = send.job;
-    const int32_t first_field = job.field_number[ROLE_FIRST];
+    const SentFields now = sent_fields_of(job);
+    const SentFields& then = send.analysed_fields;
     for (int role = 1; role <= INPUT_ROLE_COUNT; ++role) {
         const int32_t field = job.field_number[static_cast<size_t>(role)];
         if (field <= 0) continue;
-        // A width measured with the First cut fits only First values, and a
-        // whole value's width would give First another layout than an analysis.
-        if ((field == first_field) != (field == send.analysed_first_field)) {
+        // A width measured with the First cut (or a State or ZIP mended)
+        // fits only such values, and a whole value's width would give the
+        // role another layout than an analysis.
+        if ((field == now.first) != (field == then.first) || (field == now.state) != (field == then.state) ||
+            (field == now.zip) != (field == then.zip)) {
             send.analysis_done = false;
             return false;
         }

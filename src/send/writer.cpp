@@ -101,7 +101,7 @@ struct PassFiles {
 struct WritePass {
     struct Room {
         std::array<char, SOURCE_LINE_MAX> line;
-        std::array<char, ASCII_FORM_ROOM> forms;  // the fields' ASCII forms, where not the line's own
+        std::array<char, WALK_ROOM> forms;  // the values made for the service, where not the line's own
         FieldValues values;
     };
     SendJob& send;
@@ -115,7 +115,7 @@ struct WritePass {
     size_t batch_records = std::clamp<size_t>(BUILT_BYTES / record_room, 16, PASS_BATCH_RECORDS);
     // The record needs the fields up to the last one a role takes, no more.
     int last_field = 0;
-    int first_field = send.job.field_number[ROLE_FIRST];
+    SentFields sent = sent_fields_of(send.job);
     std::vector<Room> rooms{pass_members()};
     SourceRecords source_records = send_source_records(send);
     // For each of the two batches in the pipeline.
@@ -148,7 +148,7 @@ struct WritePass {
             nul[at(batch, i)] = held_nul ? 1 : 0;
             const LineEncoding encoding = line_encoding(room.line.data(), length);
             field_counts[at(batch, i)] = walk_record_fields(room.line.data(), length, encoding, room.forms.data(),
-                                                            last_field, first_field,
+                                                            last_field, sent,
                                                  [&room](int field, const char* text, size_t field_length) {
                                                      room.values[static_cast<size_t>(field)] = FieldValue{text, field_length};
                                                  });

@@ -26,11 +26,11 @@ TEST(FirstNameValue, CutsBeforeAmpersandOrLowerCaseAnd) {
 }
 
 // What a walk handed to its caller, field by field.
-std::vector<std::string> walked(const char* line, int count, int first_field, int16_t& found) {
+std::vector<std::string> walked(const char* line, int count, const SentFields& sent, int16_t& found) {
     std::vector<std::string> values;
-    std::vector<char> room(ASCII_FORM_ROOM);
+    std::vector<char> room(WALK_ROOM);
     const size_t length = std::strlen(line);
-    found = walk_record_fields(line, length, line_encoding(line, length), room.data(), count, first_field,
+    found = walk_record_fields(line, length, line_encoding(line, length), room.data(), count, sent,
                                [&](int i, const char* value, size_t length) {
         EXPECT_EQ(i, static_cast<int>(values.size()) + 1);
         values.emplace_back(value, length);
@@ -66,8 +66,30 @@ TEST(WalkRecordFields, TakesTheFirstRecordsFieldsAndCutsFirst) {
     };
     for (const Case& c : cases) {
         int16_t found = -1;
-        EXPECT_EQ(walked(c.line, c.count, c.first_field, found), c.values) << c.line;
+        EXPECT_EQ(walked(c.line, c.count, SentFields{c.first_field, 0, 0}, found), c.values) << c.line;
         EXPECT_EQ(found, c.found) << c.line;
+    }
+}
+
+// The State and ZIP go mended; every other field, and a State or ZIP that
+// needs no mending, as the list has it.
+TEST(WalkRecordFields, SendsTheStateAndZipMended) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> values;
+    };
+    const Case cases[] = {
+        {"Lee,New Hampshire,3820", {"Lee", "NH", "03820"}},
+        {"Lee,Mass.,2134-5678", {"Lee", "MA", "02134-5678"}},
+        {"Lee,N.H.,38201234", {"Lee", "NH", "03820-1234"}},
+        {"Lee,NH,123456789", {"Lee", "NH", "12345-6789"}},
+        {"Lee,nh,03820-1234", {"Lee", "nh", "03820-1234"}},
+        {"Lee,Hampshire,TBD", {"Lee", "Hampshire", "TBD"}},
+        {"New York,Iowa,03820", {"New York", "IA", "03820"}},
+    };
+    for (const Case& c : cases) {
+        int16_t found = -1;
+        EXPECT_EQ(walked(c.line, 3, SentFields{0, 2, 3}, found), c.values) << c.line;
     }
 }
 

@@ -765,7 +765,9 @@ TEST(FitLayoutToRoles, RemakesTheLayoutOrDropsTheAnalysis) {
         int32_t record_length;
     };
     const Case cases[] = {
-        {"State moved to the wider field", {{ROLE_STATE, 4}}, true, 4 + 5 + 5 + 5},
+        // The State and the ZIP go mended: their widths are measured again.
+        {"State moved to another field", {{ROLE_STATE, 4}}, false, 0},
+        {"ZIP moved to another field", {{ROLE_ZIP, 4}}, false, 0},
         {"a role given up", {{ROLE_FIRST, 0}}, true, 5 + 2 + 5},
         // Both still take First's cut value, as a new analysis gives them.
         {"Last joining First on its field", {{ROLE_LAST, 1}}, true, 4 + 4 + 2 + 5},

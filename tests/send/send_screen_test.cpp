@@ -277,21 +277,21 @@ TEST(SendScreen, RolesChangedAfterAnAnalysisGetALayoutThatFitsThem) {
     // Drive A, the analysis, then round to Choose Fields again.
     h.console.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
     h.console.keys({KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_ENTER});
-    // State (the tenth role) moves from field 4 (2 wide) to field 3 (6 wide).
-    for (int role = 1; role < ROLE_STATE; ++role) h.console.key(KEY_TAB);
-    h.console.keys({KEY_DOWN, KEY_TAB, KEY_TAB, KEY_TAB});
+    // Secondary Addr (the eighth role) is given field 3, measured 6 wide.
+    for (int role = 1; role < ROLE_SECONDARY; ++role) h.console.key(KEY_TAB);
+    h.console.keys({KEY_UP, KEY_UP, KEY_UP, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB});
     h.console.keys({KEY_TAB, KEY_TAB, KEY_ENTER});  // ZIP box, records, Accept
     for (int role = ROLE_ZIP4; role <= ROLE_COUNT; ++role) h.console.key(KEY_TAB);
     h.console.keys({KEY_TAB, KEY_ENTER});
     // Drive A again, then straight to the write, which needs no new analysis.
     h.console.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_TAB, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ESC});
     run_send_data(send);
-    EXPECT_EQ(send.job.field_number[ROLE_STATE], 3);
-    EXPECT_EQ(send.job.length[ROLE_STATE], 6);
+    EXPECT_EQ(send.job.field_number[ROLE_SECONDARY], 3);
+    EXPECT_EQ(send.job.length[ROLE_SECONDARY], 6);
     EXPECT_EQ(Headless::read_file(h.drive('A') / "members.fix"),
-              "Smith     12 Oak St Dover Dover 03820     \r\n"
-              "Jones, Jr.9 Elm Rd  Keene Keene 03431-1234\r\n"
-              "Acme Co   1 Mill WayNashuaNashua03060     \r\n");
+              "Smith     12 Oak St Dover Dover NH03820     \r\n"
+              "Jones, Jr.9 Elm Rd  Keene Keene NH03431-1234\r\n"
+              "Acme Co   1 Mill WayNashuaNashuaNH03060     \r\n");
 }
 
 TEST(SendScreen, TheSourcePathStartsAsTheCurrentDirectoryAndItsBackslash) {

@@ -116,20 +116,40 @@ std::string lines(const std::vector<std::string>& records, size_t from = 0, size
     return text;
 }
 
+// What the work tells while a job is set up, kept for a test to look at
+// instead of waiting for keys: the passes' own messages are what the tests
+// here check.
+struct NotedReport : PassReport {
+    std::vector<std::string> told;
+    void pass_begins(PassStage, int64_t) override {}
+    void pass_ends() override {}
+    void progress(int32_t) override {}
+    bool stop_asked() override { return false; }
+    void note(const Notice&) override {}
+    Answer tell(const Notice& notice) override {
+        told.push_back(notice_text(notice));
+        return Answer::go_on;
+    }
+    Answer ask(const Notice& notice) override { return tell(notice); }
+    void count(Count, int32_t, bool) override {}
+};
+
 // Sets a job up as Send Data would: the SOURCE c:\<name> opened and its
-// roles chosen, the target chosen, the analysis completed.
-void set_up_job(Headless& h, SendJob& send, const std::string& source, const Roles& roles, char drive,
-                const char* input_path, const char* name = "list.txt") {
+// roles chosen, the target chosen, the analysis completed. What the
+// opening and the analysis told.
+std::vector<std::string> set_up_job(Headless& h, SendJob& send, const std::string& source, const Roles& roles,
+                                    char drive, const char* input_path, const char* name = "list.txt") {
     Headless::write_file(h.drive('C') / name, source);
     std::snprintf(send.send_source_path, sizeof send.send_source_path, "c:\\%s", name);
     init_video();
-    ScreenReport report{nullptr, nullptr};
-    ASSERT_TRUE(open_send_source(send, report));
+    NotedReport report;
+    EXPECT_TRUE(open_send_source(send, report));
     for (const auto& [role, field] : roles) send.job.field_number[static_cast<size_t>(role)] = field;
     send.target_drive = drive;
     send.diskette_size = 0;
     std::snprintf(send.input_file_path, sizeof send.input_file_path, "%s", input_path);
-    ASSERT_EQ(analyze_source(send, report), AnalysisOutcome::completed);
+    EXPECT_EQ(analyze_source(send, report), AnalysisOutcome::completed);
+    return report.told;
 }
 
 // One blocking key read of the pass: the key, and what to do before it
@@ -726,14 +746,11 @@ TEST(WritePassEnds, AnEmptyLineEndsTheData) {
         const std::vector<Row> first40(rows.begin(), rows.begin() + 40);
         const std::string cut = source_of(first40) + "\n" + source_of({rows.begin() + 40, rows.end()});
         // The analysis names the empty line that ends the list early.
-        std::string named;
-        if (!c.after_analysis) {
-            h.console.then([&] { named = h.message(); });
-            h.console.key(KEY_ENTER);
-        }
-        set_up_job(h, send, c.after_analysis ? source_of(rows) : cut, ADDRESS_ROLES, 'C', "c:\\list.fix");
-        EXPECT_EQ(named, c.after_analysis ? ""
-                                          : "SOURCE line 41 is empty: 5 lines after it left out | Hit any key");
+        const std::vector<std::string> told =
+            set_up_job(h, send, c.after_analysis ? source_of(rows) : cut, ADDRESS_ROLES, 'C', "c:\\list.fix");
+        EXPECT_EQ(told, c.after_analysis ? std::vector<std::string>{}
+                                         : std::vector<std::string>{
+                                               "SOURCE line 41 is empty: 5 lines after it left out | Hit any key"});
         // Same widths: the longest values lie in the first 40 records.
         ASSERT_EQ(send.job.record_count, c.after_analysis ? 45 : 40);
         if (c.after_analysis) Headless::write_file(h.drive('C') / "list.txt", cut);
@@ -878,9 +895,10 @@ TEST(WritePassEnds, AShutDownDuringThePassLeavesNothingThatMattersBehind) {
     reset_console_state();
     install_console_backend(&h.console);
     // The job anew, as a new run of the screen takes it.
-    ASSERT_TRUE(open_send_source(send, report));
+    NotedReport noted;
+    ASSERT_TRUE(open_send_source(send, noted));
     for (const auto& [role, field] : SMALL_ROLES) send.job.field_number[static_cast<size_t>(role)] = field;
-    ASSERT_EQ(analyze_source(send, report), AnalysisOutcome::completed);
+    ASSERT_EQ(analyze_source(send, noted), AnalysisOutcome::completed);
     PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
     EXPECT_EQ(pass.outcome, PassOutcome::completed);
     EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(SMALL_RECORDS));
@@ -959,7 +977,7 @@ TEST(WritePassRefusals, TheJobsFilesAreRecognisedUnderEverySpelling) {
     for (const Case& c : cases) {
         Headless h;
         SendJob send;
-        ScreenReport report{nullptr, nullptr};
+        NotedReport report;
         const fs::path lists = h.drive('C') / "home" / "lists";
         fs::create_directories(lists);
         h.map_drive('H', h.drive('C') / "home");
