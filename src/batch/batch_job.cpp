@@ -1,10 +1,12 @@
 #include "batch/batch_job.h"
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "batch/batch_paths.h"
+#include "job/column_names.h"
 #include "job/job.h"
 #include "job/job_files.h"
 #include "job/pass_progress.h"
@@ -78,10 +80,39 @@ bool set_fields(BatchRun& run, const BatchOptions& options, int& status) {
         job.field_number[static_cast<size_t>(setting.role)] = static_cast<int32_t>(setting.number);
     }
     if (options.zip5_only >= 0) job.zip5_only = static_cast<int16_t>(options.zip5_only);
-    if (!required_roles_present(job)) {
-        run.report.error("fields missing: " + missing_roles(job) + " (give them with --field ROLE=N)");
-        return false;
+    return true;
+}
+
+// Which column went to which role, for the user to check before the
+// service is paid: one line a role in use, with the column's name after a
+// line of names, before the lines of the files.
+void tell_roles(BatchRun& run, const BatchOptions& options, const int32_t* fields, int32_t count,
+                const std::string& names_line) {
+    if (options.quiet) return;
+    for (int32_t role = 1; role <= count; ++role) {
+        const int32_t field = fields[role];
+        if (field <= 0) continue;
+        char line[160];
+        std::snprintf(line, sizeof line, "%-19s field %-3ld %s", ROLE_TABLE[static_cast<size_t>(role)].name,
+                      static_cast<long>(field), names_line.empty() ? "" : column_name_of(names_line, field).c_str());
+        std::string text = line;
+        text.erase(text.find_last_not_of(' ') + 1);
+        run.report.line(text);
     }
+}
+
+// A job without the roles the service needs is not sent; the check of its
+// records is told all the same, so that one run says all that is wrong.
+bool refused_for_missing_roles(BatchRun& run) {
+    SendJob& send = *run.send;
+    if (required_roles_present(send.job)) return false;
+    // Without any address role there is nothing to check.
+    const auto& fields = send.job.field_number;
+    if (fields[ROLE_DELIVERY] > 0 || fields[ROLE_CITY] > 0 || fields[ROLE_STATE] > 0 || fields[ROLE_ZIP] > 0) {
+        send.check_incomplete_job = true;
+        analyze_source(send, run.report);
+    }
+    run.report.error("fields missing: " + missing_roles(send.job) + " (give them with --field ROLE=N)");
     return true;
 }
 
@@ -142,9 +173,16 @@ int run_send(BatchRun& run, const BatchOptions& options, const std::string& sour
                        SEND_SOURCE_PATH_WIDTH)) {
         return BATCH_NOT_DONE;
     }
+    send.names_choice = options.names_line;
     if (!open_send_source(send, run.report)) return BATCH_NOT_DONE;
     int status = BATCH_NOT_DONE;
-    if (!set_fields(run, options, status) || !set_output_path(run, options, status)) return status;
+    if (!set_fields(run, options, status)) return status;
+    const std::string names = send.source_names_line ? std::string(send.source_names.data()) : std::string();
+    if (refused_for_missing_roles(run)) {
+        tell_roles(run, options, send.job.field_number.data(), ROLE_COUNT, names);
+        return status;
+    }
+    if (!set_output_path(run, options, status)) return status;
     if (analyze_source(send, run.report) != AnalysisOutcome::completed) return BATCH_NOT_DONE;
     compute_diskettes_needed(send);
     const bool simulate = options.kind == BatchKind::simulate;
@@ -152,6 +190,7 @@ int run_send(BatchRun& run, const BatchOptions& options, const std::string& sour
         PassOutcome::completed) {
         return BATCH_NOT_DONE;
     }
+    tell_roles(run, options, send.job.field_number.data(), ROLE_COUNT, names);
     tell_send_files(run, simulate);
     return BATCH_DONE;
 }
@@ -179,7 +218,9 @@ int run_receive(BatchRun& run, const BatchOptions& options, const std::string& s
                        RECEIVE_SOURCE_PATH_WIDTH)) {
         return BATCH_NOT_DONE;
     }
+    reading.names_choice = options.names_line;
     if (!open_receive_source(reading, run.report)) return BATCH_NOT_DONE;
+
     std::string first;
     std::string error;
     if (!run.paths.dos_path_of(options.from, sizeof reading.output_path, first, error)) {
@@ -197,7 +238,14 @@ int run_receive(BatchRun& run, const BatchOptions& options, const std::string& s
     if (!open_first_volume(reading, run.report)) return BATCH_NOT_DONE;
     if (!read_ncoa_output(reading, run.report)) return BATCH_NOT_DONE;
     const ReadingSummary& summary = reading.summary;
-    if (summary.forward == ForwardOnDisk::this_reading) tell_reading(run, summary);
+    if (summary.forward == ForwardOnDisk::this_reading) {
+        std::array<int32_t, ROLE_COUNT + 1> fields{};
+        for (int32_t role = 1; role <= ROLE_COUNT; ++role) {
+            fields[static_cast<size_t>(role)] = reading.receive_job.field_map[static_cast<size_t>(role)];
+        }
+        tell_roles(run, options, fields.data(), ROLE_COUNT, reading.receive_names_line ? reading.receive_names : "");
+        tell_reading(run, summary);
+    }
     if (summary.end != ReadingEnd::all_records || summary.forward != ForwardOnDisk::this_reading) {
         if (!run.report.told()) run.report.error("the reading ended before every record of the layout file was handled");
         return BATCH_NOT_DONE;

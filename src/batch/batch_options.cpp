@@ -11,9 +11,9 @@ const char* const USAGE_LINE = "Usage: tarveno [--help | --version]\n";
 
 const char* const BATCH_USAGE =
     "       tarveno {send | simulate} SOURCE [--to PATH] [--field ROLE=N]...\n"
-    "               [--zip5 | --zip4] [--quiet]\n"
+    "               [--zip5 | --zip4] [--names | --no-names] [--quiet]\n"
     "       tarveno receive SOURCE --from FIRST_VOLUME [--good-only] [--upper]\n"
-    "               [--quiet]\n";
+    "               [--names | --no-names] [--quiet]\n";
 
 std::string usage_error_text(const std::string& error) {
     return "tarveno: " + error + "\n" + USAGE_LINE + BATCH_USAGE + "Try 'tarveno --help' for more information.\n";
@@ -132,6 +132,36 @@ bool is_batch_command(int argc, const char* const* argv) {
 
 namespace {
 
+// One of a pair of switches that say the opposite (--zip5 and --zip4):
+// value into setting, unless the other was given. 1, or 0 with the reason.
+int take_pair(int& setting, int value, const char* both, std::string& error) {
+    if (setting >= 0 && setting != value) {
+        error = both;
+        return 0;
+    }
+    setting = value;
+    return 1;
+}
+
+// An option without a value: 1 taken, 0 refused with the reason, -1 no
+// such option for the command.
+int take_switch(const std::string& name, BatchOptions& options, std::string& error) {
+    const bool sending = options.kind != BatchKind::receive;
+    if (name == "--names" || name == "--no-names") {
+        return take_pair(options.names_line, name == "--names" ? 1 : 0, "--names and --no-names together", error);
+    }
+    if ((name == "--zip5" || name == "--zip4") && sending) {
+        return take_pair(options.zip5_only, name == "--zip5" ? 1 : 0, "--zip5 and --zip4 together", error);
+    }
+    bool* flag = nullptr;
+    if (name == "--good-only" && !sending) flag = &options.good_only;
+    if (name == "--upper" && !sending) flag = &options.upper;
+    if (name == "--quiet" || name == "-q") flag = &options.quiet;
+    if (flag == nullptr) return -1;
+    *flag = true;
+    return 1;
+}
+
 // The option at argv[i], i moved past its value; false with the reason.
 bool take_option(int argc, const char* const* argv, int& i, BatchOptions& options, std::string& error) {
     const bool sending = options.kind != BatchKind::receive;
@@ -164,23 +194,8 @@ bool take_option(int argc, const char* const* argv, int& i, BatchOptions& option
         return true;
     }
     if (!has_value) {
-        if ((name == "--zip5" || name == "--zip4") && sending) {
-            const int zip5_only = name == "--zip5" ? 1 : 0;
-            if (options.zip5_only >= 0 && options.zip5_only != zip5_only) {
-                error = "--zip5 and --zip4 together";
-                return false;
-            }
-            options.zip5_only = zip5_only;
-            return true;
-        }
-        bool* flag = nullptr;
-        if (name == "--good-only" && !sending) flag = &options.good_only;
-        if (name == "--upper" && !sending) flag = &options.upper;
-        if (name == "--quiet" || name == "-q") flag = &options.quiet;
-        if (flag != nullptr) {
-            *flag = true;
-            return true;
-        }
+        const int taken = take_switch(name, options, error);
+        if (taken >= 0) return taken == 1;
     }
     error = "unknown option '" + std::string(argv[i]) + "' for " + argv[1];
     return false;

@@ -22,6 +22,7 @@ struct BatchOptions {
     std::string from;  // receive: the first NCOA OUTPUT file
     std::vector<FieldSetting> fields;
     int zip5_only = -1;  // 1 --zip5, 0 --zip4, -1 as the field-map file says
+    int names_line = -1;  // 1 --names, 0 --no-names, -1 as the first line reads
     bool good_only = false;
     bool upper = false;
     bool quiet = false;

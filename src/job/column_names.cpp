@@ -357,3 +357,20 @@ std::array<int32_t, ROLE_COUNT + 1> roles_of_names_line(std::string_view names_l
     }
     return roles;
 }
+
+std::string column_name_of(std::string_view names_line, int32_t field) {
+    std::array<char, SOURCE_LINE_MAX> line;
+    const size_t length = clean_source_line_into(line.data(), names_line.substr(0, SOURCE_LINE_MAX - 1));
+    const LineEncoding encoding = line_encoding(line.data(), length);
+    std::array<char, ASCII_FORM_ROOM> room;
+    const char* rest = line.data();
+    const char* end = line.data() + length;
+    FieldSpan span{};
+    for (int32_t j = 1; (rest = next_field_span(rest, end, span)) != nullptr; ++j) {
+        if (j < field) continue;
+        const std::string_view name = field_ascii_form(span, encoding, room.data(), room.size());
+        const size_t first = name.find_first_not_of(' ');
+        return first == std::string_view::npos ? std::string() : std::string(name.substr(first));
+    }
+    return {};
+}

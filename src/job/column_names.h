@@ -63,3 +63,7 @@ bool is_courtesy_title(std::string_view text);
 // courtesy titles. Without values, the leftmost of each.
 std::array<int32_t, ROLE_COUNT + 1> roles_of_names_line(std::string_view names_line,
                                                          const std::vector<ColumnValues>& values = {});
+
+// The name of field `field` (from 1) of a names line, in its ASCII form,
+// blanks at its ends left out; empty where the line has no such field.
+std::string column_name_of(std::string_view names_line, int32_t field);

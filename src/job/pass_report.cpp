@@ -39,10 +39,10 @@ constexpr NoticeEntry NOTICES[] = {
     {NoticeKind::data_ended, NoticeWeight::warning, "SOURCE line %ld is %s: %ld line%s after it left out"},
     {NoticeKind::source_nul, NoticeWeight::failure, "SOURCE line %ld holds a NUL byte: not a text list"},
     {NoticeKind::state_too_long, NoticeWeight::warning, "STATE field exceeded 2 characters in one or more records"},
-    {NoticeKind::check_no_delivery, NoticeWeight::warning, "Check: %ld %s no delivery address, the first on line %ld"},
-    {NoticeKind::check_no_place, NoticeWeight::warning, "Check: %ld %s no ZIP and no city and state, the first on line %ld"},
-    {NoticeKind::check_bad_zip, NoticeWeight::warning, "Check: %ld %s a ZIP that is no ZIP, the first on line %ld"},
-    {NoticeKind::check_bad_state, NoticeWeight::warning, "Check: %ld %s a state that is no state, the first on line %ld"},
+    {NoticeKind::check_no_delivery, NoticeWeight::warning, "Check: %ld %s no delivery address, first on line %ld"},
+    {NoticeKind::check_no_place, NoticeWeight::warning, "Check: %ld %s no ZIP and no city/state, first on line %ld"},
+    {NoticeKind::check_bad_zip, NoticeWeight::warning, "Check: %ld %s a ZIP that is no ZIP, first on line %ld"},
+    {NoticeKind::check_bad_state, NoticeWeight::warning, "Check: %ld %s a state that is no state, first on line %ld"},
     {NoticeKind::analyzing, NoticeWeight::note, "Analyzing SOURCE file..."},
     {NoticeKind::analysis_interrupted, NoticeWeight::failure, "SOURCE file analysis interrupted | Hit Any Key"},
     {NoticeKind::file_not_opened, NoticeWeight::failure, "Couldn't open file \"%s\""},
@@ -186,7 +186,7 @@ std::string notice_text(const Notice& notice) {
     const std::string help = takes_key_help(entry) ? KEY_HELP : "";
     std::string text = words_of(notice, entry.text, notice.path) + help;
     if (text.size() > MESSAGE_WIDTH && is_check(notice.kind)) {
-        return text.substr(0, text.find(", the first on line")) + help;
+        return text.substr(0, text.find(", first on line")) + help;
     }
     if (text.size() <= MESSAGE_WIDTH || !names_its_file(notice.kind)) return text;
     // The path gives way, from its start: its end names the file.

@@ -33,7 +33,7 @@ constexpr size_t SEND_SOURCE_PATH_WIDTH = 46;
 // code as they are. Their order is the order they are told in.
 enum class SourceCheck : uint8_t {
     no_delivery,  // no delivery address
-    no_place,     // no ZIP, and no city and state
+    no_place,     // no ZIP, and no city or no state
     bad_zip,      // a ZIP that is no ZIP, mended or not
     bad_state,    // a state that is no state, mended or not
 };
@@ -55,6 +55,12 @@ struct SendJob {
     char target_drive = 'A';    // below 'C' a diskette drive
     int16_t diskette_size = 0;  // 0 "1.2M", 1 "1.4M", 2 "360K", 3 "720K"
     char input_file_path[82] = "";
+    // Whether the first line holds field names: 1 yes, 0 no, -1 as its
+    // names tell (is_names_line). The batch commands' --names, --no-names.
+    int names_choice = -1;
+    // The check after the analysis is told even when the job lacks roles
+    // the service needs (the batch commands tell both).
+    bool check_incomplete_job = false;
     // The field map (field_number, zip5_only) is in the record, with what the
     // work measures.
     JobRecord job{};

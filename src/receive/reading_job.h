@@ -30,6 +30,9 @@ struct ReadingJob {
     char drive_letter = 'A';                  // the drive it is read from
     int16_t record_choice = RECORDS_ALL;
     int16_t case_choice = CASE_MIXED;
+    // Whether the first line holds field names: 1 yes, 0 no, -1 as its
+    // names tell (as Send Data decided it, given the same choice).
+    int names_choice = -1;
 
     // -------------------------------------- what the SOURCE and layout said
     PathParts receive_source_parts{};

@@ -53,8 +53,8 @@ bool open_receive_source(ReadingJob& reading, PassReport& report) {
     // The reading copies a line of names to the FORWARD file and pairs the
     // NCOA OUTPUT records with the lines after it: the user is told now.
     const SourceStart start = read_source_start(reading.source_file);
-    reading.receive_names_line = start.names_line;
-    reading.receive_names = start.names_line ? start.first : std::string();
+    reading.receive_names_line = reading.names_choice >= 0 ? reading.names_choice == 1 : start.names_line;
+    reading.receive_names = reading.receive_names_line ? start.first : std::string();
     if (!rewind_text_file(reading.source_file)) {
         tell_file(report, NoticeKind::source_not_rewound, reading.receive_source_path);
         return false;

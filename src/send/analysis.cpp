@@ -184,7 +184,7 @@ void finish_analysis(SendJob& send, PassReport& report, const Analysis& analysis
     send.source_checks = analysis.checks;
     // A job without the roles the service needs is not sent: it is told
     // which are missing instead.
-    if (!required_roles_present(job)) return;
+    if (!required_roles_present(job) && !send.check_incomplete_job) return;
     for (size_t c = 0; c < SOURCE_CHECKS; ++c) {
         if (analysis.checks[c].records == 0) continue;
         report.tell(Notice{check_notice_kind(static_cast<SourceCheck>(c)), analysis.checks[c].first_line,

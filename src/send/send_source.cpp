@@ -28,7 +28,7 @@ bool open_source_file(SendJob& send, PassReport& report) {
     }
     // The first record: the first line, or the second after a line of names.
     const SourceStart start = read_source_start(send.source_file);
-    send.source_names_line = start.names_line;
+    send.source_names_line = send.names_choice >= 0 ? send.names_choice == 1 : start.names_line;
     send.source_names.fill('\0');
     if (send.source_names_line) {
         std::snprintf(send.source_names.data(), send.source_names.size(), "%s", start.first.c_str());

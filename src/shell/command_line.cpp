@@ -30,6 +30,8 @@ constexpr const char* HELP_BODY =
     "                   (last, city, zip, record-id, move-type, ...; LAST, 99999)\n"
     "                   over the field-map file, which is never rewritten\n"
     "  --zip5, --zip4   return 5-digit ZIP codes only, or with ZIP+4\n"
+    "  --names, --no-names  the first line holds field names, or is a record\n"
+    "                   (else its names tell; give a reading its send's choice)\n"
     "  --good-only      leave bad addresses out; --upper: all upper case\n"
     "  --quiet          no progress line (it is drawn only on a terminal)\n"
     "Paths are this system's, in the case given, or DOS paths; drives A: and B:\n"

@@ -101,7 +101,20 @@ struct Ran {
     int status;
     std::vector<std::string> out;
     std::vector<std::string> err;
+    std::vector<std::string> roles;  // the lines of the roles in use, before the others
 };
+
+// A line that says which column went to a role: its label, then "field N".
+bool is_role_line(const std::string& line) {
+    for (int32_t role = 1; role <= ROLE_COUNT; ++role) {
+        const std::string label = ROLE_TABLE[static_cast<size_t>(role)].name;
+        if (line.rfind(label, 0) == 0 && line.find(" field ", label.size()) != std::string::npos &&
+            line.find_first_not_of(' ', label.size()) == line.find(" field ", label.size()) + 1) {
+            return true;
+        }
+    }
+    return false;
+}
 
 Ran run_batch(std::vector<const char*> arguments) {
     arguments.insert(arguments.begin(), "tarveno");
@@ -109,7 +122,13 @@ Ran run_batch(std::vector<const char*> arguments) {
     EXPECT_TRUE(parse.ok) << parse.error;
     Ran run{};
     BatchOutput output;
-    output.out = [&run](const std::string& line) { run.out.push_back(line); };
+    output.out = [&run](const std::string& line) {
+        if (run.out.empty() && is_role_line(line)) {
+            run.roles.push_back(line);
+        } else {
+            run.out.push_back(line);
+        }
+    };
     output.err = [&run](const std::string& line) { run.err.push_back(line); };
     run.status = run_batch_job(parse.options, output);
     return run;
@@ -526,6 +545,205 @@ TEST(BatchJob, TodaysExportsWithLineBreaksInsideQuotesGoWholeAndReadBackIntoThei
         if (x.street == 2) {
             EXPECT_GT(kept_breaks, 10u) << x.name;
         }
+    }
+}
+
+// ---------------------------------------------- today's exports' columns
+
+// A list written as its exporter writes it: every value quoted or none.
+std::string plain_csv_of(const std::vector<std::vector<std::string>>& rows) {
+    std::string text;
+    for (const auto& row : rows) {
+        for (size_t j = 0; j < row.size(); ++j) text += (j > 0 ? "," : "") + row[j];
+        text += "\r\n";
+    }
+    return text;
+}
+
+struct Export {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> roles;   // the lines of the roles in use
+    std::vector<std::string> sent;    // the NCOA INPUT records, trailing blanks left out
+    std::vector<std::string> checks;  // the check's lines on standard error
+    std::vector<std::string> kept;    // the names of the columns the FORWARD file keeps as they were
+};
+
+std::vector<Export> todays_exports() {
+    std::vector<Export> exports;
+    exports.push_back(
+        {"a CRM's contacts with Record ID, Title of job titles",
+         csv_of({{"Record ID", "Title", "First Name", "Last Name", "Mailing Street", "Mailing City",
+                  "Mailing State/Province", "Mailing Zip/Postal Code", "Email"},
+                 {"0031", "Sales Manager", "Ann", "Lee", "12 Oak St", "Boston", "MA", "02134", "ann@example.com"},
+                 {"0032", "CEO", "Bo", "Kim", "9 Elm St", "Salem", "Massachusetts", "1970", "bo@example.com"}}),
+         {"First               field 3   First Name", "Last or Both        field 4   Last Name",
+          "Delivery Addr       field 5   Mailing Street", "City                field 6   Mailing City",
+          "State               field 7   Mailing State/Province", "ZIP (-ZIP+4)        field 8   Mailing Zip/Postal Code",
+          "Record ID           field 1   Record ID"},
+         {"AnnLee12 Oak StBostonMA021340031", "Bo Kim9 Elm St Salem MA019700032"},
+         {},
+         {"Record ID", "Title", "First Name", "Last Name", "Email"}});
+    exports.push_back(
+        {"a shop's customers with Province and Province Code",
+         plain_csv_of({{"First Name", "Last Name", "Company", "Address1", "Address2", "City", "Province",
+                        "Province Code", "Country", "Zip"},
+                       {"Ann", "Lee", "", "12 Oak St", "", "Boston", "Massachusetts", "MA", "US", "02134"},
+                       {"Bo", "Kim", "Acme", "9 Elm St", "Unit 4", "Dover", "New Hampshire", "NH", "US", "03820"}}),
+         {"First               field 1   First Name", "Last or Both        field 2   Last Name",
+          "Company             field 3   Company", "Delivery Addr       field 4   Address1",
+          "Secondary Addr      field 5   Address2", "City                field 6   City",
+          "State               field 8   Province Code", "ZIP (-ZIP+4)        field 10  Zip"},
+         {"AnnLee    12 Oak St      BostonMA02134", "Bo KimAcme9 Elm St Unit 4Dover NH03820"},
+         {},
+         {"First Name", "Last Name", "Company", "Province", "Country"}});
+    exports.push_back(
+        {"a mail program's contacts in Windows-1252, two address sets, courtesy Titles",
+         plain_csv_of({{"Title", "First Name", "Middle Name", "Last Name", "Company", "Job Title", "Business Street",
+                        "Business City", "Business State", "Business Postal Code", "Home Street", "Home City",
+                        "Home State", "Home Postal Code", "E-mail Address"},
+                       {"Mr.", "J\xFCrgen", "", "M\xFCller", "Acme", "CEO", "1 Mill Way", "Nashua", "NH", "03060", "",
+                        "", "", "", "j@example.com"},
+                       {"Mrs.", "Ann", "B", "Lee", "", "", "2 Mill Way", "Nashua", "NH", "03060", "12 Oak St", "Dover",
+                        "NH", "03820", ""},
+                       {"Dr", "Cy", "", "Ng", "Beta", "", "3 Mill Way", "Nashua", "NH", "03060", "", "", "", "", ""}}),
+         {"Prefix              field 1   Title", "First               field 2   First Name",
+          "Middle              field 3   Middle Name", "Last or Both        field 4   Last Name",
+          "Company             field 5   Company", "Delivery Addr       field 7   Business Street",
+          "City                field 8   Business City", "State               field 9   Business State",
+          "ZIP (-ZIP+4)        field 10  Business Postal Code"},
+         {"Mr. Jurgen MullerAcme1 Mill WayNashuaNH03060", "Mrs.Ann   BLee       2 Mill WayNashuaNH03060",
+          "Dr  Cy     Ng    Beta3 Mill WayNashuaNH03060"},
+         {},
+         {"Title", "First Name", "Middle Name", "Last Name", "Company", "Job Title", "Home Street", "Home City",
+          "Home State", "Home Postal Code", "E-mail Address"}});
+    exports.push_back(
+        {"a web contacts export: numbered sets, Name beside First and Last Name",
+         csv_of({{"Name", "First Name", "Last Name", "Address 1 - Type", "Address 1 - Street", "Address 1 - City",
+                  "Address 1 - Region", "Address 1 - Postal Code", "Address 2 - Type", "Address 2 - Street",
+                  "Address 2 - City", "Address 2 - Region", "Address 2 - Postal Code"},
+                 {"Mara Quill", "Mara", "Quill", "Home", "4 Ash St", "Keene", "NH", "03431", "", "", "", "", ""},
+                 {"Lou Park", "Lou", "Park", "Work", "5 Ash St", "Keene", "N.H.", "034311234", "Home", "9 Elm St",
+                  "Salem", "MA", "01970"}}),
+         {"First               field 2   First Name", "Last or Both        field 3   Last Name",
+          "Delivery Addr       field 5   Address 1 - Street", "City                field 6   Address 1 - City",
+          "State               field 7   Address 1 - Region", "ZIP (-ZIP+4)        field 8   Address 1 - Postal Code"},
+         {"MaraQuill4 Ash StKeeneNH03431", "Lou Park 5 Ash StKeeneNH03431-1234"},
+         {},
+         {"Name", "First Name", "Last Name", "Address 1 - Type", "Address 2 - Street"}});
+    exports.push_back(
+        {"a spreadsheet's save: lost zeros, nine digits, an empty last column",
+         plain_csv_of({{"Name", "Address", "City", "State", "Zip", ""},
+                       {"Ann Lee", "12 Oak St", "Boston", "MA", "2134", ""},
+                       {"Bo Kim", "9 Elm St", "Salem", "MA", "19701234", ""},
+                       {"Cy Ng", "1 Main St", "Dover", "NH", "038201234", "x"},
+                       {"Di Fox", "", "Keene", "NH", "TBD", ""}}),
+        {"Last or Both        field 1   Name", "Delivery Addr       field 2   Address",
+         "City                field 3   City", "State               field 4   State", "ZIP (-ZIP+4)        field 5   Zip"},
+         {"Ann Lee12 Oak StBostonMA02134", "Bo Kim 9 Elm St Salem MA01970-1234", "Cy Ng  1 Main StDover NH03820-1234",
+          "Di Fox          Keene NHTBD"},
+         {"tarveno: Check: 1 record has no delivery address, first on line 5",
+          "tarveno: Check: 1 record has a ZIP that is no ZIP, first on line 5"},
+         {"Name", ""}});
+    return exports;
+}
+
+// Without a field map or --field, the names choose the roles, the service
+// gets values it can use, the check says what it cannot, and the FORWARD
+// file reads back into the same columns.
+TEST(BatchJob, TodaysExportsTakeTheRightColumnsAndSendWhatTheServiceCanUse) {
+    for (const Export& x : todays_exports()) {
+        Job job;
+        Headless::write_file(job.h.drive('C') / "x.csv", x.bytes);
+        const std::string source = job.c("x.csv");
+        const std::string fix = job.e("x.fix");
+        const std::string simulated = job.e("x.001");
+        const Ran sent = run_batch({"send", source.c_str(), "--to", fix.c_str()});
+        ASSERT_EQ(sent.status, BATCH_DONE) << x.what << ": " << (sent.err.empty() ? "" : sent.err.back());
+        EXPECT_EQ(sent.roles, x.roles) << x.what;
+        std::vector<std::string> checks;
+        for (const std::string& line : sent.err) {
+            if (line.rfind("tarveno: Check: ", 0) == 0) checks.push_back(line);
+        }
+        EXPECT_EQ(checks, x.checks) << x.what;
+        std::vector<std::string> records;
+        std::istringstream input(Headless::read_file(job.e_folder / "x.fix"));
+        for (std::string line; std::getline(input, line);) {
+            line.erase(line.find_last_not_of(" \r") + 1);
+            records.push_back(line);
+        }
+        EXPECT_EQ(records, x.sent) << x.what;
+        ASSERT_EQ(run_batch({"simulate", source.c_str(), "--to", simulated.c_str(), "--quiet"}).status, BATCH_DONE);
+        const Ran received = run_batch({"receive", source.c_str(), "--from", simulated.c_str()});
+        ASSERT_EQ(received.status, BATCH_DONE) << x.what;
+        EXPECT_EQ(received.roles, x.roles) << x.what;
+        // Nothing moved: every row has its columns, and those the service
+        // gives nothing for are the list's own.
+        const auto list = csv_rows(x.bytes);
+        const auto forward = csv_rows(Headless::read_file(job.h.drive('C') / "x.fwd"));
+        ASSERT_EQ(forward.size(), list.size()) << x.what;
+        for (size_t i = 0; i < list.size(); ++i) {
+            ASSERT_EQ(forward[i].size(), list[i].size()) << x.what << " row " << i;
+            for (size_t j = 0; j < list[0].size(); ++j) {
+                if (std::find(x.kept.begin(), x.kept.end(), list[0][j]) == x.kept.end()) continue;
+                EXPECT_EQ(forward[i][j], list[i][j]) << x.what << " row " << i << " column " << list[0][j];
+            }
+        }
+    }
+}
+
+// An audience export's one address column: no City, State or ZIP to send.
+// The job is refused for them, and the check says so of its records first.
+TEST(BatchJob, AnExportWithoutZipCityOrStateIsCheckedAndRefused) {
+    Job job;
+    Headless::write_file(job.h.drive('C') / "audience.csv",
+                         plain_csv_of({{"Email Address", "First Name", "Last Name", "Address", "MEMBER_RATING"},
+                                       {"ann@example.com", "Ann", "Lee", "12 Oak St  Boston  MA  02134  US", "2"},
+                                       {"bo@example.com", "Bo", "Kim", "", "3"}}));
+    const std::string source = job.c("audience.csv");
+    const Ran sent = run_batch({"send", source.c_str()});
+    EXPECT_EQ(sent.status, BATCH_NOT_DONE);
+    EXPECT_EQ(sent.err, (std::vector<std::string>{
+                            "tarveno: SOURCE line 1 holds field names, not a record",
+                            "tarveno: Check: 1 record has no delivery address, first on line 3",
+                            "tarveno: Check: 2 records have no ZIP and no city/state, first on line 2",
+                            "tarveno: fields missing: City, State, ZIP (give them with --field ROLE=N)",
+                        }));
+    EXPECT_EQ(sent.roles, (std::vector<std::string>{"First               field 2   First Name",
+                                                    "Last or Both        field 3   Last Name",
+                                                    "Delivery Addr       field 4   Address"}));
+    EXPECT_FALSE(fs::exists(job.h.drive('C') / "audience.fix"));
+}
+
+// --names and --no-names over what the first line's names tell.
+TEST(BatchJob, NamesOrNoNamesDecideTheFirstLine) {
+    struct Case {
+        const char* what;
+        const char* flag;
+        const char* first_line;
+        int32_t records;
+    };
+    const Case cases[] = {
+        {"names the table does not know, given as names", "--names", "Anrede,Vorname,Nachname,Strasse,Ort,Land,PLZ", 4},
+        {"a first record that reads like names, given as a record", "--no-names",
+         "Prefix,First,Middle,Last,Suffix,Company,Street,Apt,City,ST,Zip,1000,x,y", 5},
+    };
+    for (const Case& c : cases) {
+        Job job;
+        Headless::write_file(job.h.drive('C') / "list.txt", std::string(c.first_line) + "\r\n" + SOURCE);
+        const std::string source = job.c("list.txt");
+        const std::string fix = job.e("list.fix");
+        const std::string simulated = job.e("list.001");
+        const Ran sent = run_batch({"send", source.c_str(), "--to", fix.c_str(), c.flag, "--quiet"});
+        ASSERT_EQ(sent.status, BATCH_DONE) << c.what << ": " << (sent.err.empty() ? "" : sent.err.back());
+        EXPECT_EQ(sent.out[0].rfind("NCOA INPUT file " + fix + ": " + std::to_string(c.records) + " records", 0), 0u)
+            << sent.out[0];
+        ASSERT_EQ(run_batch({"simulate", source.c_str(), "--to", simulated.c_str(), c.flag, "--quiet"}).status,
+                  BATCH_DONE);
+        const Ran received = run_batch({"receive", source.c_str(), "--from", simulated.c_str(), c.flag, "--quiet"});
+        EXPECT_EQ(received.status, BATCH_DONE) << c.what;
+        const auto forward = csv_rows(Headless::read_file(job.h.drive('C') / "list.fwd"));
+        EXPECT_EQ(forward.size(), 5u) << c.what;
     }
 }
 

@@ -32,9 +32,25 @@ run() {
 status=$(run send send lists/sample.txt --to ncoa/sample.fix --field record-id=10)
 ((status == 0)) || fail "send: status $status: $(cat "$dir/send.err")"
 [[ ! -s $dir/send.err ]] || fail "send wrote to standard error: $(cat "$dir/send.err")"
-[[ $(cat "$dir/send.out") == "NCOA INPUT file $HOME/ncoa/sample.fix: 10 records of 105 characters
+# Which field went to which role, then the files.
+[[ $(cat "$dir/send.out") == "Prefix              field 1
+First               field 2
+Last or Both        field 3
+Company             field 4
+Delivery Addr       field 5
+Secondary Addr      field 6
+City                field 7
+State               field 8
+ZIP (-ZIP+4)        field 9
+Record ID           field 10
+NCOA INPUT file $HOME/ncoa/sample.fix: 10 records of 105 characters
 Record sample file $HOME/lists/sample.prt
 Layout file $HOME/lists/sample.jlt" ]] || fail "send printed: $(cat "$dir/send.out")"
+# --quiet: the files alone.
+status=$(run quiet send lists/sample.txt --to ncoa/sample.fix --field record-id=10 --quiet)
+((status == 0)) || fail "send --quiet: status $status: $(cat "$dir/quiet.err")"
+[[ $(sed -n 1p "$dir/quiet.out") == "NCOA INPUT file $HOME/ncoa/sample.fix: 10 records of 105 characters" ]] ||
+    fail "send --quiet printed: $(cat "$dir/quiet.out")"
 same "$EXPECTED/sample.fix" "$HOME/ncoa/sample.fix"
 same "$EXPECTED/sample.prt" "$HOME/lists/sample.prt"
 same "$EXPECTED/sample.jlt" "$HOME/lists/sample.jlt"
@@ -49,7 +65,7 @@ status=$(run receive receive lists/sample.txt --from ncoa/sample.001)
 ((status == 0)) || fail "receive: status $status: $(cat "$dir/receive.err")"
 [[ ! -s $dir/receive.err ]] || fail "receive wrote to standard error: $(cat "$dir/receive.err")"
 same "$EXPECTED/trip.fwd" "$HOME/lists/sample.fwd"
-[[ $(sed -n 1p "$dir/receive.out") == "FORWARD file $HOME/lists/sample.fwd: 10 lines" ]] ||
+[[ $(grep -v ' field [0-9]' "$dir/receive.out" | sed -n 1p) == "FORWARD file $HOME/lists/sample.fwd: 10 lines" ]] ||
     fail "receive printed: $(cat "$dir/receive.out")"
 grep -q '^FORWARD file        h:\\lists\\sample.fwd' "$HOME/lists/sample.sum" || fail "the summary names no FORWARD file"
 grep -q 'All 10 records of the layout file were handled' "$HOME/lists/sample.sum" || fail "the summary's ending"

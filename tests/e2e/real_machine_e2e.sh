@@ -109,7 +109,7 @@ for job in a b; do
     [[ ! -s $dir/ref.err ]] || fail "send of list $job alone wrote to standard error: $(cat "$dir/ref.err")"
     cp "$folder/big.prt" "$REF/$job.prt"
     cp "$folder/big.jlt" "$REF/$job.jlt"
-    line=$(sed -n 1p "$dir/ref.out")
+    line=$(grep -v ' field [0-9]' "$dir/ref.out" | sed -n 1p)
     [[ $line =~ ^NCOA\ INPUT\ file\ .*:\ $RECORDS\ records\ of\ ([0-9]+)\ characters$ ]] ||
         fail "send of list $job printed: $line"
     printf -v "length_$job" %s "${BASH_REMATCH[1]}"
@@ -358,7 +358,7 @@ mkdir -p "$HOME/small"
 cp "$EXAMPLES/sample.txt" "$EXAMPLES/sample.fld" "$HOME/small/"
 "$binary" send small/sample.txt --to out/sample.fix --field record-id=10 </dev/null >"$dir/small.out" 2>&1 ||
     fail "send of the sample: $(cat "$dir/small.out")"
-[[ $(sed -n 1p "$dir/small.out") =~ :\ ([0-9]+)\ records\ of\ ([0-9]+)\ characters$ ]] ||
+[[ $(grep -v ' field [0-9]' "$dir/small.out" | sed -n 1p) =~ :\ ([0-9]+)\ records\ of\ ([0-9]+)\ characters$ ]] ||
     fail "send of the sample printed: $(cat "$dir/small.out")"
 record=$((BASH_REMATCH[2] + 2))
 (( $(size_of small/sample.prt) > 1024 )) || fail "the sample's record sample file fits in one block"

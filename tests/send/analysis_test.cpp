@@ -20,6 +20,7 @@
 #include "job/send_job.h"
 #include "send/send_source.h"
 #include "support/headless.h"
+#include "support/noted_report.h"
 
 namespace {
 
@@ -500,6 +501,48 @@ TEST(AnalyzeSource, MessagesNameTheLineWhereARecordStarts) {
         EXPECT_EQ(result.waited, c.message) << c.what;
         EXPECT_EQ(send.job.record_count, c.records) << c.what;
     }
+}
+
+// What the service gets of a State and a ZIP is mended, and measured so;
+// what it cannot use is counted, with the line of the first of each kind.
+TEST(AnalyzeSource, MendsTheStateAndZipAndChecksWhatTheServiceCannotUse) {
+    Headless h;
+    SendJob send;
+    NotedReport report;
+    use_source(h, send, "list.txt",
+               "Name,Street,City,State,Zip\n"
+               "Ann,1 Elm St,Salem,Massachusetts,1970\n"   // mended: MA, 01970
+               "Bo,,Dover,NH,03820\n"                      // no delivery address
+               "Cy,3 Ash St,,NH,\n"                        // no ZIP and no city
+               "Di,\"4 Oak\nApt 2\",Keene,N.H.,034311234\n"  // mended: NH, 03431-1234
+               "Ed,5 Elm St,Lynn,Ontario,K1A 0B1\n"        // no state, no ZIP
+               "Fy,,,,\n"                                  // no delivery address, ZIP or city
+               "Gus,7 Elm St,Lynn,XX,01901\n");            // no state
+    ASSERT_TRUE(open_send_source(send, report));
+    EXPECT_EQ(analyze_source(send, report), AnalysisOutcome::completed);
+    EXPECT_EQ(send.job.record_count, 7);
+    EXPECT_EQ(report.told, (std::vector<std::string>{
+                               "SOURCE line 1 holds field names, not a record | Hit any key",
+                               "STATE field exceeded 2 characters in one or more records | Hit any key",
+                               "Check: 2 records have no delivery address, first on line 3 | Hit any key",
+                               "Check: 2 records have no ZIP and no city/state, first on line 4 | Hit any key",
+                               "Check: 1 record has a ZIP that is no ZIP, first on line 7 | Hit any key",
+                               "Check: 2 records have a state that is no state, first on line 7 | Hit any key",
+                           }));
+    // State: "Ontario" is the widest, as it goes; ZIP: "03431-1234".
+    EXPECT_EQ(send.job.length[ROLE_STATE], 7);
+    EXPECT_EQ(send.job.length[ROLE_ZIP], 10);
+    EXPECT_EQ(send.source_checks[static_cast<size_t>(SourceCheck::no_place)].records, 2);
+}
+
+// Where the whole message does not fit the message line, the count alone.
+TEST(CheckNotices, AreCountsWithTheirFirstLineInOneOrManyRecords) {
+    Notice one{NoticeKind::check_bad_zip, 14, 1};
+    EXPECT_EQ(notice_text(one), "Check: 1 record has a ZIP that is no ZIP, first on line 14 | Hit any key");
+    EXPECT_EQ(notice_line(one), "Check: 1 record has a ZIP that is no ZIP, first on line 14");
+    Notice many{NoticeKind::check_no_place, 1000001, 1000000};
+    EXPECT_EQ(notice_text(many), "Check: 1000000 records have no ZIP and no city/state | Hit any key");
+    EXPECT_EQ(notice_line(many), "Check: 1000000 records have no ZIP and no city/state, first on line 1000001");
 }
 
 // Inside a line a Ctrl-Z is a control byte like any other: a blank.

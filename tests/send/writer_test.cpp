@@ -26,6 +26,7 @@
 #include "job/send_job.h"
 #include "send/send_source.h"
 #include "support/headless.h"
+#include "support/noted_report.h"
 
 namespace fs = std::filesystem;
 
@@ -115,24 +116,6 @@ std::string lines(const std::vector<std::string>& records, size_t from = 0, size
     for (size_t i = from; i < std::min(to, records.size()); ++i) text += records[i] + "\r\n";
     return text;
 }
-
-// What the work tells while a job is set up, kept for a test to look at
-// instead of waiting for keys: the passes' own messages are what the tests
-// here check.
-struct NotedReport : PassReport {
-    std::vector<std::string> told;
-    void pass_begins(PassStage, int64_t) override {}
-    void pass_ends() override {}
-    void progress(int32_t) override {}
-    bool stop_asked() override { return false; }
-    void note(const Notice&) override {}
-    Answer tell(const Notice& notice) override {
-        told.push_back(notice_text(notice));
-        return Answer::go_on;
-    }
-    Answer ask(const Notice& notice) override { return tell(notice); }
-    void count(Count, int32_t, bool) override {}
-};
 
 // Sets a job up as Send Data would: the SOURCE c:\<name> opened and its
 // roles chosen, the target chosen, the analysis completed. What the

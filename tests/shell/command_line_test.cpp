@@ -41,9 +41,9 @@ TEST(CommandLine, AUsageErrorSaysWhatAndHowToUseTheProgram) {
               "tarveno: unknown option '-x'\n"
               "Usage: tarveno [--help | --version]\n"
               "       tarveno {send | simulate} SOURCE [--to PATH] [--field ROLE=N]...\n"
-              "               [--zip5 | --zip4] [--quiet]\n"
+              "               [--zip5 | --zip4] [--names | --no-names] [--quiet]\n"
               "       tarveno receive SOURCE --from FIRST_VOLUME [--good-only] [--upper]\n"
-              "               [--quiet]\n"
+              "               [--names | --no-names] [--quiet]\n"
               "Try 'tarveno --help' for more information.\n");
     EXPECT_EQ(version_text(), "tarveno 4.03\n");
 }
