@@ -1,6 +1,7 @@
 #include "job/service_values.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -130,12 +131,31 @@ std::string_view state_code_of(std::string_view text) {
     return {};
 }
 
+namespace {
+
+// The codes as a table of 26 by 26 letters: the check asks of every record.
+struct StateCodes {
+    std::array<uint32_t, 26> rows{};
+    constexpr StateCodes() {
+        for (const StateName& state : STATE_NAMES) {
+            rows[static_cast<size_t>(state.code[0] - 'A')] |= 1U << (state.code[1] - 'A');
+        }
+    }
+};
+constexpr StateCodes STATE_CODES;
+
+int letter_index(char c) {
+    const int lower = c | 0x20;
+    return lower >= 'a' && lower <= 'z' ? lower - 'a' : -1;
+}
+
+}  // namespace
+
 bool is_state_code(std::string_view text) {
     if (text.size() != 2) return false;
-    for (const StateName& state : STATE_NAMES) {
-        if ((text[0] | 0x20) == (state.code[0] | 0x20) && (text[1] | 0x20) == (state.code[1] | 0x20)) return true;
-    }
-    return false;
+    const int first = letter_index(text[0]);
+    const int second = letter_index(text[1]);
+    return first >= 0 && second >= 0 && (STATE_CODES.rows[static_cast<size_t>(first)] >> second & 1U) != 0;
 }
 
 size_t mended_zip(std::string_view text, char* out) {
