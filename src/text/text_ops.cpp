@@ -56,14 +56,15 @@ void copy_blanking_controls(char* to, const char* from, size_t count) {
 }
 
 bool copy_blanking_controls_met(char* to, const char* from, size_t count) {
-    bool met = false;
+    // Bitwise, without a branch: the compiler does many bytes at a time.
+    unsigned char met = 0;
     for (size_t i = 0; i < count; ++i) {
         const auto byte = static_cast<unsigned char>(from[i]);
-        const bool control = byte < 0x20U || byte == 0x7FU;
-        met = met || control;
-        to[i] = control ? ' ' : static_cast<char>(byte);
+        const auto control = static_cast<unsigned char>((byte < 0x20U) | (byte == 0x7FU));
+        met |= control;
+        to[i] = control != 0 ? ' ' : static_cast<char>(byte);
     }
-    return met;
+    return met != 0;
 }
 
 bool is_numeric_text(const char* text) { return text != nullptr && is_numeric_text(std::string_view(text)); }
