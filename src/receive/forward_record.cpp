@@ -182,10 +182,10 @@ void replace_value(Value& value, int32_t role, const NcoaOutputRecord& record, b
 }
 
 // The letter case of an address in words; a line break in a value of a
-// record of several lines parts words as a blank does, and stays.
-void mixed_case_between_breaks(char* text, size_t length, LineEncoding encoding) {
+// record of several lines (breaks) parts words as a blank does, and stays.
+void mixed_case_between_breaks(char* text, size_t length, LineEncoding encoding, bool breaks) {
     text[length] = '\0';
-    if (std::memchr(text, '\n', length) == nullptr) {
+    if (!breaks || std::memchr(text, '\n', length) == nullptr) {
         to_mixed_case(text, length, encoding);
         return;
     }
@@ -208,7 +208,8 @@ void mixed_case_between_breaks(char* text, size_t length, LineEncoding encoding)
 // it is numeric, else between quotes with each quote in it doubled, in the
 // letter case of its role.
 void append_field(ForwardLine& out, bool first, std::string_view value, int32_t role, int16_t case_choice,
-                  LineEncoding encoding) {
+                  const SourceLine& line) {
+    const LineEncoding encoding = line.encoding;
     // A comma, two quotes, the value, and a terminator for the case change.
     char* at = out.reserve(value.size() + 4);
     if (!first) *at++ = ',';
@@ -226,7 +227,7 @@ void append_field(ForwardLine& out, bool first, std::string_view value, int32_t 
         if (case_choice == CASE_UPPER) {
             upper_case_text(text, value.size(), encoding);
         } else if (role >= ROLE_DELIVERY) {
-            mixed_case_between_breaks(text, value.size(), encoding);
+            mixed_case_between_breaks(text, value.size(), encoding, line.breaks);
         }
     }
     size_t length = value.size();
@@ -325,7 +326,7 @@ ForwardBuild build_forward_record(const SourceLine& line, const NcoaOutputRecord
             }
             if (role > ROLE_COMPANY) replace_value(value, role, record, bad, receive);
         }
-        append_field(line_out, j == 1, value.view, role, case_choice, line.encoding);
+        append_field(line_out, j == 1, value.view, role, case_choice, line);
     }
     *line_out.reserve(1) = '\n';
     ++line_out.used;
