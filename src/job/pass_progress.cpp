@@ -10,6 +10,7 @@ namespace {
 enum class PassState { none, writing, finished, kept };
 
 PassState state = PassState::none;
+PassOutputKind output_kind = PassOutputKind::in_place;
 char output_path[82] = "";
 int32_t records = 0;
 
@@ -17,8 +18,9 @@ const char* plural(int32_t count) { return count == 1 ? "" : "s"; }
 
 }  // namespace
 
-void begin_pass_output(const char* path) {
+void begin_pass_output(const char* path, PassOutputKind kind) {
     state = PassState::writing;
+    output_kind = kind;
     std::snprintf(output_path, sizeof output_path, "%s", path);
     records = 0;
 }
@@ -44,8 +46,15 @@ bool pass_output_report(char* out, size_t out_size) {
         case PassState::none:
             return false;
         case PassState::writing:
-            std::snprintf(out, out_size, "during a pass; %s holds %ld whole record%s", shown.c_str(), count,
-                          plural(records));
+            // A file written beside its place is given up: the earlier one stays.
+            if (output_kind == PassOutputKind::replacing) {
+                std::snprintf(out, out_size, "during a pass; %s was kept as it was", shown.c_str());
+            } else if (output_kind == PassOutputKind::new_file) {
+                std::snprintf(out, out_size, "during a pass; %s was not made", shown.c_str());
+            } else {
+                std::snprintf(out, out_size, "during a pass; %s holds %ld whole record%s", shown.c_str(), count,
+                              plural(records));
+            }
             return true;
         case PassState::finished:
             std::snprintf(out, out_size, "after a pass had finished; %s holds %ld record%s", shown.c_str(), count,
@@ -67,6 +76,7 @@ std::string signal_stop_line() {
 
 void reset_pass_progress() {
     state = PassState::none;
+    output_kind = PassOutputKind::in_place;
     output_path[0] = '\0';
     records = 0;
 }

@@ -8,8 +8,14 @@
 #include <cstdint>
 #include <string>
 
+// How a pass writes its output file.
+enum class PassOutputKind {
+    in_place,   // where it is: cut short, it holds the whole records written
+    replacing,  // beside an earlier file of its name, which stays until the pass ends
+    new_file,   // beside where it goes, with no earlier file of its name
+};
 // A new output file of the pass, holding no record yet.
-void begin_pass_output(const char* path);
+void begin_pass_output(const char* path, PassOutputKind kind = PassOutputKind::in_place);
 // One more whole record handed to the file.
 void count_pass_record();
 // The pass has put its file on disk whole, with the records counted.
@@ -20,8 +26,9 @@ void keep_earlier_output();
 // The pass is over (whatever its outcome): nothing to tell any more.
 void end_pass_output();
 // What to tell, "during a pass; <path> holds <n> whole records", "after a
-// pass had finished; <path> holds <n> records" or "during a pass; <path>
-// was kept as it was"; false, with out empty, when there is nothing.
+// pass had finished; <path> holds <n> records", "during a pass; <path>
+// was kept as it was" or "during a pass; <path> was not made"; false, with
+// out empty, when there is nothing.
 bool pass_output_report(char* out, size_t out_size);
 // The line a signal's end leaves (without the program's name): "stopped by
 // SIGTERM", and what is on disk when there is something to tell.

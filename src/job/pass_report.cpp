@@ -34,6 +34,7 @@ constexpr NoticeEntry NOTICES[] = {
     {NoticeKind::source_quote_open, NoticeWeight::failure, "SOURCE line %ld opens a quote that no later line closes"},
     {NoticeKind::source_fields_differ, NoticeWeight::failure, "SOURCE line %ld starts %ld fields over several lines, not %s"},
     {NoticeKind::source_read_error, NoticeWeight::failure, "Error in reading SOURCE file"},
+    {NoticeKind::source_ended_early, NoticeWeight::failure, "SOURCE file ended after %ld of %ld records"},
     {NoticeKind::source_not_rewound, NoticeWeight::failure, "Error seeking start of SOURCE file"},
     {NoticeKind::names_line, NoticeWeight::warning, "SOURCE line 1 holds field names, not a record"},
     {NoticeKind::data_ended, NoticeWeight::warning, "SOURCE line %ld is %s: %ld line%s after it left out"},
@@ -63,6 +64,7 @@ constexpr NoticeEntry NOTICES[] = {
     {NoticeKind::drive_hint, NoticeWeight::failure, ""},
     {NoticeKind::disk_error, NoticeWeight::failure, "Error: Disk write error %ld"},
     {NoticeKind::diskette_in_drive, NoticeWeight::failure, "Diskette %ld is still in the drive"},
+    {NoticeKind::diskette_cut, NoticeWeight::failure, "Diskette %ld holds a cut file: write the job again"},
     {NoticeKind::no_room_on_diskette, NoticeWeight::failure, "Not enough space on diskette"},
     {NoticeKind::no_room_on_drive, NoticeWeight::failure, "Not enough space on drive %c"},
     {NoticeKind::last_name_mismatch, NoticeWeight::failure, "Data in NCOA OUTPUT file does not match SOURCE file"},
@@ -148,6 +150,9 @@ std::string words_of(const Notice& notice, const char* form, const std::string& 
         case NoticeKind::check_bad_state:
             std::snprintf(text, sizeof text, form, notice.count, notice.count == 1 ? "record has" : "records have",
                           notice.number);
+            break;
+        case NoticeKind::source_ended_early:
+            std::snprintf(text, sizeof text, form, notice.number, notice.count);
             break;
         case NoticeKind::source_fields_differ:
             std::snprintf(text, sizeof text, form, notice.number, notice.count, notice.other.c_str());

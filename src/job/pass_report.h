@@ -22,6 +22,7 @@ enum class NoticeKind : uint8_t {
     source_quote_open,       // number: the line of a quote that no later line closes
     source_fields_differ,    // number: the line where a record of several lines starts, count: its fields, other: the names line's
     source_read_error,
+    source_ended_early,      // number: the records read, count: the records the analysis counted
     source_not_rewound,
     names_line,              // line 1 holds field names
     data_ended,              // number: the line, count: lines after it, text: what it is
@@ -52,6 +53,7 @@ enum class NoticeKind : uint8_t {
     drive_hint,           // drive: which TARVENO_DRIVE_<letter> maps it, or would
     disk_error,           // number: the device error code
     diskette_in_drive,    // number: the diskette
+    diskette_cut,         // number: the diskette a failed pass left holding a cut file
     no_room_on_diskette,
     no_room_on_drive,     // drive
     // The reading

@@ -85,8 +85,9 @@ void start_summary(Reading& reading) {
     summary.end = ReadingEnd::all_records;
 }
 
-// Beside the SOURCE file, never over a file of the job, one the reading
-// holds, or the FORWARD file; false when it cannot be written.
+// Beside the SOURCE file (the caller sees to it that path is no file of the
+// job, one the reading holds, or the FORWARD file); false when it cannot be
+// written.
 bool write_summary_file(Reading& reading, char* path, size_t path_size) {
     ReadingSummary& summary = reading.summary;
     ReadingJob& job = reading.job;
@@ -96,7 +97,6 @@ bool write_summary_file(Reading& reading, char* path, size_t path_size) {
     summary.passed_over = job.records_processed - reading.lines_handed;
     job_file_path(path, path_size, job.receive_source_parts, SUMMARY_EXTENSION);
     job.summary_path = path;
-    if (reading_needs_file(job, path) || same_file_or_name(path, job.forward_path)) return false;
     return write_reading_summary(summary, path);
 }
 
@@ -304,9 +304,15 @@ bool end_reading(Reading& reading, bool cut_short, char* summary_path, size_t pa
     job.source_file = nullptr;
     close_text_file(job.ncoa_output_file);
     job.ncoa_output_file = nullptr;
-    // The close hands the last lines to the disk and renames the file over
-    // the FORWARD file; on a failure the temporary file is removed.
-    bool failed = reading.write_failed;
+    job_file_path(summary_path, path_size, job.receive_source_parts, SUMMARY_EXTENSION);
+    const bool summary_allowed =
+        !reading_needs_file(job, summary_path) && !same_file_or_name(summary_path, job.forward_path);
+    // The FORWARD file on the disk itself, then the old summary gone, then
+    // the FORWARD file in its place, then the new summary: a reading cut off
+    // anywhere never leaves a summary of another reading beside it. On a
+    // failure the temporary file is removed.
+    bool failed = reading.write_failed || !settle_text_file(job.forward_file);
+    if (!failed && summary_allowed) remove_text_file(summary_path);
     if (failed) {
         discard_text_file(job.forward_file);
     } else {
@@ -322,7 +328,7 @@ bool end_reading(Reading& reading, bool cut_short, char* summary_path, size_t pa
     } else if (!cut_short) {
         finish_pass_output();
     }
-    return write_summary_file(reading, summary_path, path_size);
+    return summary_allowed && write_summary_file(reading, summary_path, path_size);
 }
 
 // What the user is told once the reading is over.

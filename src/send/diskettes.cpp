@@ -118,6 +118,18 @@ bool close_output_file(PassOutput& output) {
     return closed;
 }
 
+bool give_up_output_file(PassOutput& output) {
+    if (output.output_file == nullptr) return false;
+    if (!output.in_place) {
+        discard_text_file(output.output_file);
+        output.output_file = nullptr;
+        return false;
+    }
+    close_text_file(output.output_file);
+    output.output_file = nullptr;
+    return true;
+}
+
 DisketteOutcome begin_diskette(PassOutput& output, SendJob& send, PassReport& report) {
     ++send.diskettes_written;
     if (!close_output_file(output)) {
@@ -146,19 +158,25 @@ DisketteOutcome begin_diskette(PassOutput& output, SendJob& send, PassReport& re
             report.tell(Notice{NoticeKind::diskette_in_drive, still_there});
             continue;
         }
-        // Measured before the file is replaced, an older file of the name
-        // counting as free, so that a drive without room is never emptied.
+        // Measured before anything is written, so that a drive without room
+        // is never emptied: on a diskette the file is written where it is,
+        // an older one's bytes free for it; elsewhere the new file is
+        // written beside the old one, which stays until the pass ends.
         uint64_t room = measured ? free_bytes_of(free) : 0;
         uint64_t old_size = 0;
-        if (file_size(output.output_path, old_size)) room += old_size;
+        const bool had_old = file_size(output.output_path, old_size);
+        if (diskette && had_old) room += old_size;
         if (!enough_room(output, send, report, room, diskette)) {
             if (diskette) continue;
             return DisketteOutcome::no_room;
         }
         // Not emptied when another run writes it: the caller says so.
-        output.output_file = open_text_file(output.output_path, FileMode::write);
+        output.in_place = diskette;
+        output.output_file = open_text_file(output.output_path, diskette ? FileMode::write : FileMode::replace);
         if (output.output_file == nullptr) return DisketteOutcome::cannot_create;
-        begin_pass_output(output.output_path);
+        begin_pass_output(output.output_path, diskette ? PassOutputKind::in_place
+                                              : had_old ? PassOutputKind::replacing
+                                                        : PassOutputKind::new_file);
         output.output_diskette = send.diskettes_written;
         output.free_bytes = room;
         return DisketteOutcome::ready;

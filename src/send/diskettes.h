@@ -13,6 +13,9 @@
 // What the pass's diskette steps share.
 struct PassOutput {
     bool simulate_output = false;    // the simulated NCOA OUTPUT file, numbered per diskette
+    // Written where it is, on a diskette (whose room it needs); elsewhere
+    // written beside the old file and put in its place when the pass ends.
+    bool in_place = false;
     int32_t pass_record_length = 0;  // of every record written, without its line end
     TextFile* output_file = nullptr;
     // Bytes still free on the current diskette or drive: measured when its
@@ -33,8 +36,13 @@ struct PassOutput {
 
 // One record of the pass and its line end, in bytes on disk.
 uint64_t record_bytes(const PassOutput& output);
-// Closes the current output file; false when a write failed, also at the close.
+// Closes the current output file, put in its place; false when a write
+// failed, also at the close.
 bool close_output_file(PassOutput& output);
+// The current output file given up: a file being replaced leaves the old
+// one as it was; one written in place (a diskette) keeps its whole records.
+// Whether it was written in place and holds a cut file now.
+bool give_up_output_file(PassOutput& output);
 
 enum class DisketteOutcome { ready, skipped, cannot_create, no_room };
 // Closes the current output file and begins the next: on A and B after the

@@ -40,19 +40,20 @@ constexpr size_t BUILT_BYTES = 256 * 1024;
 struct PassFiles {
     PassOutput output;
     TextFile* sample_file = nullptr;
-    // Whether an output file of this pass was accepted: until then the older
-    // record sample file stays as it was.
+    // Whether an output file of this pass was accepted.
     bool output_begun = false;
+    char output_drive = 0;
 
-    // The files of an abandoned pass are closed; what they hold so far stays.
-    PassOutcome end(PassOutcome outcome) {
-        close_text_file(output.output_file);
-        if (output_begun) {
-            close_text_file(sample_file);
-        } else {
-            discard_text_file(sample_file);
+    // An abandoned pass leaves the job's files as they were: a new file
+    // written beside its place is given up, the earlier one stays. Only a
+    // diskette, written in place, is left holding a cut file, which the
+    // user is told.
+    PassOutcome end_with(PassOutcome outcome, PassReport& report) {
+        const int32_t diskette = output.output_diskette;
+        if (give_up_output_file(output) && is_diskette_drive(output_drive)) {
+            report.tell(Notice{NoticeKind::diskette_cut, diskette});
         }
-        output.output_file = nullptr;
+        discard_text_file(sample_file);
         sample_file = nullptr;
         return outcome;
     }
@@ -64,6 +65,7 @@ struct PassFiles {
         switch (begin_diskette(output, send, report)) {
             case DisketteOutcome::ready:
                 output_begun = true;
+                output_drive = send.target_drive;
                 return std::nullopt;
             case DisketteOutcome::cannot_create:
                 report.tell(open_failure_notice(
@@ -211,16 +213,33 @@ struct WritePass {
     }
 };
 
-// The files of a pass that reached its end closed, the layout file written.
+// The files of a pass that reached its end put in their places, in an order
+// that never leaves a layout file of another pass beside them: both on the
+// disk itself first, the old layout file removed, the NCOA INPUT file and
+// the record sample renamed, then the new layout file written.
 PassOutcome finish_pass(SendJob& send, PassReport& report, PassFiles& files, int32_t written) {
+    char sample[PATH_SIZE];
+    send_job_file_path(send, sample, sizeof sample, SAMPLE_EXTENSION);
+    char layout[PATH_SIZE];
+    send_job_file_path(send, layout, sizeof layout, LAYOUT_EXTENSION);
+    if (!settle_text_file(files.output.output_file)) {
+        tell_file(report, NoticeKind::write_error, files.output.output_path);
+        return files.end_with(PassOutcome::abandoned, report);
+    }
+    if (!settle_text_file(files.sample_file)) {
+        tell_file(report, NoticeKind::write_error, sample);
+        return files.end_with(PassOutcome::abandoned, report);
+    }
+    if (!remove_text_file(layout)) {
+        tell_file(report, NoticeKind::write_error, layout);
+        return files.end_with(PassOutcome::abandoned, report);
+    }
     const bool output_closed = close_output_file(files.output);
-    const bool sample_closed = close_text_file(files.sample_file);
-    files.sample_file = nullptr;
+    const bool sample_closed = output_closed && close_text_file(files.sample_file);
+    files.sample_file = output_closed ? nullptr : files.sample_file;
     if (!output_closed || !sample_closed) {
-        char sample[PATH_SIZE];
-        send_job_file_path(send, sample, sizeof sample, SAMPLE_EXTENSION);
         tell_file(report, NoticeKind::write_error, output_closed ? sample : files.output.output_path);
-        return files.end(PassOutcome::abandoned);
+        return files.end_with(PassOutcome::abandoned, report);
     }
     const int32_t analysed_count = send.job.record_count;
     send.job.record_count = written;
@@ -238,9 +257,9 @@ PassOutcome finish_pass(SendJob& send, PassReport& report, PassFiles& files, int
 PassOutcome run_pass(SendJob& send, PassReport& report, PassFiles& files, PassStage stage) {
     if (!rewind_to_first_record(send.source_file, send.source_names_line)) {
         tell_file(report, NoticeKind::source_not_rewound, send.send_source_path);
-        return files.end(PassOutcome::abandoned);
+        return files.end_with(PassOutcome::abandoned, report);
     }
-    if (!files.open_sample_file(send, report)) return files.end(PassOutcome::abandoned);
+    if (!files.open_sample_file(send, report)) return files.end_with(PassOutcome::abandoned, report);
     files.output.free_bytes = 0;
     send.diskettes_written = 0;
     const PassScope scope(report, stage, send.job.record_count);
@@ -255,22 +274,29 @@ PassOutcome run_pass(SendJob& send, PassReport& report, PassFiles& files, PassSt
     };
     steps.handle = [&pass](const PassBatch& batch, size_t i) { return pass.write(batch, i); };
     const int end = run_pass_pipeline(steps, send.job.record_count);
-    if (pass.failed) return files.end(*pass.failed);
+    if (pass.failed) return files.end_with(*pass.failed, report);
     if (!pass.stopped && end > 0) {
         // What ended the data stands where record k would: the room for it
         // is made first, as for any record.
         if (const std::optional<PassOutcome> refused = files.make_room(send, report, pass.bytes_per_record)) {
-            return files.end(*refused);
+            return files.end_with(*refused, report);
         }
         if (const std::optional<Notice> notice = source_take_notice(send, pass.source_records, end)) {
             report.tell(*notice);
-            return files.end(PassOutcome::abandoned);
+            return files.end_with(PassOutcome::abandoned, report);
+        }
+        // Shorter since its analysis: the job is not what was measured.
+        if (!text_file_error(source) && pass.k - 1 < send.job.record_count) {
+            Notice notice = source_notice(send, NoticeKind::source_ended_early, pass.k - 1);
+            notice.count = send.job.record_count;
+            report.tell(notice);
+            return files.end_with(PassOutcome::abandoned, report);
         }
     }
     // A read error must not pass for the end of the data.
     if (text_file_error(source)) {
         tell_file(report, NoticeKind::source_read_error, send.send_source_path);
-        return files.end(PassOutcome::abandoned);
+        return files.end_with(PassOutcome::abandoned, report);
     }
     return finish_pass(send, report, files, pass.k - 1);
 }

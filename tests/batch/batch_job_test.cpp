@@ -401,9 +401,7 @@ TEST(BatchJob, TheJobsFilesFollowTheSourcesNameOnDisk) {
     ASSERT_EQ(run_batch({"simulate", typed.c_str()}).status, BATCH_DONE);
     const std::string first = (folder / "Members.001").string();
     ASSERT_EQ(run_batch({"receive", typed.c_str(), "--from", first.c_str()}).status, BATCH_DONE);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
+    const std::vector<std::string> names = Headless::names_in(folder);
     EXPECT_EQ(names, (std::vector<std::string>{"Members.001", "Members.TXT", "Members.fix", "Members.fld", "Members.fwd",
                                                "Members.jlt", "Members.prt", "Members.sum"}));
 }

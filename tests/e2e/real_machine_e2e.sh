@@ -126,7 +126,7 @@ busy_line() { echo "tarveno: $1 is being written by another TARVENO"; }
 # leaves its own file. FOLDER: both jobs on that one SOURCE file (else each
 # on its own), where the refusal comes at the record sample it shares.
 held_round() {
-    local first=$1 second=$2 one=${3:-} pid tries=0 f_folder s_folder full status
+    local first=$1 second=$2 one=${3:-} pid tries=0 f_folder s_folder full status temp
     local -n first_opts=opts_$first second_opts=opts_$second
     f_folder=${one:-$HOME/lists/$first}
     s_folder=${one:-$HOME/lists/$second}
@@ -138,18 +138,20 @@ held_round() {
             >"$dir/first.out" 2>"$dir/first.err" &
         pid=$!
         started+=("$pid")
-        poll_while 'kill -0 "$pid" 2>/dev/null && [[ ! -s $RACE/x.fix ]]' "the send of list $first wrote nothing"
+        # The NCOA INPUT file is written beside its place, under a temporary name.
+        poll_while 'kill -0 "$pid" 2>/dev/null && [[ -z $(find "$RACE" -name "x.fix.~*" -size +0) ]]' \
+            "the send of list $first wrote nothing"
         # Still in its pass while it stands: its sample file not yet put in
-        # place, its NCOA INPUT file not yet whole (so still open, and locked).
-        if freeze "$pid" && compgen -G "$f_folder/big.prt.~*" >/dev/null && [[ -s $RACE/x.fix ]] &&
-            (( $(size_of "$RACE/x.fix") < full )); then
+        # place, its NCOA INPUT file not yet whole nor in its place.
+        if freeze "$pid" && compgen -G "$f_folder/big.prt.~*" >/dev/null && [[ ! -e $RACE/x.fix ]] &&
+            temp=$(compgen -G "$RACE/x.fix.~*") && (( $(size_of "$temp") > 0 && $(size_of "$temp") < full )); then
             break
         fi
         kill -CONT "$pid" 2>/dev/null
         wait "$pid"
         started=()
     done
-    cp "$RACE/x.fix" "$dir/held.fix"
+    cp "$temp" "$dir/held.fix"
     for ext in prt jlt; do cp "$s_folder/big.$ext" "$dir/before.$ext"; done
     local listing
     listing=$(ls -a "$s_folder" "$RACE")
@@ -162,7 +164,8 @@ held_round() {
     [[ $(cat "$dir/second.err") == "$(busy_line "$refused")" ]] ||
         fail "the refused send said: $(cat "$dir/second.err")"
     [[ ! -s $dir/second.out ]] || fail "the refused send printed: $(cat "$dir/second.out")"
-    same "$dir/held.fix" "$RACE/x.fix"
+    same "$dir/held.fix" "$temp"
+    [[ ! -e $RACE/x.fix ]] || fail "the refused send made $RACE/x.fix"
     [[ $(ls -a "$s_folder" "$RACE") == "$listing" ]] ||
         fail "the refused send made or removed files: $(ls -a "$s_folder" "$RACE")"
     [[ $(state "$pid") == T ]] || fail "the first send did not stay stopped"
@@ -334,21 +337,19 @@ same "$dir/older.fwd" "$LB/big.fwd"
 grep -q "kept as it was" "$LB/big.sum" || fail "the summary does not say the FORWARD file was kept: $(cat "$LB/big.sum")"
 no_temporaries "$LB"
 
-# The NCOA INPUT file stops at the limit with whole records only; the pass
-# did not complete, so no layout file is written. A limit that falls inside
-# a record, so that a cut one would show.
+# The NCOA INPUT file cannot be written whole under the limit: the pass did
+# not complete, so the last good file and its layout file stay as they were.
 record=$((length_b + 2))
 blocks=100
-while (( blocks * 1024 % record == 0 )); do blocks=$((blocks + 1)); done
 cp "$LB/big.jlt" "$dir/older.jlt"
+printf 'the last good NCOA INPUT file\r\n' >out/limited.fix
+cp out/limited.fix "$dir/older.fix"
 limited $blocks send "$LB/big.txt" --to out/limited.fix
 status=$?
 ((status == 1)) || fail "send under a file-size limit: status $status: $(cat "$dir/lim.err")"
 grep -qF -- "$HOME/out/limited.fix" "$dir/lim.err" || fail "send under a limit: standard error says: $(cat "$dir/lim.err")"
 [[ ! -s $dir/lim.out ]] || fail "send under a limit printed: $(cat "$dir/lim.out")"
-size=$(size_of out/limited.fix)
-((size > 0 && size <= blocks * 1024)) || fail "send under a limit left $size bytes"
-((size % record == 0)) || fail "send under a limit cut a record: $size bytes, records of $record"
+same "$dir/older.fix" out/limited.fix
 same "$dir/older.jlt" "$LB/big.jlt"
 no_temporaries "$LB" "$HOME/out"
 
@@ -372,9 +373,7 @@ limited 1 send small/sample.txt --to out/sample.fix --field record-id=10
 status=$?
 ((status == 1)) || fail "send of the sample under a limit of 1 block: status $status: $(cat "$dir/lim.err")"
 [[ -s $dir/lim.err ]] || fail "send of the sample under a limit said nothing"
-size=$(size_of out/sample.fix)
-((size % record == 0 && size < $(size_of "$dir/whole.fix"))) ||
-    fail "send of the sample under a limit left $size bytes in its NCOA INPUT file"
+same "$dir/whole.fix" out/sample.fix
 same "$dir/older.prt" small/sample.prt
 same "$dir/older.jlt" small/sample.jlt
 no_temporaries "$HOME/small" "$HOME/out"

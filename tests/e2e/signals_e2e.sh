@@ -54,13 +54,16 @@ e2e_keys C-c
 expect_ended_in_order "Ctrl-C"
 expect_stopped_by SIGINT 130
 
-# A signal in the middle of a long write pass: the line names the file and
-# the whole records it holds, and the file holds exactly those.
+# A signal in the middle of a long write pass: the file is written beside
+# its place, so the last good one stays as it was, the line says so, and
+# nothing of the cut pass is left.
 joined_screen() { e2e_tmux capture-pane -p -J -t "$E2E_SESSION"; }
 mkdir -p "$HOME/lists"
 awk 'BEGIN { for (i = 0; i < 3000000; i++) printf "Name%d,%d Main St,Dover,NH,03820\n", i, i % 9000 }' \
     >"$HOME/lists/big.txt"
 printf '"LAST","DELIVERY","CITY","ST","99999",' >"$HOME/lists/big.fld"
+printf 'the last good NCOA INPUT file\r\n' >"$HOME/lists/big.fix"
+cp "$HOME/lists/big.fix" "$E2E_DIR/good.fix"
 e2e_run_in_shell -C "$HOME/lists"
 e2e_send_to_analyze big.txt
 e2e_keys Enter
@@ -69,14 +72,12 @@ e2e_keys Enter
 e2e_wait_until 'e2e_screen | grep -qE "Records written = [1-9]"' "the write pass did not start" 30
 kill -s TERM "$(e2e_pid)"
 e2e_wait_exit
-e2e_wait_until 'joined_screen | grep -qE "tarveno: stopped by SIGTERM during a pass; h:.lists.big.fix holds [0-9]+ whole records"' \
+e2e_wait_until 'joined_screen | grep -qE "tarveno: stopped by SIGTERM during a pass; h:.lists.big.fix was kept as it was"' \
     "no line said where the pass stopped"
 [[ $E2E_STATUS == 143 ]] || e2e_fail "SIGTERM during a pass gave the status $E2E_STATUS"
-held=$(joined_screen | grep -o 'big.fix holds [0-9]*' | grep -o '[0-9]*$')
-lines=$(wc -l <"$HOME/lists/big.fix")
-[[ $held == "$lines" ]] || e2e_fail "the line says $held whole records, the file holds $lines lines"
-[[ $(( $(stat -c %s "$HOME/lists/big.fix") % 37 )) == 0 ]] || e2e_fail "big.fix ends in part of a record"
+cmp -s "$E2E_DIR/good.fix" "$HOME/lists/big.fix" || e2e_fail "the last good big.fix was not kept"
 [[ -e $HOME/lists/big.jlt ]] && e2e_fail "a cut-short pass wrote a layout file"
+[[ -z $(compgen -G "$HOME/lists/*.~*") ]] || e2e_fail "a temporary file was left: $(compgen -G "$HOME/lists/*.~*")"
 
 # Ctrl-S and Ctrl-Q reach the program as keys; the screen keeps changing.
 e2e_run_in_shell

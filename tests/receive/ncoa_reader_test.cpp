@@ -526,12 +526,7 @@ const std::string KEPT = "FORWARD file \"c:\\list.fwd\" kept as it was | Hit any
 
 // What is in the folder beside the files of the job: a temporary file left
 // behind would be there.
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> names_in(const fs::path& folder) { return Headless::names_in(folder); }
 
 class ReadingFailure : public ::testing::TestWithParam<Failure> {};
 
@@ -558,8 +553,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Every line waits in the file layer until the close, which fails.
         Failure{"write_at_close", [] { fail_host_call(HostCall::write, 1, ENOSPC); },
                 {{WRITE_ERROR, KEY_ENTER}, {KEPT, KEY_ENTER}, {processed(5), KEY_ENTER}}, EARLIER_FORWARD},
-        // The lines reached the temporary file; only its close failed.
-        Failure{"close", [] { fail_host_call(HostCall::close, 5, EIO); },
+        // The lines reached the temporary file; only its sync failed.
+        Failure{"sync", [] { fail_host_call(HostCall::fsync, 1, EIO); },
                 {{WRITE_ERROR, KEY_ENTER}, {KEPT, KEY_ENTER}, {processed(5), KEY_ENTER}}, EARLIER_FORWARD},
         // Its rename over the FORWARD file failed.
         Failure{"rename", [] { fail_host_call(HostCall::renameat, 1, EIO); },
@@ -856,7 +851,9 @@ TEST(ReceiveSummary, NeverReplacesTheSourceFileAndSaysSoOnce) {
     EXPECT_EQ(forward_file_of(h), moved_lines(1, 3));
 }
 
-TEST(ReceiveSummary, AFailedWriteLeavesTheOlderSummaryWhole) {
+// The old summary goes before the FORWARD file takes its place: a summary
+// that then cannot be written leaves none, never one of another reading.
+TEST(ReceiveSummary, AFailedWriteLeavesNoSummaryOfAnotherReading) {
     struct Case {
         HostCall call;
         int nth;
@@ -879,11 +876,10 @@ TEST(ReceiveSummary, AFailedWriteLeavesTheOlderSummaryWhole) {
                                           {"Couldn't write summary \"c:\\list.sum\" | Hit any key", KEY_ENTER}};
         EXPECT_EQ(run_reading(h, reading, to_reading, answers), messages_of(answers));
         clear_host_call_failures();
-        EXPECT_EQ(summary_of(h), "older summary\r\n");
+        EXPECT_FALSE(fs::exists(h.drive('C') / "list.sum"));
         EXPECT_EQ(forward_file_of(h), moved_lines(1, 3));
-        size_t files = 0;
-        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(h.drive('C'))) ++files;
-        EXPECT_EQ(files, 4u);  // list.txt, .jlt, .fwd, .sum: no temporary file left
+        // No temporary file left.
+        EXPECT_EQ(Headless::names_in(h.drive('C')), (std::vector<std::string>{"list.fwd", "list.jlt", "list.txt"}));
     }
 }
 

@@ -690,9 +690,11 @@ TEST(WritePassEnds, ThousandsOfRecordsEndWhereTheirDataOrTheKeyEndsThem) {
     };
     const Case cases[] = {
         {"every record", ROWS, ROWS, 0, false, 0, PassOutcome::completed, ROWS, written(ROWS)},
-        {"an empty line since the analysis", ROWS, ROWS, 15001, false, 0, PassOutcome::completed, 15000,
-         written(15000)},
-        {"a line too long since the analysis", ROWS, ROWS, 12345, true, 0, PassOutcome::abandoned, 12344,
+        // Shorter than the analysis found it: the job is not what was
+        // measured, and no NCOA INPUT file is made of it.
+        {"an empty line since the analysis", ROWS, ROWS, 15001, false, 0, PassOutcome::abandoned, -1,
+         "SOURCE file ended after 15000 of 20000 records | Hit any key"},
+        {"a line too long since the analysis", ROWS, ROWS, 12345, true, 0, PassOutcome::abandoned, -1,
          "SOURCE line 12345 is longer than 1498 characters | Hit any key"},
         {"a key", ROWS, ROWS, 0, false, 17777, PassOutcome::completed, 17777, written(17777)},
         {"records added since the analysis", 15000, ROWS, 0, false, 0, PassOutcome::completed, 15000,
@@ -710,7 +712,9 @@ TEST(WritePassEnds, ThousandsOfRecordsEndWhereTheirDataOrTheKeyEndsThem) {
         EXPECT_EQ(pass.outcome, c.outcome) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{c.message}) << c.name;
         // The widths of rows 10000 to 20000 are those of every row.
-        EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(records, 0, static_cast<size_t>(c.written))) << c.name;
+        EXPECT_EQ(file_at(h.drive('C') / "list.fix"),
+                  c.written < 0 ? "<none>" : lines(records, 0, static_cast<size_t>(c.written)))
+            << c.name;
         if (c.outcome == PassOutcome::completed) {
             EXPECT_EQ(send.job.record_count, c.written) << c.name;
         }
@@ -737,7 +741,16 @@ TEST(WritePassEnds, AnEmptyLineEndsTheData) {
         // Same widths: the longest values lie in the first 40 records.
         ASSERT_EQ(send.job.record_count, c.after_analysis ? 45 : 40);
         if (c.after_analysis) Headless::write_file(h.drive('C') / "list.txt", cut);
+        Headless::write_file(h.drive('C') / "list.fix", "the last good file\r\n");
         PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+        // Cut since its analysis, the list is not sent: the last good file stays.
+        if (c.after_analysis) {
+            EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
+            EXPECT_EQ(pass.messages, std::vector<std::string>{"SOURCE file ended after 40 of 45 records | Hit any key"});
+            EXPECT_EQ(file_at(h.drive('C') / "list.fix"), "the last good file\r\n") << c.name;
+            EXPECT_EQ(send.job.record_count, 45) << c.name;
+            continue;
+        }
         EXPECT_EQ(pass.outcome, PassOutcome::completed) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{written(40)}) << c.name;
         EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(records_of(first40))) << c.name;
@@ -796,13 +809,14 @@ TEST(WritePassEnds, AWriteErrorAbandonsThePassAlsoAtTheClose) {
         int error;
         long stop_at_poll;  // 0: the pass runs to its end
     };
-    // Small files reach the operating system at their close: the NCOA INPUT
-    // file first, then the sample file, then the layout file. A pass stopped
-    // by a key would have set the job's count, were it not abandoned.
+    // Small files reach the operating system at the pass's end: the NCOA
+    // INPUT file first, then the sample file, both synced, then the layout
+    // file. A pass stopped by a key would have set the job's count, were it
+    // not abandoned.
     const Case cases[] = {
         {"NCOA INPUT file at close", 3, HostCall::write, 1, ENOSPC, 0},
         {"sample file at close", 3, HostCall::write, 2, ENOSPC, 0},
-        {"I/O error closing", 3, HostCall::close, 1, EIO, 0},
+        {"I/O error syncing", 3, HostCall::fsync, 1, EIO, 0},
         {"layout file of a stopped pass", 3, HostCall::write, 3, ENOSPC, 2},
         {"during the records", 3000, HostCall::write, 1, ENOSPC, 0},
     };
@@ -812,6 +826,7 @@ TEST(WritePassEnds, AWriteErrorAbandonsThePassAlsoAtTheClose) {
         const std::vector<Row> rows = address_rows(c.records);
         set_up_job(h, send, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
         const int32_t count = send.job.record_count;
+        Headless::write_file(h.drive('C') / "list.fix", "the last good file\r\n");
         if (c.stop_at_poll > 0) h.console.key_at_poll(c.stop_at_poll, 'x');
         fail_host_call(c.call, c.nth, c.error);
         PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
@@ -819,13 +834,15 @@ TEST(WritePassEnds, AWriteErrorAbandonsThePassAlsoAtTheClose) {
         EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{WRITE_ERROR}) << c.name;
         EXPECT_EQ(send.job.record_count, count) << c.name;
-        if (c.nth < 3) {
-            EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>") << c.name;
-        }
-        // Whatever reached the file is whole records.
-        const std::string input = file_at(h.drive('C') / "list.fix");
+        EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>") << c.name;
+        // Before its files took their places, the pass leaves the last good
+        // file; the layout file fails after, beside the pass's own files.
         const std::vector<std::string> records = records_of(rows);
-        EXPECT_EQ(input, lines(records, 0, input.size() / (records[0].size() + 2))) << c.name;
+        EXPECT_EQ(file_at(h.drive('C') / "list.fix"), c.stop_at_poll > 0 ? lines(records, 0, 2) : "the last good file\r\n")
+            << c.name;
+        const std::vector<std::string> left = c.stop_at_poll > 0 ? std::vector<std::string>{"list.fix", "list.prt", "list.txt"}
+                                                                : std::vector<std::string>{"list.fix", "list.txt"};
+        EXPECT_EQ(Headless::names_in(h.drive('C')), left) << c.name;
     }
 }
 
@@ -866,14 +883,13 @@ TEST(WritePassEnds, AShutDownDuringThePassLeavesNothingThatMattersBehind) {
     // As at the program's shut-down.
     close_all_text_files();
     send.source_file = nullptr;
+    // Written beside its place, the file cut short is given up.
     EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>");
-    const std::string started = file_at(h.drive('C') / "list.001");
-    ASSERT_EQ(started.size(), static_cast<size_t>(NCOA_OUTPUT_RECORD_LENGTH + 2));
+    EXPECT_EQ(Headless::names_in(h.drive('C')), (std::vector<std::string>{"list.txt"}));
     // What the program says on its way out.
     char said[160];
     ASSERT_TRUE(pass_output_report(said, sizeof said));
-    EXPECT_STREQ(said, "during a pass; c:\\list.001 holds 1 whole record");
-    EXPECT_EQ(started.substr(0, SMALL_LENGTH), SMALL_RECORDS[0]);
+    EXPECT_STREQ(said, "during a pass; c:\\list.001 was not made");
 
     reset_console_state();
     install_console_backend(&h.console);
@@ -986,26 +1002,34 @@ TEST(WritePassRefusals, TheJobsFilesAreRecognisedUnderEverySpelling) {
     }
 }
 
-TEST(WritePassEnds, TheJobsSmallFilesAreReplacedOnlyWhole) {
+// The pass's files take their places in an order that never leaves the
+// layout file of another pass beside them: the old layout file goes, the
+// NCOA INPUT file and the sample are renamed, then the new layout file is
+// written. A failure anywhere leaves the last good file of each, or the
+// pass's own without a layout file.
+TEST(WritePassEnds, TheJobsFilesTakeTheirPlacesInAnOrderThatNeverMixesTwoPasses) {
     struct Case {
         const char* name;
         HostCall call;
         int nth;
         int error;
+        bool new_input;
+        bool new_sample;
     };
-    // The layout file is the last file the pass closes, so its rename is
-    // the second (after the sample file's) and its writes come last.
     const Case cases[] = {
-        {"sample file not renamed", HostCall::renameat, 1, EIO},
-        {"layout file not renamed", HostCall::renameat, 2, EIO},
-        {"layout file not written", HostCall::write, 3, ENOSPC},
+        {"NCOA INPUT file not renamed", HostCall::renameat, 1, EIO, false, false},
+        {"sample file not renamed", HostCall::renameat, 2, EIO, true, false},
+        {"layout file not renamed", HostCall::renameat, 3, EIO, true, true},
+        {"layout file not written", HostCall::write, 3, ENOSPC, true, true},
     };
+    const std::string older_input = "older input\r\n";
     const std::string older_layout = "older layout\r\n";
     const std::string older_sample = "older sample\r\n";
     for (const Case& c : cases) {
         Headless h;
         SendJob send;
         set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
+        Headless::write_file(h.drive('C') / "list.fix", older_input);
         Headless::write_file(h.drive('C') / "list.jlt", older_layout);
         Headless::write_file(h.drive('C') / "list.prt", older_sample);
         fail_host_call(c.call, c.nth, c.error);
@@ -1013,13 +1037,12 @@ TEST(WritePassEnds, TheJobsSmallFilesAreReplacedOnlyWhole) {
         clear_host_call_failures();
         EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{WRITE_ERROR}) << c.name;
-        EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), older_layout) << c.name;
-        const bool sample_renamed = c.call != HostCall::renameat || c.nth != 1;
-        EXPECT_EQ(file_at(h.drive('C') / "list.prt"), sample_renamed ? lines(SMALL_RECORDS) : older_sample) << c.name;
+        EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>") << c.name;
+        EXPECT_EQ(file_at(h.drive('C') / "list.fix"), c.new_input ? lines(SMALL_RECORDS) : older_input) << c.name;
+        EXPECT_EQ(file_at(h.drive('C') / "list.prt"), c.new_sample ? lines(SMALL_RECORDS) : older_sample) << c.name;
         // Nothing is left beside them.
-        size_t files = 0;
-        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(h.drive('C'))) ++files;
-        EXPECT_EQ(files, 4u) << c.name;  // list.txt, .fix, .prt, .jlt
+        EXPECT_EQ(Headless::names_in(h.drive('C')), (std::vector<std::string>{"list.fix", "list.prt", "list.txt"}))
+            << c.name;
     }
 }
 
@@ -1078,8 +1101,7 @@ TEST(WritePassRefusals, AFileAnotherRunWritesIsLeftToIt) {
         EXPECT_EQ(file_at(h.drive('C') / "list.jlt"),
                   c.held == std::string("c:\\list.jlt") ? "written by the other run\r\n" : "the other run's\r\n")
             << c.held;
-        size_t files = 0;
-        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(h.drive('C'))) ++files;
+        const size_t files = Headless::names_in(h.drive('C')).size();
         EXPECT_EQ(files, 5u) << c.held;
     }
 }
@@ -1088,8 +1110,9 @@ TEST(WritePassRefusals, AnOutputThatCannotBeCreatedEndsThePassAsCannotCreate) {
     Headless h;
     SendJob send;
     set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
-    // The second file the pass opens is the NCOA INPUT file.
-    fail_host_call(HostCall::open, 2, EACCES);
+    // The pass opens the sample file's folder first; every open after it,
+    // the NCOA INPUT file's, is refused.
+    fail_host_call(HostCall::open, 2, EACCES, -1);
     PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
     clear_host_call_failures();
     EXPECT_EQ(pass.outcome, PassOutcome::cannot_create);

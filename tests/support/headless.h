@@ -148,6 +148,10 @@ public:
 
     static void write_file(const std::filesystem::path& path, std::string_view bytes);
     static std::string read_file(const std::filesystem::path& path);
+    // The names in a folder, sorted, without the lock files that writing
+    // leaves beside its outputs (".<name>.lock", empty, no file of the
+    // user's): what a temporary file left behind would show among.
+    static std::vector<std::string> names_in(const std::filesystem::path& folder);
 
 private:
     std::filesystem::path temp_root;

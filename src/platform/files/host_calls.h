@@ -30,7 +30,7 @@ enum class HostCall {
     getcwd,
     realpath,
     uname,
-    flock,
+    lock,
     openat,
     renameat,
     unlinkat,

@@ -17,13 +17,14 @@ namespace {
 
 // ------------------------------------------------------------ real calls
 
-// open is variadic, and stat, statvfs and uname share their names with
+// open and fcntl are variadic, and stat, statvfs and uname share their names with
 // structs; the table holds plain functions.
 int real_open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 int real_stat(const char* path, struct stat* status) { return ::stat(path, status); }
 int real_statvfs(const char* path, struct statvfs* status) { return ::statvfs(path, status); }
 int real_uname(struct utsname* names) { return ::uname(names); }
 int real_openat(int dir, const char* name, int flags, mode_t mode) { return ::openat(dir, name, flags, mode); }
+int fcntl_lock(int fd, int command, struct flock* lock) { return ::fcntl(fd, command, lock); }
 
 }  // namespace
 
@@ -47,7 +48,7 @@ HostTable host_table = {
     .getcwd = ::getcwd,
     .realpath = ::realpath,
     .uname = real_uname,
-    .flock = ::flock,
+    .lock = fcntl_lock,
     .openat = real_openat,
     .renameat = ::renameat,
     .unlinkat = ::unlinkat,
@@ -190,9 +191,9 @@ int host_uname(struct utsname* names) {
     return host_table.uname(names);
 }
 
-int host_flock(int fd, int operation) {
+int host_lock(int fd, int command, struct flock* lock) {
     for (;;) {
-        const int result = host_call_fails(HostCall::flock) ? -1 : host_table.flock(fd, operation);
+        const int result = host_call_fails(HostCall::lock) ? -1 : host_table.lock(fd, command, lock);
         if (result == 0 || errno != EINTR) return result;
     }
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
@@ -39,7 +40,8 @@ struct HostTable {
     // resolved holds PATH_MAX bytes.
     char* (*realpath)(const char* path, char* resolved);
     int (*uname)(struct utsname* names);
-    int (*flock)(int fd, int operation);
+    // fcntl's open-file-description locks: F_OFD_SETLK and F_OFD_GETLK.
+    int (*lock)(int fd, int command, struct flock* lock);
     // Within the folder open as dir: files made and renamed there whatever
     // the folder is called meanwhile.
     int (*openat)(int dir, const char* name, int flags, mode_t mode);
@@ -82,7 +84,7 @@ char* host_getcwd(char* buffer, size_t size);
 char* host_realpath(const char* path, char* resolved);
 int host_uname(struct utsname* names);
 // The other run's lock is no failure to retry: EWOULDBLOCK is an answer.
-int host_flock(int fd, int operation);
+int host_lock(int fd, int command, struct flock* lock);
 int host_openat(int dir, const char* name, int flags, mode_t mode);
 int host_renameat(int from_dir, const char* from, int to_dir, const char* to);
 int host_unlinkat(int dir, const char* name, int flags);

@@ -1,6 +1,6 @@
 #include "platform/files/text_file_record.h"
 
-#include <sys/file.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/types.h>
 
@@ -84,7 +84,40 @@ bool hand_out(TextFile& file, size_t count) {
     return true;
 }
 
-bool locked_elsewhere(int fd) { return host_flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK; }
+bool settle_file(TextFile& file) {
+    if (file.failed) return false;
+    if (file.settled) return true;
+    if (!hand_out(file, file.pending)) return false;
+    if (host_fsync(file.fd) != 0) {
+        report_if_device_error(errno);
+        file.failed = true;
+        return false;
+    }
+    file.settled = true;
+    return true;
+}
+
+bool sync_folder(const TextFile& file) {
+    if (file.folder_fd < 0 || host_fsync(file.folder_fd) == 0) return true;
+    report_if_device_error(errno);
+    return false;
+}
+
+bool take_write_lock(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return host_lock(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+bool written_elsewhere(int fd) {
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    return host_lock(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+std::string lock_file_name(const std::string& target_name) { return "." + target_name + ".lock"; }
 
 bool shut_file(TextFile& file) {
     bool closed = true;

@@ -71,12 +71,15 @@ struct TextFile {
     // Replacing: what is written goes to temp_name, which becomes
     // target_name only when the whole file was written; both are names in
     // the folder open as folder_fd, so that the file is put in place there
-    // even when the folder is renamed meanwhile. lock_fd holds the
-    // temporary file's lock until it is renamed or removed: another run
-    // sees that the file is being written, a later one that a temporary
-    // file without its lock is left over.
+    // even when the folder is renamed meanwhile. lock_fd is the target's
+    // lock file, write-locked until the temporary file is renamed or
+    // removed: another run sees that the file is being written. A file
+    // written in place keeps its folder open as folder_fd too, to sync it.
     int folder_fd = -1;
     int lock_fd = -1;
+    // Handed out and synced (settle_text_file): its close only puts it in
+    // place.
+    bool settled = false;
     std::string temp_name;
     std::string target_name;
     // Where read_text_line_view copies the lines asked for with a size too
@@ -95,8 +98,24 @@ void fail_writing(TextFile& file, int error);
 bool hand_out(TextFile& file, size_t count);
 // Closes the descriptor; false when close failed.
 bool shut_file(TextFile& file);
-// Whether the file at fd is locked by another run (LOCK_EX|LOCK_NB fails);
-// false when the lock is taken, which it then is for this one.
-bool locked_elsewhere(int fd);
+// Everything still pending handed out and on the disk itself (fsync), once:
+// a file settled early is not synced again at its close. False (the file
+// in error) when a write or the sync failed.
+bool settle_file(TextFile& file);
+// The folder open as folder_fd on the disk itself, after a name in it was
+// made, renamed or removed. False when the sync failed.
+bool sync_folder(const TextFile& file);
+// The locks by which runs of the program keep out of each other's files:
+// a run that writes a file holds a write lock, on the file itself where it
+// is written in place (a diskette), on a lock file beside it where it is
+// replaced (lock_file_name); a run that reads a file looks for one without
+// taking any, so that a look never keeps a writer out. The locks belong to
+// the open file (fcntl's OFD locks) and end with it or with the run.
+// The write lock on fd (open for writing); false when another run holds one.
+bool take_write_lock(int fd);
+// Whether another open of the file holds a write lock on it.
+bool written_elsewhere(int fd);
+// The name of the lock file of target_name in its folder: ".<name>.lock".
+std::string lock_file_name(const std::string& target_name);
 
 }  // namespace files_internal

@@ -65,6 +65,27 @@ TextFile* new_text_file(int fd, FileMode mode, char letter) {
     return file;
 }
 
+// The folder and the last name of the file a replacement takes the place
+// of: through a link to the file it leads to, so that the link stays.
+void replaced_target(const HostFile& host, std::string& folder, std::string& name) {
+    std::string target = host.path;
+    std::array<char, PATH_MAX> real{};
+    if (host.exists && host_realpath(host.path.c_str(), real.data()) != nullptr) target = real.data();
+    const size_t slash = target.rfind('/');
+    folder = slash == 0 ? "/" : target.substr(0, slash);
+    name = target.substr(slash + 1);
+}
+
+// Whether another run writes the file open as fd: in place, or a
+// replacement of it beside it. A file being written is not read.
+bool being_written(const HostFile& host, int fd) {
+    if (written_elsewhere(fd)) return true;
+    std::string folder;
+    std::string name;
+    replaced_target(host, folder, name);
+    return replacement_running(folder, name);
+}
+
 TextFile* open_for_reading(const char* path) {
     HostFile host;
     if (!existing_host_file(path, host) || !S_ISREG(host.status.st_mode)) {
@@ -81,6 +102,11 @@ TextFile* open_for_reading(const char* path) {
         host_close(fd);
         return nullptr;
     }
+    if (being_written(host, fd)) {
+        host_close(fd);
+        last_failure = OpenFailure::busy;
+        return nullptr;
+    }
     TextFile* file = new_text_file(fd, FileMode::read, host.letter);
     if (file == nullptr) {
         host_close(fd);
@@ -88,17 +114,6 @@ TextFile* open_for_reading(const char* path) {
     }
     file->mark_pending = true;
     return file;
-}
-
-// The folder and the last name of the file a replacement takes the place
-// of: through a link to the file it leads to, so that the link stays.
-void replaced_target(const HostFile& host, std::string& folder, std::string& name) {
-    std::string target = host.path;
-    std::array<char, PATH_MAX> real{};
-    if (host.exists && host_realpath(host.path.c_str(), real.data()) != nullptr) target = real.data();
-    const size_t slash = target.rfind('/');
-    folder = slash == 0 ? "/" : target.substr(0, slash);
-    name = target.substr(slash + 1);
 }
 
 // A file written where it is (the long passes' outputs): locked while it is
@@ -114,31 +129,36 @@ TextFile* open_in_place(const HostFile& host) {
         last_failure = OpenFailure::busy;
         return nullptr;
     }
+    const int folder_fd = host_open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (folder_fd < 0) {
+        report_if_device_error(errno);
+        return nullptr;
+    }
     const int fd = host_open(host.path.c_str(), CREATE_FLAGS, 0666);
     if (fd < 0) {
         report_if_device_error(errno);
+        host_close(folder_fd);
         return nullptr;
     }
-    if (!is_regular_file(fd)) {
+    const auto refuse = [&](OpenFailure why) -> TextFile* {
         host_close(fd);
+        host_close(folder_fd);
+        if (why != OpenFailure::none) last_failure = why;
         return nullptr;
-    }
+    };
+    if (!is_regular_file(fd)) return refuse(OpenFailure::none);
     // The lock first, then a look for a replacement under way: of two runs
     // that begin together, one sees the other.
-    if (locked_elsewhere(fd) || replacement_running(folder, name)) {
-        host_close(fd);
-        last_failure = OpenFailure::busy;
-        return nullptr;
-    }
+    if (!take_write_lock(fd) || replacement_running(folder, name)) return refuse(OpenFailure::busy);
     if (host.exists && host_ftruncate(fd, 0) != 0) {
         report_if_device_error(errno);
-        host_close(fd);
-        return nullptr;
+        return refuse(OpenFailure::none);
     }
     // Emptied now; a file replaced gives its bytes back only once it is.
     if (host.exists) return_drive_space(host.letter, static_cast<uint64_t>(host.status.st_size));
     TextFile* file = new_text_file(fd, FileMode::write, host.letter);
-    if (file == nullptr) host_close(fd);
+    if (file == nullptr) return refuse(OpenFailure::none);
+    file->folder_fd = folder_fd;
     return file;
 }
 
@@ -216,8 +236,11 @@ bool close_text_file(TextFile* file) {
         if (file->mode == FileMode::replace) {
             good = finish_replacement(*file);
         } else {
-            if (file->mode == FileMode::write && good) good = hand_out(*file, file->pending);
+            // A file written in place is on the disk itself, its name too,
+            // before its close says it is written.
+            if (file->mode == FileMode::write && good) good = settle_file(*file);
             good = shut_file(*file) && good;
+            if (file->mode == FileMode::write && good) good = sync_folder(*file);
         }
     }
     unregister_file(file);
@@ -265,5 +288,34 @@ bool is_open_text_file(const char* path) {
 }
 
 bool text_file_error(const TextFile* file) { return file != nullptr && file->failed; }
+
+bool settle_text_file(TextFile* file) {
+    if (file == nullptr || file->shut || file->mode == FileMode::read) return file != nullptr && !file->failed;
+    return settle_file(*file);
+}
+
+bool remove_text_file(const char* path) {
+    HostFile host;
+    if (path == nullptr || !existing_host_file(path, host)) return true;
+    if (!S_ISREG(host.status.st_mode)) return false;
+    std::string folder;
+    std::string name;
+    replaced_target(host, folder, name);
+    const int folder_fd = host_open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (folder_fd < 0) {
+        report_if_device_error(errno);
+        return false;
+    }
+    bool removed = host_unlinkat(folder_fd, name.c_str(), 0) == 0 || errno == ENOENT;
+    if (!removed) report_if_device_error(errno);
+    // Gone from the disk itself before the files after it take their places.
+    if (removed && host_fsync(folder_fd) != 0) {
+        report_if_device_error(errno);
+        removed = false;
+    }
+    host_close(folder_fd);
+    if (removed) return_drive_space(host.letter, static_cast<uint64_t>(host.status.st_size));
+    return removed;
+}
 
 OpenFailure last_open_failure() { return last_failure; }

@@ -6,11 +6,14 @@
 // Null on failure (also for a target that is no regular file), with the
 // reason in last_open_failure(); device errors go to the critical-error
 // handler first. A file opened to write is this run's alone while it is
-// open: another run's open of it to write fails as busy.
+// open: another run's open of it, to write or to read, fails as busy.
 TextFile* open_text_file(const char* path, FileMode mode);
 // Flushes and closes; false when a write failed, also at this close. A file
-// being replaced is put in place here, and false means the old file is still
-// there and nothing of the new one is. Null is allowed (true).
+// written is on the disk itself (synced, and its folder after its name) when
+// this returns. A file being replaced is put in place here, and false means
+// the old file is still there and nothing of the new one is (or, rarely,
+// that its folder could not be synced after the rename). Null is allowed
+// (true).
 bool close_text_file(TextFile* file);
 // Closes without keeping what was written when the file was opened to
 // replace: the temporary file is removed, the old file untouched. For the
@@ -27,6 +30,16 @@ void close_all_text_files();
 bool is_open_text_file(const char* path);
 // True after a read or write error on this file.
 bool text_file_error(const TextFile* file);
+// What was written so far handed out and on the disk itself, the file still
+// open: its close then only puts it in place (a file being replaced) or
+// closes it, so that a set of files can take their places one after
+// another, in an order that never mixes two runs. False when a write or the
+// sync failed.
+bool settle_text_file(TextFile* file);
+// Removes the file at path, where there is one (a link: the file it leads
+// to), the removal on the disk itself when this returns; true also when
+// there was none. False when it could not be removed.
+bool remove_text_file(const char* path);
 
 // Why the last open_text_file returned null.
 enum class OpenFailure {

@@ -1,7 +1,6 @@
 #include "platform/files/text_replacing.h"
 
 #include <dirent.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,45 +32,42 @@ bool is_temp_of(std::string_view name, std::string_view target) {
     return true;
 }
 
-// The temporary files of target in the folder: busy when one is locked
-// (a running run writes the target); the others are left over from runs
-// that were killed, and are removed. except: this run's own, passed over.
-// folder_fd -1: the folder as the listing has it open.
-bool temporaries_busy(int folder_fd, const std::string& folder, const std::string& target, const std::string& except) {
+// The temporary files of target that earlier runs left in the folder (a run
+// killed on its way), removed: only a run that holds the target's lock
+// file looks, and no other run can be writing one then.
+void remove_left_over_temporaries(const std::string& folder, int folder_fd, const std::string& target) {
     DIR* dir = host_opendir(folder.c_str());
-    if (dir == nullptr) return false;
-    if (folder_fd < 0) folder_fd = dirfd(dir);
-    bool busy = false;
+    if (dir == nullptr) return;
     while (const struct dirent* entry = host_readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name == except || !is_temp_of(name, target)) continue;
-        const int fd = host_openat(folder_fd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0);
-        if (fd < 0) continue;
-        if (locked_elsewhere(fd)) {
-            busy = true;
-        } else {
-            // Its run is gone: nothing of it is wanted.
-            host_unlinkat(folder_fd, name.c_str(), 0);
-        }
-        host_close(fd);
+        if (is_temp_of(name, target)) host_unlinkat(folder_fd, name.c_str(), 0);
     }
     host_closedir(dir);
-    return busy;
 }
 
 // Whether a run writes the target where it is now (its lock on the target
-// itself): a shared lock cannot be had then. Only tried, never kept.
+// itself, as on a diskette).
 bool target_written_in_place(int folder_fd, const std::string& target) {
     const int fd = host_openat(folder_fd, target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     if (fd < 0) return false;
-    const bool busy = host_flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const bool busy = written_elsewhere(fd);
     host_close(fd);
     return busy;
 }
 
-// Another run writes the target, in place or beside it.
-bool target_busy(int folder_fd, const std::string& folder, const std::string& target, const std::string& except) {
-    return target_written_in_place(folder_fd, target) || temporaries_busy(folder_fd, folder, target, except);
+// The target's lock file, made where there is none yet and write-locked:
+// its descriptor, or -1 (errno set; EWOULDBLOCK when another run holds it).
+// Its name never changes, so of runs that begin together exactly one has it.
+int lock_target(int folder_fd, const std::string& target) {
+    const std::string name = lock_file_name(target);
+    const int fd = host_openat(folder_fd, name.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW,
+                               0666);
+    if (fd < 0) return -1;
+    if (take_write_lock(fd)) return fd;
+    const int error = errno == EAGAIN || errno == EACCES ? EWOULDBLOCK : errno;
+    host_close(fd);
+    errno = error;
+    return -1;
 }
 
 // The temporary file is given up: removed, its bytes free again.
@@ -115,33 +111,16 @@ bool put_in_place(TextFile& file) {
         return false;
     }
     file.temp_name.clear();
-    release(file);
     if (had_old) return_drive_space(file.letter, old_size);
-    return true;
+    // The new name on disk before the program says the file is written.
+    const bool synced = sync_folder(file);
+    release(file);
+    return synced;
 }
 
-// A new file under name, locked; -1 (errno set) when it cannot be made,
-// EEXIST when another run took it away before it was locked (another run's
-// look for left-over files, at that very moment): a new name is tried.
-int make_locked(int folder_fd, const std::string& name, int& lock_fd) {
-    const int fd = host_openat(folder_fd, name.c_str(), CREATE_FLAGS | O_EXCL, 0666);
-    if (fd < 0) return -1;
-    // Close-on-exec like every descriptor of the layer: a program started
-    // meanwhile must not hold the lock on after the file is closed.
-    lock_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    struct stat status {};
-    if (lock_fd >= 0 && host_flock(lock_fd, LOCK_EX | LOCK_NB) == 0 && host_fstat(fd, &status) == 0 &&
-        status.st_nlink > 0) {
-        return fd;
-    }
-    const bool taken = lock_fd >= 0 && (errno == EWOULDBLOCK || status.st_nlink == 0);
-    const int error = taken ? EEXIST : errno;
-    if (lock_fd >= 0) host_close(lock_fd);
-    host_close(fd);
-    if (!taken) host_unlinkat(folder_fd, name.c_str(), 0);
-    lock_fd = -1;
-    errno = error;
-    return -1;
+// A new file under name; -1 (errno set) when it cannot be made.
+int make_temp(int folder_fd, const std::string& name) {
+    return host_openat(folder_fd, name.c_str(), CREATE_FLAGS | O_EXCL, 0666);
 }
 
 }  // namespace
@@ -150,18 +129,23 @@ namespace files_internal {
 
 TempOpen open_temp_beside(TextFile& file, int folder_fd, const std::string& folder, const std::string& target_name,
                           bool target_exists) {
-    if (target_exists ? target_busy(folder_fd, folder, target_name, "")
-                      : temporaries_busy(folder_fd, folder, target_name, "")) {
+    const int lock_fd = lock_target(folder_fd, target_name);
+    if (lock_fd < 0) return errno == EWOULDBLOCK ? TempOpen::busy : TempOpen::failed;
+    if (target_exists && target_written_in_place(folder_fd, target_name)) {
+        host_close(lock_fd);
         return TempOpen::busy;
     }
+    remove_left_over_temporaries(folder, folder_fd, target_name);
     std::array<char, 40> suffix{};
     for (int attempt = 0; attempt < TEMP_ATTEMPTS; ++attempt) {
         std::snprintf(suffix.data(), suffix.size(), ".~%x%04lx", static_cast<unsigned>(getpid()), ++temp_counter);
         const std::string name = target_name + suffix.data();
-        int lock_fd = -1;
-        const int fd = make_locked(folder_fd, name, lock_fd);
+        const int fd = make_temp(folder_fd, name);
         if (fd < 0) {
             if (errno == EEXIST) continue;
+            const int error = errno;
+            host_close(lock_fd);
+            errno = error;
             return TempOpen::failed;
         }
         file.fd = fd;
@@ -169,24 +153,20 @@ TempOpen open_temp_beside(TextFile& file, int folder_fd, const std::string& fold
         file.folder_fd = folder_fd;
         file.temp_name = name;
         file.target_name = target_name;
-        // Two runs that began at the same moment: neither goes on.
-        if (target_busy(folder_fd, folder, target_name, name)) {
-            host_close(fd);
-            file.fd = -1;
-            remove_temp(file);
-            file.folder_fd = -1;  // the caller's still
-            host_close(lock_fd);
-            file.lock_fd = -1;
-            return TempOpen::busy;
-        }
         return TempOpen::made;
     }
+    host_close(lock_fd);
     errno = EEXIST;
     return TempOpen::failed;
 }
 
 bool replacement_running(const std::string& folder, const std::string& target_name) {
-    return temporaries_busy(-1, folder, target_name, "");
+    const std::string path = (folder == "/" ? std::string() : folder) + "/" + lock_file_name(target_name);
+    const int fd = host_open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0);
+    if (fd < 0) return false;
+    const bool busy = written_elsewhere(fd);
+    host_close(fd);
+    return busy;
 }
 
 void abandon_replacement(TextFile& file) {
@@ -202,11 +182,7 @@ void abandon_replacement(TextFile& file) {
 }
 
 bool finish_replacement(TextFile& file) {
-    bool good = !file.failed && hand_out(file, file.pending);
-    if (good && host_fsync(file.fd) != 0) {
-        report_if_device_error(errno);
-        good = false;
-    }
+    bool good = settle_file(file);
     good = shut_file(file) && good;
     if (!good) {
         file.failed = true;

@@ -91,7 +91,7 @@ TEST_F(DiskErrors, DeviceErrorsReachTheHandlerAndTheOperationFails) {
         {"missing folder same file", gone_e, [] { return same_file("e:\\a", "e:\\b"); }, {DEVICE_NOT_READY}},
         {"read-only create", read_only_c, create("c:\\out.txt"), {DEVICE_WRITE_PROTECTED}},
         {"read-only free space", read_only_c, free_space('C'), {DEVICE_WRITE_PROTECTED}},
-        {"EROFS on open", [] { fail_host_call(HostCall::open, 1, EROFS); }, create("c:\\out.txt"),
+        {"EROFS on open", [] { fail_host_call(HostCall::open, 1, EROFS, -1); }, create("c:\\out.txt"),
          {DEVICE_WRITE_PROTECTED}},
         {"EROFS from statvfs", [] { fail_host_call(HostCall::statvfs, 1, EROFS); }, free_space('C'),
          {DEVICE_WRITE_PROTECTED}},
@@ -345,8 +345,9 @@ TEST_F(DiskErrors, PlannedFailuresCountCallsOfTheirKind) {
         {3, -1, {true, true, false, false, false}},
         {1, 0, {true, true, true, true, true}},
     };
+    // Each open to read looks at the file once (fstat), whatever else it does.
     for (const Case& c : cases) {
-        fail_host_call(HostCall::open, c.nth, EACCES, c.times);
+        fail_host_call(HostCall::fstat, c.nth, EACCES, c.times);
         std::vector<bool> opened;
         for (int i = 0; i < 5; ++i) opened.push_back(opens());
         EXPECT_EQ(opened, c.opened) << c.nth << " " << c.times;

@@ -101,7 +101,8 @@ TEST_F(HostCalls, ACloseIsNeverMadeTwice) {
 TEST_F(HostCalls, CountsStartAgainWithTheFailurePlans) {
     std::string text;
     ASSERT_TRUE(read_in_file(text));
-    EXPECT_EQ(host_call_count(HostCall::open), 1);
+    // The file, and a look for its lock file: none, no run writes it.
+    EXPECT_EQ(host_call_count(HostCall::open), 2);
     EXPECT_GE(host_call_count(HostCall::read), 1);
     EXPECT_EQ(host_call_count(HostCall::close), 1);
     EXPECT_EQ(host_call_count(HostCall::write), 0);

@@ -80,11 +80,14 @@ protected:
         return bytes.str();
     }
 
-    // The names in the folder, sorted.
-    static std::vector<std::string> entries(const std::filesystem::path& folder) {
+    // The names in the folder, sorted; the lock files that writing leaves
+    // (".<name>.lock", empty, no file of the user's) only when asked for.
+    static std::vector<std::string> entries(const std::filesystem::path& folder, bool with_locks = false) {
         std::vector<std::string> names;
         for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
-            names.push_back(entry.path().filename().string());
+            const std::string name = entry.path().filename().string();
+            const bool lock = name.size() > 6 && name[0] == '.' && name.compare(name.size() - 5, 5, ".lock") == 0;
+            if (!lock || with_locks) names.push_back(name);
         }
         std::sort(names.begin(), names.end());
         return names;

@@ -625,8 +625,9 @@ TEST_F(TextFiles, CloseAllKeepsWholeLinesOfAFileLongerThanItsBuffer) {
 }
 
 TEST_F(TextFiles, CloseAllKeepsWholeLines) {
+    write_bytes(c / "in.txt", "in\n");
     TextFile* out = open_text_file("c:\\out.txt", FileMode::write);
-    TextFile* in = open_text_file("c:\\out.txt", FileMode::read);
+    TextFile* in = open_text_file("c:\\in.txt", FileMode::read);
     ASSERT_NE(out, nullptr);
     ASSERT_NE(in, nullptr);
     ASSERT_TRUE(write_text(out, "one\ntwo\nthr"));

@@ -236,8 +236,9 @@ TEST_F(ReplacedFiles, TargetsThatCannotBeReplacedAreRefusedAtOpen) {
 TEST_F(ReplacedFiles, ANameTakenAlreadyIsNeverUsed) {
     write_bytes(c / "out.txt", OLD);
     // Three temporary names are found taken; the fourth is free. The first
-    // open and the last look whether another run writes out.txt in place.
-    fail_host_call(HostCall::openat, 2, EEXIST, 3);
+    // open makes the lock file beside out.txt, the second looks whether
+    // another run writes out.txt in place.
+    fail_host_call(HostCall::openat, 3, EEXIST, 3);
     TextFile* file = open_text_file("c:\\out.txt", FileMode::replace);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(host_call_count(HostCall::openat), 6);

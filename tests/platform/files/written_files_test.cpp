@@ -205,16 +205,20 @@ TEST_F(WrittenFiles, TemporariesAKilledRunLeftAreRemovedAtTheNextReplacement) {
     }
 }
 
-TEST_F(WrittenFiles, ATemporaryStillLockedIsAnotherRunWriting) {
+// Another run's write lock on the target's lock file: the target is being
+// written, and no run writes or reads it beside that one.
+TEST_F(WrittenFiles, ALockFileLockedIsAnotherRunWriting) {
     write_bytes(c / "out.txt", OLD);
     const fs::path running = c / "out.txt.~4d2000a";
     write_bytes(running, "being written");
-    // Another run's lock on its temporary file.
-    const int other = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
+    const int other = ::open((c / ".out.txt.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     ASSERT_GE(other, 0);
-    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
 
-    for (const FileMode mode : {FileMode::replace, FileMode::write}) {
+    for (const FileMode mode : {FileMode::replace, FileMode::write, FileMode::read}) {
         EXPECT_EQ(open_text_file("c:\\out.txt", mode), nullptr) << mode_name(mode);
         EXPECT_EQ(last_open_failure(), OpenFailure::busy) << mode_name(mode);
     }
@@ -226,13 +230,15 @@ TEST_F(WrittenFiles, ATemporaryStillLockedIsAnotherRunWriting) {
     ASSERT_NE(beside, nullptr);
     EXPECT_TRUE(close_text_file(beside));
 
-    // That run is gone: what it left is removed, and this one goes ahead.
+    // That run is gone: what it left is removed, and this one goes ahead;
+    // the lock file stays, for the runs after it.
     ::close(other);
     TextFile* file = open_text_file("c:\\out.txt", FileMode::replace);
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(write_text(file, "new\n"));
     EXPECT_TRUE(close_text_file(file));
-    EXPECT_EQ(entries(c), (Names{"out.tx", "out.txt"}));
+    EXPECT_EQ(entries(c, true), (Names{".out.tx.lock", ".out.txt.lock", "out.tx", "out.txt"}));
+    EXPECT_EQ(read_bytes(c / ".out.txt.lock"), "");
     EXPECT_EQ(read_bytes(c / "out.txt"), "new\r\n");
 }
 
