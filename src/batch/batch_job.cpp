@@ -66,6 +66,19 @@ bool accept_source(BatchRun& run, const std::string& source, const std::string& 
     return false;
 }
 
+// The files a job will write, claimed before its work begins: of jobs
+// that start together on them exactly one goes on. False after the line
+// that names the file another run has.
+bool claim_outputs(BatchRun& run, std::initializer_list<const char*> paths) {
+    for (const char* path : paths) {
+        // A file that cannot be written at all is told of by the pass itself.
+        if (claim_text_file(path) || last_open_failure() != OpenFailure::busy) continue;
+        run.report.tell(open_failure_notice(NoticeKind::file_not_opened, path));
+        return false;
+    }
+    return true;
+}
+
 // ------------------------------------------------------------------- send
 
 bool set_fields(BatchRun& run, const BatchOptions& options, int& status) {
@@ -183,6 +196,15 @@ int run_send(BatchRun& run, const BatchOptions& options, const std::string& sour
         return status;
     }
     if (!set_output_path(run, options, status)) return status;
+    char first[PATH_SIZE];
+    numbered_path(first, sizeof first, send.input_file_path, 1);
+    char sample[PATH_SIZE];
+    send_job_file_path(send, sample, sizeof sample, SAMPLE_EXTENSION);
+    char layout[PATH_SIZE];
+    send_job_file_path(send, layout, sizeof layout, LAYOUT_EXTENSION);
+    if (!claim_outputs(run, {options.kind == BatchKind::simulate ? first : send.input_file_path, sample, layout})) {
+        return BATCH_NOT_DONE;
+    }
     if (analyze_source(send, run.report) != AnalysisOutcome::completed) return BATCH_NOT_DONE;
     compute_diskettes_needed(send);
     const bool simulate = options.kind == BatchKind::simulate;
@@ -233,6 +255,9 @@ int run_receive(BatchRun& run, const BatchOptions& options, const std::string& s
     }
     std::snprintf(reading.output_path, sizeof reading.output_path, "%s", first.c_str());
     reading.drive_letter = drive_of(first);
+    char summary_file[PATH_SIZE];
+    job_file_path(summary_file, sizeof summary_file, reading.receive_source_parts, SUMMARY_EXTENSION);
+    if (!claim_outputs(run, {reading.forward_path, summary_file})) return BATCH_NOT_DONE;
     reading.record_choice = options.good_only ? RECORDS_GOOD_ONLY : RECORDS_ALL;
     reading.case_choice = options.upper ? CASE_UPPER : CASE_MIXED;
     if (!open_first_volume(reading, run.report)) return BATCH_NOT_DONE;
@@ -286,6 +311,7 @@ int run_batch_job(const BatchOptions& options, const BatchOutput& output) {
         status = stopped_by_signal(run);
     }
     if (status == BATCH_NOT_DONE && !run.report.told()) run.report.error("the job did not complete");
+    release_text_file_claims();
     close_send_source(*run.send);
     close_reading_files(*run.reading);
     set_path_case(screens_case);

@@ -307,6 +307,16 @@ bool end_reading(Reading& reading, bool cut_short, char* summary_path, size_t pa
     job_file_path(summary_path, path_size, job.receive_source_parts, SUMMARY_EXTENSION);
     const bool summary_allowed =
         !reading_needs_file(job, summary_path) && !same_file_or_name(summary_path, job.forward_path);
+    // A volume another run was writing: the answer is not whole yet, and
+    // the reading leaves the FORWARD file and the summary as they were.
+    if (summary.end == ReadingEnd::volume_busy) {
+        discard_text_file(job.forward_file);
+        job.forward_file = nullptr;
+        uint64_t size = 0;
+        summary.forward = file_size(job.forward_path, size) ? ForwardOnDisk::earlier_kept : ForwardOnDisk::none;
+        keep_earlier_output();
+        return false;
+    }
     // The FORWARD file on the disk itself, then the old summary gone, then
     // the FORWARD file in its place, then the new summary: a reading cut off
     // anywhere never leaves a summary of another reading beside it. On a
@@ -334,14 +344,16 @@ bool end_reading(Reading& reading, bool cut_short, char* summary_path, size_t pa
 // What the user is told once the reading is over.
 void tell_the_end(Reading& reading, const char* summary_path, bool summary_written) {
     const ReadingJob& job = reading.job;
+    const bool busy = reading.summary.end == ReadingEnd::volume_busy;
     if (reading.summary.forward != ForwardOnDisk::this_reading) {
-        reading.tell(NoticeKind::write_error, job.forward_path);
+        // A volume being written was told already: no write failed.
+        if (!busy) reading.tell(NoticeKind::write_error, job.forward_path);
         reading.tell(reading.summary.forward == ForwardOnDisk::earlier_kept ? NoticeKind::forward_kept
                                                                             : NoticeKind::forward_not_made,
                      job.forward_path);
     }
     reading.report.tell(Notice{NoticeKind::records_processed, job.records_processed});
-    if (!summary_written) reading.tell(NoticeKind::summary_not_written, summary_path);
+    if (!summary_written && !busy) reading.tell(NoticeKind::summary_not_written, summary_path);
 }
 
 }  // namespace
@@ -377,7 +389,8 @@ bool open_next_volume(ReadingJob& job, PassReport& report) {
             return true;
         }
         if (!diskette) {
-            job.summary.end = ReadingEnd::volume_not_opened;
+            job.summary.end = last_open_failure() == OpenFailure::busy ? ReadingEnd::volume_busy
+                                                                       : ReadingEnd::volume_not_opened;
             job.summary.end_volume = job.volume_number;
             job.summary.end_path = shown_path(job.output_path);
             return false;

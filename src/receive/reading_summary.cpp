@@ -111,6 +111,9 @@ void add_end(std::string& out, const ReadingSummary& s) {
         case ReadingEnd::volume_not_opened:
             add_sentence_with_path(out, "The NCOA OUTPUT file ", s.end_path, " could not be opened.");
             return;
+        case ReadingEnd::volume_busy:
+            add_sentence_with_path(out, "The NCOA OUTPUT file ", s.end_path, " was being written by another TARVENO.");
+            return;
         case ReadingEnd::volume_cut: {
             char after[64];
             std::snprintf(after, sizeof after, " ends inside record %ld.", static_cast<long>(s.handled) + 1);

@@ -27,6 +27,8 @@ enum class ReadingEnd : uint8_t {
     source_quote_open,   // a SOURCE line opened a quote no later line closed (end_line)
     source_fields_differ,  // a SOURCE record of several lines had another field count (end_line,
                            // end_fields, names_fields)
+    volume_busy,           // the next NCOA OUTPUT file was being written by another run (end_path):
+                           // nothing of the reading is kept, no summary written
 };
 
 // Which FORWARD file is on disk once the reading ended.

@@ -119,6 +119,13 @@ bool open_send_source(SendJob& send, PassReport& report) {
     send.job.field_number.fill(0);
     if (!open_source_file(send, report)) return false;
     const bool field_map = read_field_map(send);
+    // Being replaced by another run (its Choose Fields): not read half made.
+    if (!field_map && last_open_failure() == OpenFailure::busy) {
+        char path[80];
+        send_job_file_path(send, path, sizeof path, FIELD_MAP_EXTENSION);
+        tell_file(report, NoticeKind::busy, path);
+        return false;
+    }
     if (send.source_names_line) take_roles_from_names(send, field_map);
     return true;
 }

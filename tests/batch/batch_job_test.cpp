@@ -16,6 +16,7 @@
 #include "job/job.h"
 #include "job/send_job.h"
 #include "platform/files/files.h"
+#include "platform/files/host_calls.h"
 #include "receive/reading_job.h"
 #include "receive/receive_fixtures.h"
 #include "receive/receive_screen.h"
@@ -123,6 +124,8 @@ Ran run_batch(std::vector<const char*> arguments) {
     Ran run{};
     BatchOutput output;
     output.out = [&run](const std::string& line) {
+        // Where a test logs the system's calls, what it said stands among them.
+        mark_host_call_log(line);
         if (run.out.empty() && is_role_line(line)) {
             run.roles.push_back(line);
         } else {
@@ -743,6 +746,61 @@ TEST(BatchJob, NamesOrNoNamesDecideTheFirstLine) {
         const auto forward = csv_rows(Headless::read_file(job.h.drive('C') / "list.fwd"));
         EXPECT_EQ(forward.size(), 5u) << c.what;
     }
+}
+
+// The calls of a logged run up to the line that begins with `said`.
+std::vector<HostCall> calls_before(const std::string& said) {
+    std::vector<HostCall> calls;
+    for (const LoggedCall& logged : host_call_log()) {
+        if (!logged.mark.empty() && logged.mark.rfind(said, 0) == 0) return calls;
+        if (logged.mark.empty()) calls.push_back(logged.call);
+    }
+    ADD_FAILURE() << "nothing said began with " << said;
+    return calls;
+}
+
+// Renames and removals in order, each with whether a sync came before it
+// (since the one before) and after it (before the next): "+rename+" is a
+// file synced, renamed, its folder synced.
+std::string renames_of(const std::vector<HostCall>& calls) {
+    std::string order;
+    bool synced = false;
+    for (const HostCall call : calls) {
+        if (call == HostCall::fsync) {
+            if (!order.empty() && order.back() != '+') order += '+';
+            synced = true;
+        } else if (call == HostCall::renameat || call == HostCall::unlinkat) {
+            order += std::string(order.empty() ? "" : " ") + (synced ? "+" : "") +
+                     (call == HostCall::renameat ? "rename" : "remove");
+            synced = false;
+        }
+    }
+    return order;
+}
+
+// Before a batch command says a file is written, it is on the disk itself:
+// synced, renamed into its place, its folder synced; and the files take
+// their places in an order that never leaves a describing file of another
+// run beside them.
+TEST(BatchJob, WhatIsSaidToBeWrittenIsOnDiskInAnOrderThatNeverMixesTwoRuns) {
+    Job job;
+    const std::string source = job.c("list.txt");
+    const std::string fix = job.e("list.fix");
+    const std::string simulated = job.e("list.001");
+    ASSERT_EQ(run_batch({"send", source.c_str(), "--to", fix.c_str(), "--quiet"}).status, BATCH_DONE);
+    ASSERT_EQ(run_batch({"simulate", source.c_str(), "--to", simulated.c_str(), "--quiet"}).status, BATCH_DONE);
+    ASSERT_EQ(run_batch({"receive", source.c_str(), "--from", simulated.c_str(), "--quiet"}).status, BATCH_DONE);
+    // Again, over the files of the first runs.
+    log_host_calls();
+    ASSERT_EQ(run_batch({"send", source.c_str(), "--to", fix.c_str(), "--quiet"}).status, BATCH_DONE);
+    // The old layout goes, the NCOA INPUT file and the sample take their
+    // places, then the new layout file does.
+    EXPECT_EQ(renames_of(calls_before("NCOA INPUT file ")), "+remove+ +rename+ +rename+ +rename+");
+    log_host_calls();
+    ASSERT_EQ(run_batch({"receive", source.c_str(), "--from", simulated.c_str(), "--quiet"}).status, BATCH_DONE);
+    // The old summary goes, the FORWARD file takes its place, then the new summary.
+    EXPECT_EQ(renames_of(calls_before("FORWARD file ")), "+remove+ +rename+ +rename+");
+    clear_host_call_failures();
 }
 
 TEST(BatchJob, AnOutputAnotherRunWritesIsRefusedBeforeItIsTouched) {

@@ -124,7 +124,7 @@ busy_line() { echo "tarveno: $1 is being written by another TARVENO"; }
 # writing race/x.fix, SECOND's send to the same file runs to its end: it is
 # refused and neither empties nor writes the file; FIRST then goes on and
 # leaves its own file. FOLDER: both jobs on that one SOURCE file (else each
-# on its own), where the refusal comes at the record sample it shares.
+# on its own), which share the record sample and the layout file too.
 held_round() {
     local first=$1 second=$2 one=${3:-} pid tries=0 f_folder s_folder full status temp
     local -n first_opts=opts_$first second_opts=opts_$second
@@ -159,8 +159,8 @@ held_round() {
         >"$dir/second.out" 2>"$dir/second.err"
     status=$?
     ((status == 1)) || fail "a send beside a running one: status $status: $(cat "$dir/second.err")"
+    # Refused before its work begins, at the first file it would write.
     local refused=$RACE/x.fix
-    [[ -n $one ]] && refused=$one/big.prt
     [[ $(cat "$dir/second.err") == "$(busy_line "$refused")" ]] ||
         fail "the refused send said: $(cat "$dir/second.err")"
     [[ ! -s $dir/second.out ]] || fail "the refused send printed: $(cat "$dir/second.out")"

@@ -19,6 +19,9 @@ struct FailurePlan {
 
 std::array<FailurePlan, HOST_CALL_KINDS> failure_plans{};
 std::array<long, HOST_CALL_KINDS> call_counts{};
+// Kept only while a test asks for it.
+bool logging = false;
+std::vector<LoggedCall> call_log;
 
 // ------------------------------------------------------- drive overrides
 
@@ -51,9 +54,22 @@ void fail_host_call(HostCall call, int nth, int error, int times) {
 void clear_host_call_failures() {
     failure_plans.fill(FailurePlan{});
     call_counts.fill(0);
+    logging = false;
+    call_log.clear();
 }
 
 long host_call_count(HostCall call) { return call_counts[static_cast<size_t>(call)]; }
+
+void log_host_calls() {
+    logging = true;
+    call_log.clear();
+}
+
+void mark_host_call_log(const std::string& mark) {
+    if (logging) call_log.push_back(LoggedCall{HostCall::open, mark});
+}
+
+const std::vector<LoggedCall>& host_call_log() { return call_log; }
 
 void set_drive_free_space(char letter, uint64_t bytes) {
     if (DriveOverride* entry = override_of(letter)) {
@@ -72,6 +88,7 @@ void clear_drive_overrides() { drive_overrides.fill(DriveOverride{}); }
 
 bool host_call_fails(HostCall call) {
     ++call_counts[static_cast<size_t>(call)];
+    if (logging) call_log.push_back(LoggedCall{call, std::string()});
     FailurePlan& plan = failure_plans[static_cast<size_t>(call)];
     if (!plan.active) return false;
     if (plan.skip > 0) {

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The kinds of call the platform makes, each counted on its own; one row of
 // the system-call table each, in the same order.
@@ -49,6 +51,16 @@ void clear_host_call_failures();
 // Calls of that kind the platform made since clear_host_call_failures, each
 // attempt counted (a planned failure too, a retry after EINTR again).
 long host_call_count(HostCall call);
+// From now on every call's kind is kept in order, with the text a test
+// marks the log with (mark_host_call_log), until clear_host_call_failures:
+// for a test of the order of the calls.
+struct LoggedCall {
+    HostCall call;
+    std::string mark;  // a mark of the test's own; empty for a call
+};
+void log_host_calls();
+void mark_host_call_log(const std::string& mark);
+const std::vector<LoggedCall>& host_call_log();
 
 // Fixes the free space that the drive's queries report; it then counts down
 // by every byte written to files on that drive (and up by what emptying or

@@ -260,6 +260,7 @@ void discard_text_file(TextFile* file) {
 }
 
 void close_all_text_files() {
+    release_claims();
     for (TextFile* file = open_files; file != nullptr; file = file->next_open) {
         if (file->shut) continue;
         // Half a small file is worth nothing: the old one stays.
@@ -293,6 +294,30 @@ bool settle_text_file(TextFile* file) {
     if (file == nullptr || file->shut || file->mode == FileMode::read) return file != nullptr && !file->failed;
     return settle_file(*file);
 }
+
+bool claim_text_file(const char* path) {
+    last_failure = OpenFailure::refused;
+    HostFile host;
+    if (!resolve_host_file(path, true, host)) {
+        note_failure(errno);
+        return false;
+    }
+    std::string folder;
+    std::string name;
+    replaced_target(host, folder, name);
+    const int folder_fd = host_open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (folder_fd < 0) {
+        report_if_device_error(errno);
+        return false;
+    }
+    const bool claimed = claim_target(folder_fd, name);
+    if (!claimed && errno == EWOULDBLOCK) last_failure = OpenFailure::busy;
+    host_close(folder_fd);
+    if (claimed) last_failure = OpenFailure::none;
+    return claimed;
+}
+
+void release_text_file_claims() { release_claims(); }
 
 bool remove_text_file(const char* path) {
     HostFile host;

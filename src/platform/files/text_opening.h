@@ -36,6 +36,14 @@ bool text_file_error(const TextFile* file);
 // another, in an order that never mixes two runs. False when a write or the
 // sync failed.
 bool settle_text_file(TextFile* file);
+// Claims the file at path, which the job about to begin will write (a
+// replacement), before anything of the job is done: of jobs that start
+// together exactly one has the claim, and the others are refused at once
+// (false, last_open_failure() busy). The claim is this run's until
+// release_text_file_claims (or the shut-down); its own opens of the file are
+// not refused by it.
+bool claim_text_file(const char* path);
+void release_text_file_claims();
 // Removes the file at path, where there is one (a link: the file it leads
 // to), the removal on the disk itself when this returns; true also when
 // there was none. False when it could not be removed.

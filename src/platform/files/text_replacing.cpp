@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "platform/files/device_errors.h"
 #include "platform/files/host_calls.h"
@@ -53,6 +54,26 @@ bool target_written_in_place(int folder_fd, const std::string& target) {
     const bool busy = written_elsewhere(fd);
     host_close(fd);
     return busy;
+}
+
+// The claims of this run (claim_target): the folder, the target's name, and
+// the lock file held.
+struct Claim {
+    dev_t device;
+    ino_t inode;
+    std::string name;
+    int lock_fd;
+};
+std::vector<Claim> claims;
+
+// Whether this run claimed the target in the folder open as folder_fd.
+bool claimed(int folder_fd, const std::string& target) {
+    struct stat folder {};
+    if (claims.empty() || host_fstat(folder_fd, &folder) != 0) return false;
+    for (const Claim& claim : claims) {
+        if (claim.device == folder.st_dev && claim.inode == folder.st_ino && claim.name == target) return true;
+    }
+    return false;
 }
 
 // The target's lock file, made where there is none yet and write-locked:
@@ -127,12 +148,32 @@ int make_temp(int folder_fd, const std::string& name) {
 
 namespace files_internal {
 
+bool claim_target(int folder_fd, const std::string& target_name) {
+    if (claimed(folder_fd, target_name)) return true;
+    struct stat folder {};
+    if (host_fstat(folder_fd, &folder) != 0) return false;
+    const int lock_fd = lock_target(folder_fd, target_name);
+    if (lock_fd < 0) return false;
+    claims.push_back(Claim{folder.st_dev, folder.st_ino, target_name, lock_fd});
+    return true;
+}
+
+void release_claims() {
+    for (const Claim& claim : claims) host_close(claim.lock_fd);
+    claims.clear();
+}
+
 TempOpen open_temp_beside(TextFile& file, int folder_fd, const std::string& folder, const std::string& target_name,
                           bool target_exists) {
-    const int lock_fd = lock_target(folder_fd, target_name);
-    if (lock_fd < 0) return errno == EWOULDBLOCK ? TempOpen::busy : TempOpen::failed;
+    // A target this run claimed is its own already.
+    const bool own = claimed(folder_fd, target_name);
+    const int lock_fd = own ? -1 : lock_target(folder_fd, target_name);
+    if (!own && lock_fd < 0) return errno == EWOULDBLOCK ? TempOpen::busy : TempOpen::failed;
+    const auto unlock = [lock_fd] {
+        if (lock_fd >= 0) host_close(lock_fd);
+    };
     if (target_exists && target_written_in_place(folder_fd, target_name)) {
-        host_close(lock_fd);
+        unlock();
         return TempOpen::busy;
     }
     remove_left_over_temporaries(folder, folder_fd, target_name);
@@ -144,7 +185,7 @@ TempOpen open_temp_beside(TextFile& file, int folder_fd, const std::string& fold
         if (fd < 0) {
             if (errno == EEXIST) continue;
             const int error = errno;
-            host_close(lock_fd);
+            unlock();
             errno = error;
             return TempOpen::failed;
         }
@@ -155,7 +196,7 @@ TempOpen open_temp_beside(TextFile& file, int folder_fd, const std::string& fold
         file.target_name = target_name;
         return TempOpen::made;
     }
-    host_close(lock_fd);
+    unlock();
     errno = EEXIST;
     return TempOpen::failed;
 }

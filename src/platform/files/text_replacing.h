@@ -1,8 +1,8 @@
 // Files written beside the file they replace under a temporary name and
-// renamed over it only when whole. The temporary file is locked while its
-// run writes it: another run that would write the same file is refused, and
-// a temporary file without its lock (left by a run that was killed) is
-// removed by the next run of the same file. Only the text-file units
+// renamed over it only when whole. A lock file beside the target is locked
+// while its run writes it: another run that would write the same file is
+// refused, and the temporary files of the target that a killed run left
+// are removed by the next run that has the lock. Only the text-file units
 // include this header.
 #pragma once
 
@@ -32,6 +32,14 @@ TempOpen open_temp_beside(TextFile& file, int folder_fd, const std::string& fold
 // locked); left-over temporary files of the target are removed. For a file
 // to be written in place, which must not run beside a replacement.
 bool replacement_running(const std::string& folder, const std::string& target_name);
+// A job's claim on a file it will write, taken before its work begins: the
+// target's lock file write-locked and held until release_claims, so that of
+// jobs that start together exactly one goes on, and the others are refused
+// at once. This run's own replacement of a claimed target needs no lock of
+// its own. True when the claim is had (also when this run had it already);
+// false, errno EWOULDBLOCK, when another run holds it.
+bool claim_target(int folder_fd, const std::string& target_name);
+void release_claims();
 // Closes a file being replaced without keeping anything of it.
 void abandon_replacement(TextFile& file);
 // Everything still pending goes out, to the disk itself before the rename
