@@ -803,6 +803,56 @@ TEST(BatchJob, WhatIsSaidToBeWrittenIsOnDiskInAnOrderThatNeverMixesTwoRuns) {
     clear_host_call_failures();
 }
 
+// A reading meets an answer another run is writing (a simulate going on):
+// it is refused, naming the volume, and the FORWARD file and the summary of
+// the reading before stay as they were.
+TEST(BatchJob, AVolumeBeingWrittenIsNotRead) {
+    Job job;
+    const std::string source = job.c("list.txt");
+    const std::string simulated = job.e("list.001");
+    ASSERT_EQ(run_batch({"simulate", source.c_str(), "--to", simulated.c_str(), "--quiet"}).status, BATCH_DONE);
+    ASSERT_EQ(run_batch({"receive", source.c_str(), "--from", simulated.c_str(), "--quiet"}).status, BATCH_DONE);
+    const std::string forward = Headless::read_file(job.h.drive('C') / "list.fwd");
+    const std::string summary = Headless::read_file(job.h.drive('C') / "list.sum");
+    // The other run, as far as this one can tell: writing a new list.001.
+    TextFile* other = open_text_file("e:\\list.001", FileMode::replace);
+    ASSERT_NE(other, nullptr);
+    const Ran received = run_batch({"receive", source.c_str(), "--from", simulated.c_str(), "--quiet"});
+    EXPECT_EQ(received.status, BATCH_NOT_DONE);
+    EXPECT_EQ(received.err, std::vector<std::string>{"tarveno: " + simulated + " is being written by another TARVENO"});
+    EXPECT_EQ(Headless::read_file(job.h.drive('C') / "list.fwd"), forward);
+    EXPECT_EQ(Headless::read_file(job.h.drive('C') / "list.sum"), summary);
+    discard_text_file(other);
+    // Its layout file too, while a send writes it.
+    TextFile* layout = open_text_file("c:\\list.jlt", FileMode::replace);
+    ASSERT_NE(layout, nullptr);
+    const Ran refused = run_batch({"receive", source.c_str(), "--from", simulated.c_str(), "--quiet"});
+    EXPECT_EQ(refused.status, BATCH_NOT_DONE);
+    EXPECT_EQ(refused.err,
+              std::vector<std::string>{"tarveno: " + job.c("list.jlt") + " is being written by another TARVENO"});
+    discard_text_file(layout);
+    EXPECT_EQ(Headless::read_file(job.h.drive('C') / "list.fwd"), forward);
+
+    // The answer over two volumes, the second being written when the reading
+    // comes to it: nothing of the reading is kept.
+    const std::string answer = Headless::read_file(job.e_folder / "list.001");
+    const size_t half = answer.size() / 4 * 2;  // two of the four records
+    Headless::write_file(job.e_folder / "list.001", answer.substr(0, half));
+    Headless::write_file(job.e_folder / "list.002", answer.substr(half));
+    TextFile* second = open_text_file("e:\\list.002", FileMode::replace);
+    ASSERT_NE(second, nullptr);
+    const Ran cut = run_batch({"receive", source.c_str(), "--from", simulated.c_str(), "--quiet"});
+    EXPECT_EQ(cut.status, BATCH_NOT_DONE);
+    EXPECT_EQ(cut.err, (std::vector<std::string>{
+                           "tarveno: " + job.e("list.002") + " is being written by another TARVENO",
+                           "tarveno: FORWARD file \"" + job.c("list.fwd") + "\" kept as it was"}));
+    EXPECT_EQ(Headless::read_file(job.h.drive('C') / "list.fwd"), forward);
+    EXPECT_EQ(Headless::read_file(job.h.drive('C') / "list.sum"), summary);
+    discard_text_file(second);
+    EXPECT_EQ(run_batch({"receive", source.c_str(), "--from", simulated.c_str(), "--quiet"}).status, BATCH_DONE);
+    EXPECT_EQ(Headless::read_file(job.h.drive('C') / "list.fwd"), forward);
+}
+
 TEST(BatchJob, AnOutputAnotherRunWritesIsRefusedBeforeItIsTouched) {
     Job job;
     Headless::write_file(job.e_folder / "list.fix", "the other run's\r\n");

@@ -545,6 +545,23 @@ TEST(CheckNotices, AreCountsWithTheirFirstLineInOneOrManyRecords) {
     EXPECT_EQ(notice_line(many), "Check: 1000000 records have no ZIP and no city/state, first on line 1000001");
 }
 
+// A field-map file another run is replacing (its Choose Fields) is not
+// read half made: the SOURCE is refused until that run is done.
+TEST(OpenSourceFile, AFieldMapBeingReplacedIsNotRead) {
+    Headless h;
+    SendJob send;
+    NotedReport report;
+    use_source(h, send, "list.txt", "Lee,1 Elm St,Dover,NH,03820\n");
+    Headless::write_file(h.drive('C') / "list.fld", "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"99999\",");
+    TextFile* other = open_text_file("c:\\list.fld", FileMode::replace);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(open_send_source(send, report));
+    EXPECT_EQ(report.told, std::vector<std::string>{"c:\\list.fld is being written by another TARVENO | Hit any key"});
+    discard_text_file(other);
+    EXPECT_TRUE(open_send_source(send, report));
+    EXPECT_EQ(send.job.field_number[ROLE_ZIP], 5);
+}
+
 // Inside a line a Ctrl-Z is a control byte like any other: a blank.
 TEST(AnalyzeSource, ACtrlZInsideALineIsABlank) {
     Headless h;

@@ -375,6 +375,29 @@ TEST(WritePassDiskettes, ThreeRecordsOnDriveAGoToOneDiskette) {
     EXPECT_EQ(send.diskettes_written, 1);
 }
 
+// A diskette is written in place, for its room: a pass that fails on it
+// leaves it holding a cut file, and says so; the job's files beside the
+// SOURCE stay as they were.
+TEST(WritePassDiskettes, AFailedPassSaysTheDisketteHoldsACutFile) {
+    Headless h;
+    SendJob send;
+    const std::vector<Row> rows = address_rows(3000);
+    set_up_job(h, send, source_of(rows), ADDRESS_ROLES, 'A', "a:\\list.fix");
+    Headless::write_file(h.drive('C') / "list.prt", "older sample\r\n");
+    fail_host_call(HostCall::write, 1, EIO);
+    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}, {KEY_ENTER}});
+    clear_host_call_failures();
+    EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
+    EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, WRITE_ERROR,
+                                                       "Diskette 1 holds a cut file: write the job again | Hit any key"}));
+    // Whatever reached the diskette is whole records.
+    const std::string input = file_at(h.drive('A') / "list.fix");
+    const std::vector<std::string> records = records_of(rows);
+    EXPECT_EQ(input, lines(records, 0, input.size() / (records[0].size() + 2)));
+    EXPECT_EQ(file_at(h.drive('C') / "list.prt"), "older sample\r\n");
+    EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>");
+}
+
 TEST(WritePassDiskettes, ADisketteTakesTheRecordsThatFitAndTheNextGetsAFileOfTheSameName) {
     struct Case {
         const char* name;
