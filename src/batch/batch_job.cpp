@@ -142,7 +142,7 @@ bool set_output_path(BatchRun& run, const BatchOptions& options, int& status) {
     } else {
         std::string error;
         if (!run.paths.dos_path_of(options.to, sizeof send.input_file_path, dos, error)) {
-            run.report.error("--to " + options.to + ": " + error);
+            run.report.error(BatchPaths::refusal("--to", options.to, error));
             return false;
         }
         // The simulated files are numbered from the path: it names the first.
@@ -246,7 +246,7 @@ int run_receive(BatchRun& run, const BatchOptions& options, const std::string& s
     std::string first;
     std::string error;
     if (!run.paths.dos_path_of(options.from, sizeof reading.output_path, first, error)) {
-        run.report.error("--from " + options.from + ": " + error);
+        run.report.error(BatchPaths::refusal("--from", options.from, error));
         return BATCH_NOT_DONE;
     }
     if (refused_as_diskette(run, options.from, "--from") ||
@@ -284,7 +284,7 @@ int stopped_by_signal(BatchRun& run) {
     close_send_source(*run.send);
     close_reading_files(*run.reading);
     close_all_text_files();
-    run.report.error(host_spelling(signal_stop_line()));
+    run.report.error(signal_stop_line(true));
     return 128 + shutdown_signal();
 }
 
@@ -302,7 +302,7 @@ int run_batch_job(const BatchOptions& options, const BatchOutput& output) {
         const size_t limit = options.kind == BatchKind::receive ? RECEIVE_SOURCE_PATH_WIDTH + 1
                                                                 : SEND_SOURCE_PATH_WIDTH + 1;
         if (!run.paths.dos_path_of(options.source, limit, source, error)) {
-            run.report.error(options.source + ": " + error);
+            run.report.error(BatchPaths::refusal("", options.source, error));
         } else {
             status = options.kind == BatchKind::receive ? run_receive(run, options, source)
                                                         : run_send(run, options, source);

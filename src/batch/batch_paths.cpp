@@ -59,6 +59,11 @@ bool BatchPaths::dos_path_of(const std::string& given, size_t limit, std::string
         error = "'" + given + "' names no file";
         return false;
     }
+    // Refused as the system would refuse it, not under a drive of its own.
+    if (host_path_too_long(folder + "/" + name)) {
+        error = "path too long: " + given;
+        return false;
+    }
     dos = known_spelling(folder + "/" + name, limit);
     if (!dos.empty()) return true;
     if (folder.empty()) folder = "/";
@@ -76,6 +81,12 @@ bool BatchPaths::dos_path_of(const std::string& given, size_t limit, std::string
     }
     dos = drive_prefix(letter) + "\\" + name;
     return true;
+}
+
+std::string BatchPaths::refusal(const std::string& what, const std::string& given, const std::string& error) {
+    // A path too long is named as given, whatever asked for it.
+    if (error.rfind("path too long", 0) == 0) return error;
+    return (what.empty() ? "" : what + " ") + given + ": " + error;
 }
 
 bool is_dos_path(const std::string& path) {
@@ -99,6 +110,11 @@ bool on_diskette_drive(const std::string& given) {
 }
 
 std::string host_spelling(const std::string& text) {
+    // A path alone, whatever its names hold.
+    std::string folder;
+    if (is_dos_path(text) && text.size() > 2 && text[2] == '\\' && host_folder_of(text[0], folder)) {
+        return host_path_of(text.c_str());
+    }
     static const std::regex dos_path(R"(([A-Za-z]):\\([^"\s|;,]*))");
     std::string out;
     auto at = text.cbegin();

@@ -13,6 +13,9 @@ public:
     // The DOS path for given, in fewer than limit characters; false with the
     // reason.
     bool dos_path_of(const std::string& given, size_t limit, std::string& dos, std::string& error);
+    // The line that refuses a path given as `what` (its option, or nothing
+    // for the SOURCE) for that reason: "--to x: ..." or "path too long: x".
+    static std::string refusal(const std::string& what, const std::string& given, const std::string& error);
 
 private:
     // Where a host file's folder is mapped for this run.

@@ -2,6 +2,7 @@
 
 #include "batch/batch_paths.h"
 #include "platform/terminal/console.h"
+#include "text/text_ops.h"
 
 namespace {
 
@@ -42,7 +43,10 @@ Answer BatchReport::tell(const Notice& notice) {
     switch (notice_weight(notice.kind)) {
         case NoticeWeight::failure:
         case NoticeWeight::warning: {
-            std::string text = notice_line(notice);
+            // The file as this system names it, whatever its name holds.
+            Notice shown = notice;
+            if (!shown.path.empty()) shown.path = host_spelling(shown.path);
+            std::string text = notice_line(shown);
             // What the screens say after it, in the same line.
             if (notice.kind == NoticeKind::drive_not_ready) {
                 Notice hint{NoticeKind::drive_hint};
@@ -60,13 +64,15 @@ Answer BatchReport::tell(const Notice& notice) {
     return Answer::leave;
 }
 
+// Every line a command prints names files and values it did not make:
+// none of their bytes drives the terminal or begins a line of its own.
 void BatchReport::error(const std::string& text) {
     said_error = true;
-    if (output.err) output.err("tarveno: " + text);
+    if (output.err) output.err("tarveno: " + printable_text(text));
 }
 
 void BatchReport::line(const std::string& text) {
-    if (output.out) output.out(text);
+    if (output.out) output.out(printable_text(text));
 }
 
 std::string counted(int64_t count, const char* one, const char* many) {

@@ -37,11 +37,13 @@ void keep_earlier_output() {
 
 void end_pass_output() { state = PassState::none; }
 
-bool pass_output_report(char* out, size_t out_size) {
+bool pass_output_report(char* out, size_t out_size, bool host_path) {
     if (out_size > 0) out[0] = '\0';
     const long count = records;
     // The file as it is named on disk.
-    const std::string shown = state == PassState::none ? std::string() : shown_path(output_path);
+    const std::string shown = state == PassState::none ? std::string()
+                              : host_path                ? host_path_of(output_path)
+                                                         : shown_path(output_path);
     switch (state) {
         case PassState::none:
             return false;
@@ -67,10 +69,10 @@ bool pass_output_report(char* out, size_t out_size) {
     return false;
 }
 
-std::string signal_stop_line() {
+std::string signal_stop_line(bool host_path) {
     std::string line = std::string("stopped by ") + shutdown_signal_name();
     char on_disk[4200];
-    if (pass_output_report(on_disk, sizeof on_disk)) line += std::string(" ") + on_disk;
+    if (pass_output_report(on_disk, sizeof on_disk, host_path)) line += std::string(" ") + on_disk;
     return line;
 }
 

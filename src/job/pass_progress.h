@@ -29,9 +29,11 @@ void end_pass_output();
 // pass had finished; <path> holds <n> records", "during a pass; <path>
 // was kept as it was" or "during a pass; <path> was not made"; false, with
 // out empty, when there is nothing.
-bool pass_output_report(char* out, size_t out_size);
+// host_path: the file as this system names it (the batch commands), else
+// as its DOS path with its names on disk.
+bool pass_output_report(char* out, size_t out_size, bool host_path = false);
 // The line a signal's end leaves (without the program's name): "stopped by
 // SIGTERM", and what is on disk when there is something to tell.
-std::string signal_stop_line();
+std::string signal_stop_line(bool host_path = false);
 
 void reset_pass_progress();

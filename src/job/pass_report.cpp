@@ -6,6 +6,7 @@
 
 #include "platform/files/files.h"
 #include "platform/files/real_names.h"
+#include "text/text_ops.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ constexpr NoticeEntry NOTICES[] = {
     {NoticeKind::layout_hint, NoticeWeight::warning, "Send Data writes the layout file with the NCOA INPUT file"},
     {NoticeKind::write_error, NoticeWeight::failure, "Error in writing file"},
     {NoticeKind::busy, NoticeWeight::failure, "%s is being written by another TARVENO"},
+    {NoticeKind::path_too_long, NoticeWeight::failure, "Path too long: %s", "path too long: %s"},
     {NoticeKind::input_not_opened, NoticeWeight::failure, "Couldn't open NCOA INPUT file"},
     {NoticeKind::simulated_not_opened, NoticeWeight::failure, "Couldn't open NCOA INPUT file",
      "Couldn't open simulated NCOA OUTPUT file"},
@@ -122,6 +124,7 @@ bool names_its_file(NoticeKind kind) {
         case NoticeKind::file_not_opened:
         case NoticeKind::layout_not_valid:
         case NoticeKind::busy:
+        case NoticeKind::path_too_long:
         case NoticeKind::forward_kept:
         case NoticeKind::forward_not_made:
         case NoticeKind::summary_not_written:
@@ -186,7 +189,19 @@ static bool is_check(NoticeKind kind) {
            kind == NoticeKind::check_bad_zip || kind == NoticeKind::check_bad_state;
 }
 
-std::string notice_text(const Notice& notice) {
+// The notice with the names it carries as they may be printed
+// (printable_text): a file's name, a value of the list.
+static Notice printable(const Notice& notice) {
+    Notice shown = notice;
+    shown.path = printable_text(notice.path);
+    shown.text = printable_text(notice.text);
+    shown.other = printable_text(notice.other);
+    return shown;
+}
+
+std::string notice_text(const Notice& given) {
+    // Escaped first, so that a path is cut to the message line as it shows.
+    const Notice notice = printable(given);
     const NoticeEntry& entry = entry_of(notice.kind);
     const std::string help = takes_key_help(entry) ? KEY_HELP : "";
     std::string text = words_of(notice, entry.text, notice.path) + help;
@@ -200,7 +215,8 @@ std::string notice_text(const Notice& notice) {
     return words_of(notice, entry.text, "..." + notice.path.substr(notice.path.size() - room)) + help;
 }
 
-std::string notice_line(const Notice& notice) {
+std::string notice_line(const Notice& given) {
+    const Notice notice = printable(given);
     const NoticeEntry& entry = entry_of(notice.kind);
     std::string line = words_of(notice, entry.line != nullptr ? entry.line : entry.text, notice.path);
     const size_t help = line.find(" | ");
@@ -226,6 +242,9 @@ Notice open_failure_notice(NoticeKind usual, const char* path) {
             break;
         case OpenFailure::busy:
             notice.kind = NoticeKind::busy;
+            break;
+        case OpenFailure::too_long:
+            notice.kind = NoticeKind::path_too_long;
             break;
         case OpenFailure::none:
         case OpenFailure::refused:

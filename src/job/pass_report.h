@@ -40,6 +40,7 @@ enum class NoticeKind : uint8_t {
     layout_hint,          // there is no layout file: who writes it
     write_error,          // path: the file whose write failed
     busy,                 // path: a file another run of the program writes now
+    path_too_long,        // path: longer than the system takes
     // The write and simulated passes
     input_not_opened,     // path: the NCOA INPUT file
     simulated_not_opened, // path: the simulated NCOA OUTPUT file (said as the NCOA INPUT file on the screen)

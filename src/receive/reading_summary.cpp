@@ -8,6 +8,7 @@
 #include "job/job_files.h"
 #include "platform/files/files.h"
 #include "receive/reading_rules.h"
+#include "text/text_ops.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ void add_count(std::string& out, const char* what, long count) { add_line(out, "
 
 // A file's line: its label in 20 columns, then the path, which goes on in
 // the same column on lines of its own where it is too long for one.
-void add_path(std::string& out, const char* label, const std::string& path) {
+void add_path(std::string& out, const char* label, const std::string& name) {
+    // A name on disk is printed, not written as it is (printable_text).
+    const std::string path = printable_text(name);
     constexpr size_t LABEL = 20;
     constexpr size_t ROOM = LINE_WIDTH - LABEL;
     size_t at = 0;
@@ -46,7 +49,7 @@ void add_path(std::string& out, const char* label, const std::string& path) {
 // A path inside a sentence of its own: on a line of its own when the
 // sentence would not fit.
 void add_sentence_with_path(std::string& out, const char* before, const std::string& path, const char* after) {
-    const std::string line = std::string("  ") + before + path + after;
+    const std::string line = std::string("  ") + before + printable_text(path) + after;
     if (line.size() <= LINE_WIDTH) {
         out += line + '\n';
         return;
@@ -78,7 +81,8 @@ bool add_source_end(std::string& out, const ReadingSummary& s) {
                 add_line(out, "  The LAST name check failed at record %ld of the SOURCE file:",
                          static_cast<long>(s.handled) + 1);
             }
-            add_line(out, "  SOURCE \"%s\", NCOA OUTPUT \"%s\".", s.source_text, s.ncoa_text);
+            add_line(out, "  SOURCE \"%s\", NCOA OUTPUT \"%s\".", printable_text(s.source_text).c_str(),
+                     printable_text(s.ncoa_text).c_str());
             return true;
         case ReadingEnd::source_too_long:
             add_line(out, "  SOURCE line %ld is longer than 1498 characters.", static_cast<long>(s.end_line));

@@ -8,6 +8,7 @@
 #include "platform/terminal/terminal.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
+#include "text/text_ops.h"
 
 int main(int argc, char** argv) {
     if (is_batch_command(argc, argv)) {
@@ -40,6 +41,6 @@ int main(int argc, char** argv) {
     const int signal_number = shutdown_signal();
     if (signal_number == 0) return status;
     // Said once the terminal is the shell's again, so that it stays readable.
-    std::fprintf(stderr, "tarveno: %s\n", signal_stop_line().c_str());
+    std::fprintf(stderr, "tarveno: %s\n", printable_text(signal_stop_line()).c_str());
     return 128 + signal_number;
 }

@@ -1,8 +1,9 @@
 #include "text/text_ops.h"
 
-#include <cstring>
-
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -96,4 +97,78 @@ void upper_case_ascii(char* text) {
 
 void lower_case_ascii(char* text) {
     for (; *text != '\0'; ++text) *text = ascii_lower(*text);
+}
+
+namespace {
+
+// The length of the valid UTF-8 character at text[0, size), 0 for none (a
+// stray byte, a cut or overlong sequence, a surrogate, past U+10FFFF); its
+// code point into code.
+size_t utf8_character(const unsigned char* text, size_t size, uint32_t& code) {
+    const unsigned char lead = text[0];
+    size_t length = 0;
+    uint32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1FU;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0FU;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07U;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (size < length) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((text[i] & 0xC0U) != 0x80U) return 0;
+        code = code << 6 | (text[i] & 0x3FU);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+void append_escape(std::string& out, unsigned char byte) {
+    static constexpr char NAMED[] = "abtnvfr";
+    char escape[8];
+    if (byte >= '\a' && byte <= '\r') {
+        std::snprintf(escape, sizeof escape, "\\%c", NAMED[byte - '\a']);
+    } else if (byte < 0x20 || byte == 0x7F) {
+        std::snprintf(escape, sizeof escape, "\\%03o", byte);
+    } else {
+        std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+    }
+    out += escape;
+}
+
+}  // namespace
+
+std::string printable_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char byte = bytes[i];
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        uint32_t code = 0;
+        const size_t length = byte >= 0x80 ? utf8_character(bytes + i, text.size() - i, code) : 0;
+        // A letter of UTF-8 stays; a C1 control in it is escaped byte by byte.
+        if (length > 0 && code > 0x9F) {
+            out.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        const size_t count = length > 0 ? length : 1;
+        for (size_t k = 0; k < count; ++k) append_escape(out, bytes[i + k]);
+        i += count;
+    }
+    return out;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 // ASCII letters only: every other byte stays as it is.
@@ -94,3 +95,9 @@ inline const char* find_byte(const char* p, const char* end, char ch) {
 // length. Long passes show a count for every record, and this is far
 // cheaper than the formatted-output machinery.
 size_t format_long(char* out, long value, int width);
+
+// What the program prints of a name it did not make (a file's name on disk,
+// a value of the list): C0 and C1 control characters, DEL and bytes that are
+// no valid UTF-8 as C's escapes (\n, \033, \x9b), so that a name can neither
+// drive a terminal nor begin a line of its own. Every other byte as it is.
+std::string printable_text(std::string_view text);

@@ -25,6 +25,7 @@
 #include "screen/widgets.h"
 #include "send/send_screen.h"
 #include "support/headless.h"
+#include "text/text_ops.h"
 
 namespace fs = std::filesystem;
 
@@ -1035,6 +1036,104 @@ TEST(BatchJob, ASignalDuringAReadingLeavesWholeLinesAndSaysSo) {
     EXPECT_EQ(run.err[0], "tarveno: stopped by SIGTERM during a pass; " + job.c("list.fwd") + " holds " +
                               std::to_string(lines) + " whole records");
     EXPECT_NE(Headless::read_file(job.h.drive('C') / "list.sum").find("SIGTERM"), std::string::npos);
+}
+
+// ------------------------------------------------ names printed safely
+
+bool holds_controls(const std::string& text) {
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F)) return true;
+    }
+    return false;
+}
+
+// Lists named with ESC, BEL, CSI, DEL, line breaks and bytes that are no
+// UTF-8: every line printed, the summary and the line after a signal show
+// them escaped; the files themselves keep their names.
+TEST(BatchJob, NamesWithControlCharactersArePrintedEscaped) {
+    const std::string names[] = {"x\x1b]0;title\a\x1b[2Jy", "z\nNCOA INPUT file f: 9\nq", "csi\x9b" "2J\x7f\xe9"};
+    for (const std::string& name : names) {
+        Job job;
+        const fs::path folder = job.h.drive('C') / name;
+        fs::create_directories(folder);
+        Headless::write_file(folder / (name + ".txt"), SOURCE);
+        Headless::write_file(folder / (name + ".fld"), FIELD_MAP);
+        const std::string source = (folder / (name + ".txt")).string();
+        const std::string simulated = job.e("list.001");
+        std::vector<std::string> printed;
+        for (const std::vector<const char*>& command :
+             {std::vector<const char*>{"send", source.c_str()},
+              std::vector<const char*>{"simulate", source.c_str(), "--to", simulated.c_str()},
+              std::vector<const char*>{"receive", source.c_str(), "--from", simulated.c_str()}}) {
+            const Ran run = run_batch(command);
+            EXPECT_EQ(run.status, BATCH_DONE) << printable_text(name);
+            for (const auto* lines : {&run.out, &run.err}) printed.insert(printed.end(), lines->begin(), lines->end());
+        }
+        // One line for each file, none forged by a name.
+        for (const std::string& line : printed) {
+            EXPECT_FALSE(holds_controls(line)) << printable_text(line);
+            EXPECT_EQ(line.rfind("NCOA INPUT file f", 0), std::string::npos) << line;
+        }
+        const std::string escaped = printable_text(folder.string());
+        EXPECT_NE(std::find(printed.begin(), printed.end(), "Layout file " + escaped + "/" + printable_text(name) + ".jlt"),
+                  printed.end())
+            << printable_text(name);
+        // The summary, lines of plain text but for their line ends.
+        std::string summary = Headless::read_file(folder / (name + ".sum"));
+        summary.erase(std::remove(summary.begin(), summary.end(), '\n'), summary.end());
+        summary.erase(std::remove(summary.begin(), summary.end(), '\r'), summary.end());
+        EXPECT_FALSE(holds_controls(summary)) << printable_text(summary);
+        EXPECT_TRUE(fs::exists(folder / (name + ".fwd")));
+        EXPECT_TRUE(fs::exists(folder / (name + ".fix")));
+
+        // Stopped by a signal: its line names the FORWARD file escaped.
+        SignallingConsole console;
+        console.at_look = 3;
+        install_console_backend(&console);
+        const Ran stopped = run_batch({"receive", source.c_str(), "--from", simulated.c_str()});
+        install_console_backend(&job.h.console);
+        EXPECT_EQ(stopped.status, 128 + SIGTERM);
+        ASSERT_EQ(stopped.err.size(), 1u);
+        EXPECT_FALSE(holds_controls(stopped.err[0]));
+        EXPECT_EQ(stopped.err[0].rfind("tarveno: stopped by SIGTERM during a pass; " + escaped + "/", 0), 0u)
+            << stopped.err[0];
+    }
+}
+
+// After a link, ".." is the parent of where the link leads, as the system
+// (and cat) takes it; the job's files are beside the file read.
+TEST(BatchJob, ADotDotAfterALinkGoesWhereTheSystemGoes) {
+    Job job;
+    const fs::path real = job.h.drive('C') / "real";
+    fs::create_directories(real / "sub");
+    fs::create_directory_symlink(real / "sub", job.h.drive('C') / "lnk");
+    Headless::write_file(real / "list.txt", SOURCE);
+    Headless::write_file(real / "list.fld", FIELD_MAP);
+    Headless::write_file(job.h.drive('C') / "list.txt", "Mr,Not,,This,,,1 A St,,Dover,NH,03820,9,,,\r\n");
+    Headless::write_file(job.h.drive('C') / "list.fld", FIELD_MAP);
+    const std::string through_link = (job.h.drive('C') / "lnk" / ".." / "list.txt").string();
+    const std::string fix = job.e("list.fix");
+    const Ran run = run_batch({"send", through_link.c_str(), "--to", fix.c_str(), "--quiet"});
+    ASSERT_EQ(run.status, BATCH_DONE) << (run.err.empty() ? "" : run.err[0]);
+    EXPECT_EQ(run.out[0].rfind("NCOA INPUT file " + fix + ": 4 records", 0), 0u) << run.out[0];
+    EXPECT_TRUE(fs::exists(real / "list.jlt"));
+    EXPECT_FALSE(fs::exists(job.h.drive('C') / "list.jlt"));
+}
+
+// A path longer than the system takes is refused as such, named as given.
+TEST(BatchJob, APathTooLongForTheSystemIsRefusedAsSuch) {
+    Job job;
+    const std::string long_name(300, 'n');
+    std::string deep = job.h.drive('C').string();
+    while (deep.size() < 4200) deep += "/" + std::string(200, 'd');
+    for (const std::string& given : {job.c("x") + long_name + ".txt", deep + "/list.txt"}) {
+        const Ran run = run_batch({"send", given.c_str()});
+        EXPECT_EQ(run.status, BATCH_NOT_DONE);
+        EXPECT_EQ(run.err, std::vector<std::string>{"tarveno: path too long: " + given});
+        const Ran sent = run_batch({"send", job.c("list.txt").c_str(), "--to", given.c_str()});
+        EXPECT_EQ(sent.err, std::vector<std::string>{"tarveno: path too long: " + given});
+    }
 }
 
 }  // namespace

@@ -96,6 +96,22 @@ TEST(Notices, ALongPathGivesWayFromItsStartToFitTheMessageLine) {
     }
 }
 
+// A name with control characters is shown escaped, and cut to the message
+// line as it shows: the line holds no control byte, and its end is whole.
+TEST(Notices, ANameIsShownEscapedAndCutAfterItsEscapes) {
+    Headless h;
+    const std::string named = "c:\\x\x1b]0;title\a\x1b[2Jy\\list.txt";
+    EXPECT_EQ(notice_text(with_path(NoticeKind::file_not_opened, named.c_str())),
+              "Couldn't open file \"c:\\x\\033]0;title\\a\\033[2Jy\\list.txt\" | Hit any key");
+    EXPECT_EQ(notice_line(with_path(NoticeKind::busy, "c:\\z\nq\x9b.fwd")),
+              "c:\\z\\nq\\x9b.fwd is being written by another TARVENO");
+    const std::string long_name = "c:\\" + std::string(40, 'f') + "\\" + std::string(12, '\x1b') + ".fwd";
+    const std::string text = notice_text(with_path(NoticeKind::forward_kept, long_name.c_str()));
+    EXPECT_EQ(text.size(), 79u) << text;
+    EXPECT_NE(text.find("\\033\\033.fwd\" kept as it was | Hit any key"), std::string::npos) << text;
+    for (const char ch : text) EXPECT_GE(static_cast<unsigned char>(ch), 0x20u) << text;
+}
+
 TEST(Notices, EachHasTheWeightACommandAnswersItBy) {
     EXPECT_EQ(notice_weight(NoticeKind::source_empty), NoticeWeight::failure);
     EXPECT_EQ(notice_weight(NoticeKind::write_error), NoticeWeight::failure);

@@ -110,3 +110,35 @@ TEST(FormatLong, WritesWhatPrintfWrites) {
         }
     }
 }
+
+// What the program prints of a name: nothing of it drives a terminal or
+// begins a line; letters of UTF-8 stay.
+TEST(PrintableText, ControlsDelAndBytesThatAreNoUtf8AreEscaped) {
+    struct Case {
+        std::string name;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {"plain.txt", "plain.txt"},
+        {"x\x1b]0;title\ay.txt", "x\\033]0;title\\ay.txt"},
+        {"z\nNCOA INPUT file f: 9\nq.txt", "z\\nNCOA INPUT file f: 9\\nq.txt"},
+        {"a\tb\rc\bd\fe\vf", "a\\tb\\rc\\bd\\fe\\vf"},
+        {"del\x7f", "del\\177"},
+        {"csi\x9b" "2J", "csi\\x9b2J"},                    // a byte alone: no UTF-8
+        {"c1 \xc2\x9b" "2J", "c1 \\xc2\\x9b2J"},          // CSI as a UTF-8 character
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xa8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xa8"},
+        {"cp1252 caf\xe9", "cp1252 caf\\xe9"},
+        {"cut \xe2\x82", "cut \\xe2\\x82"},
+        {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
+        {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+        {std::string("nul\0", 4), "nul\\000"},
+    };
+    for (const Case& c : cases) {
+        const std::string printed = printable_text(c.name);
+        EXPECT_EQ(printed, c.printed) << c.printed;
+        for (const char ch : printed) {
+            const auto byte = static_cast<unsigned char>(ch);
+            EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << c.printed;
+        }
+    }
+}

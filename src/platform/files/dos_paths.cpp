@@ -33,7 +33,14 @@ bool files_internal::dos_full_path(std::string_view path, std::string& out, char
         if (part.empty() || part == ".") return;
         if (part == "..") {
             const size_t cut = out.rfind('\\');
-            if (cut != std::string::npos) out.resize(cut);
+            // After a link (or a ".." kept after one) ".." goes where the
+            // system takes it: kept, for the host path to resolve.
+            const bool after_kept = cut != std::string::npos && out.compare(cut + 1, std::string::npos, "..") == 0;
+            if (cut != std::string::npos && (after_kept || dos_prefix_is_link(out))) {
+                out += "\\..";
+            } else if (cut != std::string::npos) {
+                out.resize(cut);
+            }
             return;
         }
         out += '\\';

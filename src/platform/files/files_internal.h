@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace files_internal {
@@ -22,6 +23,11 @@ inline bool same_folded(std::string_view a, std::string_view b) {
     }
     return true;
 }
+
+// Whether the last name of a full DOS path (one dos_full_path made) is a
+// link on the host to a folder elsewhere, so that its ".." is not the
+// folder before it (host_files.cpp).
+bool dos_prefix_is_link(const std::string& dos_prefix);
 
 // text and a terminating zero into out; false when it does not fit.
 inline bool copy_out(std::string_view text, char* out, size_t out_size) {

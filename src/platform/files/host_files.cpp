@@ -1,6 +1,8 @@
 #include "platform/files/host_files.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cerrno>
 #include <string_view>
 
@@ -165,6 +167,17 @@ bool resolve_host_file(const char* dos_path, bool creating, HostFile& file) {
         if (!found) return true;
     }
     return true;
+}
+
+bool dos_prefix_is_link(const std::string& dos_prefix) {
+    HostFile file;
+    if (!resolve_host_file(dos_prefix.c_str(), false, file) || !file.exists || file.folder == file.path) return false;
+    std::array<char, PATH_MAX> parent{};
+    std::array<char, PATH_MAX> folder{};
+    const std::string up = host_child(file.path, "..");
+    if (host_realpath(up.c_str(), parent.data()) == nullptr) return false;
+    if (host_realpath(file.folder.c_str(), folder.data()) == nullptr) return false;
+    return std::string_view(parent.data()) != std::string_view(folder.data());
 }
 
 // An existing file at a DOS path.

@@ -26,7 +26,9 @@ OpenFailure last_failure = OpenFailure::none;
 
 // The failure errno stands for, as the open that met it leaves it.
 void note_failure(int error) {
-    last_failure = error == ENOTUNIQ ? OpenFailure::several_names : OpenFailure::refused;
+    last_failure = error == ENOTUNIQ       ? OpenFailure::several_names
+                   : error == ENAMETOOLONG ? OpenFailure::too_long
+                                           : OpenFailure::refused;
 }
 
 void register_file(TextFile* file) {

@@ -55,5 +55,6 @@ enum class OpenFailure {
     refused,        // not there, no access, no regular file, a device error...
     busy,           // another run of the program writes the file now
     several_names,  // a name fits several on disk that differ only in case
+    too_long,       // the path is longer than the system takes
 };
 OpenFailure last_open_failure();

@@ -645,4 +645,49 @@ TEST_F(TextFiles, CloseAllKeepsWholeLines) {
     EXPECT_EQ(read_bytes(c / "out.txt"), "one\r\ntwo\r\n");
 }
 
+// ".." after a link to a folder elsewhere goes where the system takes it:
+// the parent of where the link leads. After a folder it is that folder's
+// parent, as it always was.
+TEST_F(TextFiles, ADotDotAfterALinkIsTheSystems) {
+    fs::create_directories(c / "real" / "sub");
+    fs::create_directories(c / "plain");
+    fs::create_directory_symlink(c / "real" / "sub", c / "lnk");
+    write_bytes(c / "real" / "s.txt", "real\n");
+    write_bytes(c / "s.txt", "wrong\n");
+    char full[80];
+    ASSERT_TRUE(full_path("c:\\lnk\\..\\s.txt", full, sizeof full));
+    EXPECT_STREQ(full, "C:\\lnk\\..\\s.txt");
+    ASSERT_TRUE(full_path("c:\\plain\\..\\s.txt", full, sizeof full));
+    EXPECT_STREQ(full, "C:\\s.txt");
+    ASSERT_TRUE(full_path("c:\\lnk\\..\\..\\s.txt", full, sizeof full));
+    EXPECT_STREQ(full, "C:\\lnk\\..\\..\\s.txt");
+    for (const char* path : {"c:\\lnk\\..\\s.txt", "c:\\LNK\\..\\S.TXT"}) {
+        TextFile* file = open_text_file(path, FileMode::read);
+        ASSERT_NE(file, nullptr) << path;
+        EXPECT_EQ(read_lines(file, 100), Lines{"real\n"}) << path;
+        close_text_file(file);
+    }
+    // Beside it, where the system puts it.
+    TextFile* out = open_text_file("c:\\lnk\\..\\s.fwd", FileMode::replace);
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(close_text_file(out));
+    EXPECT_TRUE(fs::exists(c / "real" / "s.fwd"));
+}
+
+// A path longer than the system takes is told as such, not as a file that
+// cannot be opened.
+TEST_F(TextFiles, APathTooLongForTheSystemIsToldAsSuch) {
+    // A drive's folder as long as the system takes, and a name in it.
+    fs::path deep = c;
+    while (deep.string().size() < 3800) deep /= std::string(200, 'd');
+    deep /= std::string(4060 - deep.string().size(), 'e');
+    fs::create_directories(deep);
+    map('D', fs::relative(deep, root).string());
+    const std::string name = "d:\\" + std::string(50, 'n') + ".txt";
+    for (const FileMode mode : {FileMode::read, FileMode::replace, FileMode::write}) {
+        EXPECT_EQ(open_text_file(name.c_str(), mode), nullptr);
+        EXPECT_EQ(last_open_failure(), OpenFailure::too_long);
+    }
+}
+
 }  // namespace
