@@ -29,7 +29,9 @@ constexpr int SOURCE_FIELDS_DIFFER = 5;  // a record of several lines with anoth
 // length in all (its line breaks as the file has them), and must then have
 // the names line's field count. Send Data, Choose Fields and Receive Data
 // take records this one way, so that the n-th record is the same for all.
-class SourceRecords {
+// Its counts change with every record the main thread takes, while the
+// team reads what lies beside it: a cache line of its own.
+class alignas(64) SourceRecords {
 public:
     // file is at the record that starts on line first_line. names_fields:
     // the field count of the line of names (fields_with_empty_last), 0 when

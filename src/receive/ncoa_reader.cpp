@@ -119,7 +119,8 @@ int take_reading_record(Reading& reading, std::string_view* lines) {
     lines[0] = read_text_line_view(job.ncoa_output_file, NCOA_LINE_LIMIT);
     if (lines[0].empty()) return VOLUME_ENDED;
     if (volume_cut_at(job, lines[0])) return VOLUME_CUT;
-    job.volume_longest_line = std::max(job.volume_longest_line, lines[0].size() - (lines[0].back() == '\n' ? 1 : 0));
+    const size_t length = lines[0].size() - (lines[0].back() == '\n' ? 1 : 0);
+    if (length > job.volume_longest_line) job.volume_longest_line = length;
     return reading.source_records->take(lines[1]);
 }
 
