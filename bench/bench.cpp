@@ -34,12 +34,11 @@
 #include "batch/batch_options.h"
 #include "job/job.h"
 #include "job/ncoa_output_record.h"
+#include "job/send_job.h"
+#include "platform/files/files.h"
 #include "platform/terminal/cell_diff.h"
 #include "platform/terminal/console.h"
-#include "platform/files/files.h"
 #include "platform/terminal/key_polling.h"
-#include "job/pass_report_screen.h"
-#include "job/send_job.h"
 #include "receive/ncoa_reader.h"
 #include "receive/reading_files.h"
 #include "receive/reading_job.h"
@@ -52,6 +51,7 @@
 #include "send/writer.h"
 #include "support/headless.h"
 #include "text/source_line.h"
+#include "ui/screen_report.h"
 
 namespace fs = std::filesystem;
 

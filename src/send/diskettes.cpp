@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "job/byte_counts.h"
 #include "job/job.h"
 #include "job/job_files.h"
 #include "job/pass_progress.h"
+#include "platform/files/drive_media.h"
 #include "platform/files/files.h"
+#include "text/text_ops.h"
 
 namespace {
 
@@ -181,4 +184,31 @@ DisketteOutcome begin_diskette(PassOutput& output, SendJob& send, PassReport& re
         output.free_bytes = room;
         return DisketteOutcome::ready;
     }
+}
+
+std::vector<std::string> formatting_instructions(char drive) {
+    DriveMedium medium;
+    const bool mapped = drive_medium(ascii_upper(drive), medium);
+    return formatting_instructions(drive, mapped ? &medium : nullptr);
+}
+
+std::vector<std::string> formatting_instructions(char drive, const DriveMedium* medium) {
+    const char letter = ascii_upper(drive);
+    if (medium == nullptr) {
+        return {std::string("Drive ") + letter + ": is not mapped: set TARVENO_DRIVE_" + letter +
+                "=<folder> before starting."};
+    }
+    if (medium->device.empty()) {
+        return {std::string("Drive ") + letter + ": is the folder " + medium->folder,
+                "Nothing needs formatting: when the program asks for the next diskette,",
+                "move the files it wrote there out of that folder."};
+    }
+    std::vector<std::string> lines{std::string("Drive ") + letter + ": is " + medium->device + " (" +
+                                       medium->file_system + "), mounted on " + medium->folder + ".",
+                                   "To format a diskette in it, type:", "  umount " + medium->folder};
+    // A low-level format is for the diskette drives' own devices only.
+    if (medium->device.rfind("/dev/fd", 0) == 0) lines.push_back("  fdformat " + medium->device);
+    lines.push_back("  mkfs.fat " + medium->device);
+    lines.push_back("  mount " + medium->folder);
+    return lines;
 }

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "job/pass_report.h"
 #include "job/send_job.h"
+#include "platform/files/drive_media.h"
 #include "platform/files/files.h"
 
 // What the pass's diskette steps share.
@@ -48,3 +50,9 @@ enum class DisketteOutcome { ready, skipped, cannot_create, no_room };
 // Closes the current output file and begins the next: on A and B after the
 // prompt for a new diskette, on an other drive at once.
 DisketteOutcome begin_diskette(PassOutput& output, SendJob& send, PassReport& report);
+
+// The instructions for drive: what the drive is on this system, and for a
+// disk mounted on it the commands that format one.
+std::vector<std::string> formatting_instructions(char drive);
+// The same for a drive that is medium, or that is not mapped (null).
+std::vector<std::string> formatting_instructions(char drive, const DriveMedium* medium);

@@ -1,64 +1,22 @@
 #include "shell/program.h"
 
-#include <array>
 #include <memory>
 
-#include "job/choose_fields_screen.h"
 #include "job/job.h"
 #include "job/pass_progress.h"
 #include "job/send_job.h"
 #include "platform/files/files.h"
 #include "platform/terminal/console.h"
 #include "receive/reading_job.h"
-#include "receive/receive_screen.h"
 #include "screen/backdrop.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
-#include "send/send_screen.h"
-
-const char* const HELP_LINES[] = {
-    "TARVENO converts a comma-delimited ASCII file (the SOURCE file, ex-",
-    "ported from your database or mailing list) into an NCOA INPUT file, which",
-    "you send to the National Change of Address Center with the Order Form. The",
-    "NCOA returns the NCOA OUTPUT file, which TARVENO converts to a",
-    "FORWARD file (comma-delimited ASCII) for importing into your database.",
-    "",
-    "SOURCE file -> NCOA INPUT file -> NCOA -> NCOA OUTPUT file -> FORWARD file",
-    "",
-    "Send Data screen: Type names of SOURCE and NCOA INPUT files. Use the Choose",
-    "Fields screens to indicate which fields contain name and address data.",
-    "Display Filled Out Form will guide you in filling out the Order Form.",
-    "",
-    "Receive Data screen: Type names of SOURCE and NCOA OUTPUT file. The NCOA",
-    "OUTPUT file is given a name that is usually made from your business name.",
-    "F1 on every other screen shows a page on that screen and the keys it takes.",
-    nullptr,
-};
+#include "ui/choose_fields_screen.h"
+#include "ui/main_menu.h"
+#include "ui/receive_screen.h"
+#include "ui/send_screen.h"
 
 namespace {
-
-char title_text[] = "TARVENO 4.03";
-char send_text[] = " Send Data  ";
-char receive_text[] = "Receive Data";
-char quit_text[] = "    Quit    ";
-
-Button title_bar{1, 18, 0, title_text};
-Button send_button{3, 6, 0, send_text};
-Button receive_button{3, 25, 0, receive_text};
-Button quit_button{3, 63, 0, quit_text};
-
-enum MenuChoice { MENU_SEND, MENU_RECEIVE, MENU_QUIT, MENU_COUNT };
-
-struct MenuEntry {
-    Button* button;
-    const char* prompt;
-};
-
-const std::array<MenuEntry, MENU_COUNT> main_menu_ring{{
-    {&send_button, "ENTER to create diskettes to send to NCOA | TAB to next choice"},
-    {&receive_button, "ENTER to read diskettes from NCOA | TAB to next choice"},
-    {&quit_button, "ENTER to exit program | TAB to next choice"},
-}};
 
 // The jobs of the run: each screen shows its job's last values when it is
 // visited again.
@@ -66,44 +24,6 @@ struct Session {
     SendJob send;
     ReadingJob reading;
 };
-
-// Returns when the user quits.
-void run_main_menu(Session& session) {
-    int focus = MENU_SEND;
-    bool blank_first = true;
-    for (;;) {
-        if (blank_first) blank_work_area();
-        blank_first = true;
-        Button& button = *main_menu_ring[focus].button;
-        const int16_t key = run_menu_button(button, main_menu_ring[focus].prompt);
-        if (key == KEY_ESC) return;
-        if (key == KEY_F1) {
-            show_text_page(3, HELP_LINES, "Hit any key");
-            draw_main_screen();
-            blank_first = false;
-            continue;
-        }
-        if (key == KEY_SHIFT_TAB || key == KEY_LEFT) {
-            focus = (focus + MENU_COUNT - 1) % MENU_COUNT;
-            continue;
-        }
-        if (key == KEY_ENTER) {
-            if (focus == MENU_QUIT) return;
-            draw_button_focused(button);
-            // The two screens share one SOURCE file at a time: entering one
-            // closes what the other left open.
-            if (focus == MENU_SEND) {
-                close_reading_files(session.reading);
-                run_send_data(session.send);
-            } else {
-                close_send_source(session.send);
-                run_receive_data(session.reading);
-            }
-            draw_button(button);
-        }
-        focus = (focus + 1) % MENU_COUNT;
-    }
-}
 
 void shut_down(Session& session) {
     close_send_source(session.send);
@@ -123,19 +43,6 @@ void critical_error_handler(uint16_t device_error, uint16_t error_code, const vo
     (void)device_header;
     hard_error_code = static_cast<int16_t>(error_code);
     fail_critical_error(error_code);
-}
-
-void draw_main_screen() {
-    set_back_color(colors.field_back);
-    clear_screen();
-    set_text_position(25, 80);
-    fill_rect(1, 24, 1, 80, colors.screen_back);
-    draw_box(1, 24, 1, 80, colors.frame_text, colors.screen_back);
-    draw_bar(title_bar);
-    draw_hline(5, 2, 79, colors.frame_text, colors.screen_back);
-    draw_button(send_button);
-    draw_button(receive_button);
-    draw_button(quit_button);
 }
 
 void install_program_handlers() {
@@ -163,7 +70,7 @@ int run_program() {
     // Large: kept off the stack of the screens that work on it.
     auto session = std::make_unique<Session>();
     try {
-        run_main_menu(*session);
+        run_main_menu(session->send, session->reading);
     } catch (const ProgramShutdown&) {
         // A signal asked for the end: leave as Quit does.
     }

@@ -1,11 +1,8 @@
-// The program's entry, once the platform is in place: start-up, the main menu
-// with its help page, and shut-down.
+// The program's entry, once the platform is in place: start-up, the session
+// of the main menu, and shut-down.
 #pragma once
 
 #include <cstdint>
-
-// Help page lines, ended by a null pointer.
-extern const char* const HELP_LINES[];
 
 // The critical-error handler and the main screen's painter, as start-up
 // installs them.
@@ -15,6 +12,5 @@ void install_program_handlers();
 void reset_program_state();
 // Runs the program to its end; the exit status.
 int run_program();
-void draw_main_screen();
 // Records the device error and lets the failed operation report it.
 void critical_error_handler(uint16_t device_error, uint16_t error_code, const void* device_header);

@@ -19,13 +19,13 @@
 #include "platform/files/host_calls.h"
 #include "receive/reading_job.h"
 #include "receive/receive_fixtures.h"
-#include "receive/receive_screen.h"
 #include "screen/backdrop.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
-#include "send/send_screen.h"
 #include "support/headless.h"
 #include "text/text_ops.h"
+#include "ui/receive_screen.h"
+#include "ui/send_screen.h"
 
 namespace fs = std::filesystem;
 

@@ -8,10 +8,10 @@
 
 #include "job/job.h"
 #include "platform/files/files.h"
-#include "receive/receive_fixtures.h"
-#include "receive/receive_screen.h"
 #include "receive/reading_job.h"
+#include "receive/receive_fixtures.h"
 #include "support/headless.h"
+#include "ui/receive_screen.h"
 
 namespace {
 

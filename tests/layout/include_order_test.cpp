@@ -29,7 +29,7 @@ struct Folder {
     int level;  // may include its own level and those below
 };
 
-constexpr std::array<Folder, 8> FOLDERS{{
+constexpr std::array<Folder, 9> FOLDERS{{
     {"platform", 0},
     {"text", 1},
     {"screen", 2},
@@ -37,7 +37,8 @@ constexpr std::array<Folder, 8> FOLDERS{{
     {"send", 4},
     {"receive", 4},
     {"batch", 5},
-    {"shell", 6},
+    {"ui", 6},
+    {"shell", 7},
 }};
 
 int level_of(std::string_view folder) {
@@ -76,16 +77,13 @@ std::string platform_part_fault(const std::string& from, const std::string& to) 
 // folders the screens by name. Every other unit is the work (passes,
 // records, rules, files) or a batch command: it reports through the pass
 // report and never includes a screen's header.
-constexpr std::array<const char*, 8> SCREEN_UNITS{
-    "job/choose_fields_screen", "job/order_form_screen", "job/drive_choice_screen", "job/pass_report_screen",
-    "send/send_screen",         "receive/receive_screen", "shell/program",          "shell/main",
-};
+constexpr std::array<const char*, 2> SCREEN_UNITS{"shell/program", "shell/main"};
 
 // A unit by its path below src/ without the extension ("send/writer").
 std::string unit_name(const fs::path& relative) { return (relative.parent_path() / relative.stem()).string(); }
 
 bool is_screen_unit(const std::string& unit) {
-    if (unit.rfind("screen/", 0) == 0) return true;
+    if (unit.rfind("screen/", 0) == 0 || unit.rfind("ui/", 0) == 0) return true;
     return std::find(SCREEN_UNITS.begin(), SCREEN_UNITS.end(), unit) != SCREEN_UNITS.end();
 }
 
@@ -395,7 +393,7 @@ TEST(IncludeOrder, TheCheckNamesTheFileAndLineOfEachFault) {
     auto write = [&](const char* name, const char* text) { std::ofstream(root / name) << text; };
     write("text/fine.cpp", "#include \"text/fine.h\"\n#include \"platform/files/files.h\"\n#include <string>\n");
     write("text/up.cpp", "#include <cstdio>\n\n#include \"screen/widgets.h\"\n");
-    write("send/peer.cpp", "#include \"receive/receive_screen.h\"\n");
+    write("send/peer.cpp", "#include \"ui/receive_screen.h\"\n");
     write("receive/peer.cpp", "  #  include \"send/writer.h\"\n");
     write("job/posix.cpp", "#include <unistd.h>\n#include <sys/stat.h>\n#include <ncursesw/curses.h>\n");
     for (const char* folder : {"platform/terminal", "platform/files", "platform/process"}) {
@@ -407,17 +405,19 @@ TEST(IncludeOrder, TheCheckNamesTheFileAndLineOfEachFault) {
     write("platform/flat.cpp", "#include <unistd.h>\n");
     write("job/team.cpp", "#include <thread>\n#include <filesystem>\nconst char* helpers = std::getenv(\"N\");\n");
     fs::create_directories(root / "batch");
-    write("send/writer.cpp", "#include \"screen/widgets.h\"\n#include \"job/choose_fields_screen.h\"\n");
+    write("send/writer.cpp", "#include \"screen/widgets.h\"\n#include \"ui/choose_fields_screen.h\"\n");
     write("send/send_screen.cpp", "#include \"screen/widgets.h\"\n#include \"send/writer.h\"\n");
-    write("batch/batch_job.cpp", "#include \"send/send_screen.h\"\n#include \"send/writer.h\"\n");
-    write("job/pass_report.cpp", "#include \"job/pass_report_screen.h\"\n");
-    write("shell/program.cpp", "#include \"send/send_screen.h\"\n#include \"receive/receive_screen.h\"\n#include \"platform/terminal/console.h\"\n");
+    write("batch/batch_job.cpp", "#include \"ui/send_screen.h\"\n#include \"send/writer.h\"\n");
+    write("job/pass_report.cpp", "#include \"ui/screen_report.h\"\n");
+    write("shell/program.cpp", "#include \"ui/send_screen.h\"\n#include \"ui/receive_screen.h\"\n#include \"platform/terminal/console.h\"\n");
     std::vector<std::string> faults = layering_faults(root);
     std::sort(faults.begin(), faults.end());
     fs::remove_all(root);
     const std::vector<std::string> expected = {
-        "batch/batch_job.cpp:1: the work includes send/send_screen.h, a screen's: it reports instead",
-        "job/pass_report.cpp:1: the work includes job/pass_report_screen.h, a screen's: it reports instead",
+        "batch/batch_job.cpp:1: batch/ includes ui/send_screen.h, which is above it",
+        "batch/batch_job.cpp:1: the work includes ui/send_screen.h, a screen's: it reports instead",
+        "job/pass_report.cpp:1: job/ includes ui/screen_report.h, which is above it",
+        "job/pass_report.cpp:1: the work includes ui/screen_report.h, a screen's: it reports instead",
         "job/posix.cpp:1: <unistd.h> is for platform/ only",
         "job/posix.cpp:2: <sys/stat.h> is for platform/ only",
         "job/posix.cpp:3: <ncursesw/curses.h> is for platform/ only",
@@ -428,10 +428,12 @@ TEST(IncludeOrder, TheCheckNamesTheFileAndLineOfEachFault) {
         "platform/process/env.cpp:1: platform/process/ includes platform/terminal/console.h: the shared part knows neither kind",
         "platform/terminal/shell.cpp:1: platform/terminal/ includes platform/files/host_table.h: the kinds of the platform meet only through the program",
         "receive/peer.cpp:1: receive/ includes send/writer.h: they meet only through files",
-        "send/peer.cpp:1: send/ includes receive/receive_screen.h: they meet only through files",
-        "send/peer.cpp:1: the work includes receive/receive_screen.h, a screen's: it reports instead",
+        "send/peer.cpp:1: send/ includes ui/receive_screen.h, which is above it",
+        "send/peer.cpp:1: the work includes ui/receive_screen.h, a screen's: it reports instead",
+        "send/send_screen.cpp:1: the work includes screen/widgets.h, a screen's: it reports instead",
         "send/writer.cpp:1: the work includes screen/widgets.h, a screen's: it reports instead",
-        "send/writer.cpp:2: the work includes job/choose_fields_screen.h, a screen's: it reports instead",
+        "send/writer.cpp:2: send/ includes ui/choose_fields_screen.h, which is above it",
+        "send/writer.cpp:2: the work includes ui/choose_fields_screen.h, a screen's: it reports instead",
         "text/up.cpp:3: text/ includes screen/widgets.h, which is above it",
         "text/up.cpp:3: the work includes screen/widgets.h, a screen's: it reports instead",
     };

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/console.h"
 #include "platform/files/files.h"
 #include "platform/files/host_calls.h"
-#include "receive/receive_screen.h"
+#include "platform/terminal/console.h"
 #include "receive/reading_job.h"
 #include "receive/receive_walk.h"
 #include "support/headless.h"
+#include "ui/receive_screen.h"
 
 namespace fs = std::filesystem;
 

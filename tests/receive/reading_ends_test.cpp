@@ -12,12 +12,12 @@
 
 #include "job/job.h"
 #include "job/pass_progress.h"
-#include "platform/terminal/console.h"
 #include "platform/files/files.h"
+#include "platform/terminal/console.h"
 #include "receive/receive_fixtures.h"
-#include "receive/receive_screen.h"
 #include "receive/receive_walk.h"
 #include "support/headless.h"
+#include "ui/receive_screen.h"
 
 namespace fs = std::filesystem;
 

@@ -12,17 +12,17 @@
 
 #include "job/job.h"
 #include "job/ncoa_output_record.h"
-#include "job/pass_report_screen.h"
 #include "job/send_job.h"
 #include "receive/reading_job.h"
 #include "receive/receive_fixtures.h"
-#include "receive/receive_screen.h"
 #include "receive/receive_walk.h"
 #include "screen/widgets.h"
 #include "send/analysis.h"
 #include "send/send_source.h"
 #include "send/writer.h"
 #include "support/headless.h"
+#include "ui/receive_screen.h"
+#include "ui/screen_report.h"
 
 namespace fs = std::filesystem;
 

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "job/job.h"
+#include "job/send_job.h"
 #include "platform/files/files.h"
 #include "platform/files/host_calls.h"
 #include "screen/video.h"
 #include "send/analysis.h"
-#include "job/pass_report_screen.h"
-#include "job/send_job.h"
 #include "send/send_source.h"
 #include "support/headless.h"
+#include "ui/screen_report.h"
 
 namespace {
 

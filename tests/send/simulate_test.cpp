@@ -12,16 +12,16 @@
 
 #include "job/job.h"
 #include "job/ncoa_output_record.h"
+#include "job/send_job.h"
 #include "platform/files/files.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/analysis.h"
-#include "send/send_screen.h"
-#include "job/pass_report_screen.h"
-#include "job/send_job.h"
 #include "send/send_source.h"
 #include "send/writer.h"
 #include "support/headless.h"
+#include "ui/screen_report.h"
+#include "ui/send_screen.h"
 
 namespace fs = std::filesystem;
 

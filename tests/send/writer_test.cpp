@@ -12,21 +12,21 @@
 #include <vector>
 
 #include "job/job.h"
+#include "job/ncoa_output_record.h"
 #include "job/pass_progress.h"
-#include "platform/terminal/console.h"
+#include "job/send_job.h"
 #include "platform/files/files.h"
 #include "platform/files/host_calls.h"
+#include "platform/terminal/console.h"
 #include "screen/backdrop.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/analysis.h"
-#include "job/ncoa_output_record.h"
 #include "send/input_record.h"
-#include "job/pass_report_screen.h"
-#include "job/send_job.h"
 #include "send/send_source.h"
 #include "support/headless.h"
 #include "support/noted_report.h"
+#include "ui/screen_report.h"
 
 namespace fs = std::filesystem;
 

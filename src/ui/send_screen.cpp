@@ -1,4 +1,4 @@
-#include "send/send_screen.h"
+#include "ui/send_screen.h"
 
 #include <cctype>
 #include <cstdio>
@@ -6,12 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "job/choose_fields_screen.h"
-#include "job/drive_choice_screen.h"
 #include "job/job.h"
 #include "job/job_files.h"
-#include "job/order_form_screen.h"
-#include "job/pass_report_screen.h"
 #include "job/send_job.h"
 #include "platform/files/drive_media.h"
 #include "platform/files/files.h"
@@ -25,10 +21,15 @@
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/analysis.h"
+#include "send/diskettes.h"
 #include "send/field_map_file.h"
 #include "send/send_source.h"
 #include "send/writer.h"
 #include "text/text_ops.h"
+#include "ui/choose_fields_screen.h"
+#include "ui/drive_choice.h"
+#include "ui/order_form_screen.h"
+#include "ui/screen_report.h"
 
 const char* const SEND_HELP_LINES[] = {
     "Send Data makes the NCOA INPUT file for the service from your SOURCE file.",
@@ -409,33 +410,6 @@ void format_diskettes_shell(SendJob& send) {
     hide_cursor();
     redraw_main_screen();
     draw_send_screen(send);
-}
-
-std::vector<std::string> formatting_instructions(char drive) {
-    DriveMedium medium;
-    const bool mapped = drive_medium(ascii_upper(drive), medium);
-    return formatting_instructions(drive, mapped ? &medium : nullptr);
-}
-
-std::vector<std::string> formatting_instructions(char drive, const DriveMedium* medium) {
-    const char letter = ascii_upper(drive);
-    if (medium == nullptr) {
-        return {std::string("Drive ") + letter + ": is not mapped: set TARVENO_DRIVE_" + letter +
-                "=<folder> before starting."};
-    }
-    if (medium->device.empty()) {
-        return {std::string("Drive ") + letter + ": is the folder " + medium->folder,
-                "Nothing needs formatting: when the program asks for the next diskette,",
-                "move the files it wrote there out of that folder."};
-    }
-    std::vector<std::string> lines{std::string("Drive ") + letter + ": is " + medium->device + " (" +
-                                       medium->file_system + "), mounted on " + medium->folder + ".",
-                                   "To format a diskette in it, type:", "  umount " + medium->folder};
-    // A low-level format is for the diskette drives' own devices only.
-    if (medium->device.rfind("/dev/fd", 0) == 0) lines.push_back("  fdformat " + medium->device);
-    lines.push_back("  mkfs.fat " + medium->device);
-    lines.push_back("  mount " + medium->folder);
-    return lines;
 }
 
 void reset_send_screen() {

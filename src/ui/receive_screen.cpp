@@ -1,13 +1,11 @@
-#include "receive/receive_screen.h"
+#include "ui/receive_screen.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "job/drive_choice_screen.h"
 #include "job/job_files.h"
-#include "job/pass_report_screen.h"
 #include "platform/terminal/console.h"
 #include "receive/ncoa_reader.h"
 #include "receive/reading_job.h"
@@ -19,6 +17,8 @@
 #include "screen/text_field.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
+#include "ui/drive_choice.h"
+#include "ui/screen_report.h"
 
 const char* const RECEIVE_HELP_LINES[] = {
     "Receive Data reads the NCOA OUTPUT file the service sent back, with your",

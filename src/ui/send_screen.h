@@ -1,11 +1,7 @@
 // The Send Data screen.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "job/send_job.h"
-#include "platform/files/drive_media.h"
 
 // The page F1 shows on the screen.
 extern const char* const SEND_HELP_LINES[];
@@ -19,11 +15,5 @@ void draw_send_screen(SendJob& send);
 // Leaves to the user's command shell with the formatting instructions, and
 // draws everything again afterwards.
 void format_diskettes_shell(SendJob& send);
-// The instructions for drive: what the drive is on this system, and for a
-// disk mounted on it the commands that format one.
-std::vector<std::string> formatting_instructions(char drive);
-// The same for a drive that is medium, or that is not mapped (null).
-std::vector<std::string> formatting_instructions(char drive, const DriveMedium* medium);
-
 // The screen's widgets and choices as at program start.
 void reset_send_screen();

@@ -1,4 +1,4 @@
-#include "receive/receive_screen.h"
+#include "ui/receive_screen.h"
 
 #include <gtest/gtest.h>
 

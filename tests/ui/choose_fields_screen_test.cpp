@@ -1,4 +1,4 @@
-#include "job/choose_fields_screen.h"
+#include "ui/choose_fields_screen.h"
 
 #include <gtest/gtest.h>
 

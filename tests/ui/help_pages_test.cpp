@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "job/choose_fields_screen.h"
 #include "job/job.h"
-#include "job/order_form_screen.h"
+#include "job/send_job.h"
 #include "platform/terminal/console.h"
-#include "receive/receive_screen.h"
+#include "receive/reading_job.h"
 #include "receive/receive_walk.h"
 #include "screen/backdrop.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
-#include "send/send_screen.h"
-#include "job/send_job.h"
-#include "receive/reading_job.h"
 #include "support/headless.h"
+#include "ui/choose_fields_screen.h"
+#include "ui/order_form_screen.h"
+#include "ui/receive_screen.h"
+#include "ui/send_screen.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "job/drive_choice_screen.h"
+#include "job/drive_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "job/order_form_screen.h"
+#include "ui/order_form_screen.h"
 
 #include <gtest/gtest.h>
 

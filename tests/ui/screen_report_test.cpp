@@ -1,4 +1,4 @@
-#include "job/pass_report_screen.h"
+#include "ui/screen_report.h"
 
 #include <gtest/gtest.h>
 

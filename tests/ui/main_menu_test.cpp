@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "job/job.h"
-#include "platform/terminal/console.h"
 #include "platform/files/files.h"
+#include "platform/terminal/console.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "support/headless.h"
+#include "ui/main_menu.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "job/choose_fields_screen.h"
+#include "ui/choose_fields_screen.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "job/job.h"
-#include "job/pass_report_screen.h"
 #include "job/send_job.h"
 #include "job/source_records.h"
 #include "platform/files/files.h"
@@ -19,6 +18,7 @@
 #include "screen/widgets.h"
 #include "text/letters.h"
 #include "text/source_line.h"
+#include "ui/screen_report.h"
 
 const char* const CHOOSE_FIELDS_HELP_LINES[] = {
     "Choose Fields says which field of the SOURCE file holds each part of the",
