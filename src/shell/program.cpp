@@ -11,18 +11,31 @@
 #include "screen/backdrop.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
-#include "ui/choose_fields_screen.h"
 #include "ui/main_menu.h"
 #include "ui/receive_screen.h"
 #include "ui/send_screen.h"
 
 namespace {
 
-// The jobs of the run: each screen shows its job's last values when it is
-// visited again.
-struct Session {
+// The jobs of the run and their screens: each screen shows its job's last
+// values and its own choices when it is visited again.
+struct Session : MenuActions {
     SendJob send;
     ReadingJob reading;
+    MainMenu menu;
+    SendScreen send_screen;
+    ReceiveScreen receive_screen;
+
+    // The two screens share one SOURCE file at a time: entering one closes
+    // what the other left open.
+    void send_data() override {
+        close_reading_files(reading);
+        send_screen.run(send);
+    }
+    void receive_data() override {
+        close_send_source(send);
+        receive_screen.run(reading);
+    }
 };
 
 void shut_down(Session& session) {
@@ -56,9 +69,6 @@ void reset_program_state() {
     reset_widgets();
     reset_hard_error();
     reset_pass_progress();
-    reset_choose_fields();
-    reset_send_screen();
-    reset_receive_screen();
     install_program_handlers();
 }
 
@@ -66,11 +76,11 @@ int run_program() {
     install_program_handlers();
     init_video();
     hide_cursor();
-    draw_main_screen();
     // Large: kept off the stack of the screens that work on it.
     auto session = std::make_unique<Session>();
+    session->menu.draw();
     try {
-        run_main_menu(session->send, session->reading);
+        session->menu.run(*session);
     } catch (const ProgramShutdown&) {
         // A signal asked for the end: leave as Quit does.
     }

@@ -45,6 +45,9 @@ const char* const CHOOSE_FIELDS_HELP_LINES[] = {
 
 namespace {
 
+using FieldChoice = ChooseFieldsScreen::FieldChoice;
+using ScreenWidgets = ChooseFieldsScreen::ScreenWidgets;
+
 // ------------------------------------------------------------ role rows
 
 // A value cut to fit a box wider than this ends in " ..."; narrow boxes
@@ -103,10 +106,8 @@ constexpr size_t value_text_offset(size_t r) {
     for (size_t i = 1; i < r; ++i) offset += ROLE_ROWS[i].value_width + 1u;
     return offset;
 }
-constexpr size_t VALUE_TEXT_POOL_SIZE = value_text_offset(ROLE_COUNT + 1);
-char value_text_pool[VALUE_TEXT_POOL_SIZE];
 
-constexpr std::array<NumberBox, ROLE_COUNT + 1> make_field_number_boxes() {
+std::array<NumberBox, ROLE_COUNT + 1> make_field_number_boxes() {
     std::array<NumberBox, ROLE_COUNT + 1> boxes{};
     for (size_t r = 1; r <= ROLE_COUNT; ++r) {
         boxes[r] = NumberBox{ROLE_ROWS[r].box_row, ROLE_ROWS[r].box_col, 3, 0, "%2ld", ""};
@@ -122,25 +123,9 @@ constexpr std::array<Label, ROLE_COUNT + 1> make_role_labels() {
     return labels;
 }
 
-constexpr std::array<Button, ROLE_COUNT + 1> make_value_boxes() {
-    std::array<Button, ROLE_COUNT + 1> boxes{};
-    for (size_t r = 1; r <= ROLE_COUNT; ++r) {
-        boxes[r] = Button{ROLE_ROWS[r].value_row, ROLE_ROWS[r].value_col, ROLE_ROWS[r].value_width,
-                          value_text_pool + value_text_offset(r)};
-    }
-    return boxes;
-}
-
-// The boxes show job.field_number; their value is brought in step before
-// every draw.
-constinit std::array<NumberBox, ROLE_COUNT + 1> field_number_box = make_field_number_boxes();
-constinit std::array<Label, ROLE_COUNT + 1> role_label = make_role_labels();
-constinit std::array<Button, ROLE_COUNT + 1> value_box = make_value_boxes();
+constexpr std::array<Label, ROLE_COUNT + 1> ROLE_LABELS = make_role_labels();
 
 // ------------------------------------------------------- common widgets
-
-char next_record_text[] = "  See Next Record  ";
-char accept_text[] = "   Accept Fields   ";
 
 const Label input_fields_heading{6, 4, "INPUT FIELDS"};
 const Label field_heading{8, 4, "Field:"};
@@ -150,12 +135,6 @@ const Label summary_heading{7, 44, "ADDRESS SUMMARY"};
 const Label standardized_heading{11, 44, "STANDARDIZED DATA CODES"};
 const Label ncoa_codes_heading{16, 4, "NCOA DATA CODES"};
 const Label nixie_heading{16, 44, "NIXIE ELIMINATION FOOTNOTES"};
-constexpr NumberBox RECORD_NUMBER_BOX{22, 7, 7, 0, "%7ld", "Record #: "};
-constexpr CheckBox ZIP5_CHECK_BOX{19, 48, 0, 0, "5 Digits only (no ZIP+4)"};
-NumberBox record_number_box = RECORD_NUMBER_BOX;
-Button next_record_button{22, 30, 0, next_record_text};
-Button accept_button{22, 55, 0, accept_text};
-CheckBox zip5_check_box = ZIP5_CHECK_BOX;
 
 constexpr const char* FIELD_PROMPT = "SPACE, UP or DOWN arrow to choose field | ENTER to accept";
 constexpr const char* ZIP_QUESTION = "Return only 5 digit ZIP, ignore ZIP+4?";
@@ -204,7 +183,9 @@ void show_field_name(const SendJob& send, int32_t field) {
     put_text(text);
 }
 
-void draw_record_number(const JobRecord& job) {
+}  // namespace
+
+void ChooseFieldsScreen::draw_record_number(const JobRecord& job) {
     record_number_box.value = job.record_number;
     draw_number_box(record_number_box);
 }
@@ -213,7 +194,7 @@ void draw_record_number(const JobRecord& job) {
 
 // The screens at work on one job: the job, and how far its SOURCE file has
 // been read.
-struct FieldChoice {
+struct ChooseFieldsScreen::FieldChoice {
     SendJob& send;
     JobRecord& job = send.job;
     // The first line that is not a record ends the SOURCE data here as it
@@ -224,6 +205,8 @@ struct FieldChoice {
     std::optional<Notice> refused = std::nullopt;
     std::optional<SourceRecords> records = std::nullopt;
 };
+
+namespace {
 
 // The next record into source_line and record_fields; false, with the record
 // on show kept, when the data has ended.
@@ -269,17 +252,19 @@ bool start_at_first_record(FieldChoice& choice) {
     return true;
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------- steps
 
-void draw_rows(const JobRecord& job, int16_t first, int16_t last) {
+void ChooseFieldsScreen::draw_rows(const JobRecord& job, int16_t first, int16_t last) {
     for (int16_t r = first; r <= last; ++r) {
-        draw_label(role_label[slot_of(r)]);
+        draw_label(ROLE_LABELS[slot_of(r)]);
         show_role_row(job, r);
     }
 }
 
 // "See Next Record" until TAB or ENTER (KEY_TAB), Shift-TAB or ESC.
-int16_t browse_records(FieldChoice& choice, int16_t first, int16_t last) {
+int16_t ChooseFieldsScreen::browse_records(FieldChoice& choice, int16_t first, int16_t last) {
     JobRecord& job = choice.job;
     for (;;) {
         const int16_t key = run_button(next_record_button, NEXT_RECORD_PROMPT);
@@ -301,6 +286,8 @@ int16_t browse_records(FieldChoice& choice, int16_t first, int16_t last) {
     }
 }
 
+namespace {
+
 // The message of the first check the field map fails, nullptr when it has
 // every role a job needs (the order is the one the user is told in).
 const char* missing_role_message(const JobRecord& job) {
@@ -319,7 +306,9 @@ constexpr int16_t AT_ZIP_BOX = 100;
 constexpr int16_t AT_NEXT_RECORD = 101;
 constexpr int16_t AT_ACCEPT = 102;
 
-struct ScreenWidgets {
+}  // namespace
+
+struct ChooseFieldsScreen::ScreenWidgets {
     int16_t first;  // roles first to last
     int16_t last;
     bool zip_box;      // the first screen's "5 Digits only" box
@@ -327,13 +316,15 @@ struct ScreenWidgets {
     const char* accept_prompt;
 };
 
-void draw_screen_round(const JobRecord& job, const ScreenWidgets& screen) {
+void ChooseFieldsScreen::draw_screen_round(const JobRecord& job, const ScreenWidgets& screen) {
     draw_rows(job, screen.first, screen.last);
     if (screen.zip_box) {
         zip5_check_box.checked = job.zip5_only != 0 ? 1 : 0;
         draw_check_box(zip5_check_box);
     }
 }
+
+namespace {
 
 // The widget before `at`; the first role has none.
 int16_t widget_before(const ScreenWidgets& screen, int16_t at) {
@@ -349,9 +340,11 @@ int16_t widget_before(const ScreenWidgets& screen, int16_t at) {
     }
 }
 
+}  // namespace
+
 // Every role in turn (TAB and ENTER both move on, Shift-TAB goes back), the
 // box, browsing, then Accept: KEY_ENTER when accepted, KEY_ESC when left.
-int16_t run_screen_widgets(FieldChoice& choice, const ScreenWidgets& screen) {
+int16_t ChooseFieldsScreen::run_screen_widgets(FieldChoice& choice, const ScreenWidgets& screen) {
     JobRecord& job = choice.job;
     int16_t at = screen.first;
     draw_screen_round(job, screen);
@@ -397,7 +390,7 @@ int16_t run_screen_widgets(FieldChoice& choice, const ScreenWidgets& screen) {
 }
 
 // The name and address roles and the ZIP choice. KEY_ENTER when accepted.
-int16_t choose_input_fields(FieldChoice& choice) {
+int16_t ChooseFieldsScreen::choose_input_fields(FieldChoice& choice) {
     JobRecord& job = choice.job;
     if (!start_at_first_record(choice)) return KEY_ESC;
     job.record_number = 1;
@@ -411,7 +404,7 @@ int16_t choose_input_fields(FieldChoice& choice) {
 }
 
 // The return codes, from record 1 again. Every code may stay unused.
-int16_t choose_return_codes(FieldChoice& choice) {
+int16_t ChooseFieldsScreen::choose_return_codes(FieldChoice& choice) {
     JobRecord& job = choice.job;
     blank_work_area();
     draw_label_bright(zip_heading);
@@ -429,9 +422,7 @@ int16_t choose_return_codes(FieldChoice& choice) {
     return run_screen_widgets(choice, {FIRST_CODE_ROLE, ROLE_COUNT, false, false, ACCEPT_CODES_PROMPT});
 }
 
-}  // namespace
-
-void show_role_row(const JobRecord& job, int16_t r) {
+void ChooseFieldsScreen::show_role_row(const JobRecord& job, int16_t r) {
     if (!is_role(r)) return;
     const size_t i = slot_of(r);
     Button& box = value_box[i];
@@ -453,7 +444,7 @@ void show_role_row(const JobRecord& job, int16_t r) {
     draw_button(box);
 }
 
-int16_t choose_field_number(SendJob& send, int16_t r) {
+int16_t ChooseFieldsScreen::choose_field_number(SendJob& send, int16_t r) {
     if (!is_role(r)) return KEY_TAB;  // nothing to choose: move on
     JobRecord& job = send.job;
     const size_t i = slot_of(r);
@@ -467,12 +458,12 @@ int16_t choose_field_number(SendJob& send, int16_t r) {
         show_field_name(send, job.field_number[i]);
         draw_number_box_focused(field_number_box[i]);
         draw_button_focused(value_box[i]);
-        draw_label_bright(role_label[i]);
+        draw_label_bright(ROLE_LABELS[i]);
         const int16_t key = read_widget_key();
         if (key == KEY_ESC || key == KEY_TAB || key == KEY_SHIFT_TAB || key == KEY_ENTER) {
             draw_button(value_box[i]);
             draw_number_box(field_number_box[i]);
-            draw_label(role_label[i]);
+            draw_label(ROLE_LABELS[i]);
             return key;
         }
         int32_t& field = job.field_number[i];
@@ -504,16 +495,15 @@ int16_t choose_field_number(SendJob& send, int16_t r) {
     }
 }
 
-void reset_choose_fields() {
-    field_number_box = make_field_number_boxes();
-    role_label = make_role_labels();
-    value_box = make_value_boxes();
-    std::fill(std::begin(value_text_pool), std::end(value_text_pool), '\0');
-    record_number_box = RECORD_NUMBER_BOX;
-    zip5_check_box = ZIP5_CHECK_BOX;
+ChooseFieldsScreen::ChooseFieldsScreen()
+    : field_number_box(make_field_number_boxes()), value_text_pool(value_text_offset(ROLE_COUNT + 1), '\0') {
+    for (size_t r = 1; r <= ROLE_COUNT; ++r) {
+        value_box[r] = Button{ROLE_ROWS[r].value_row, ROLE_ROWS[r].value_col, ROLE_ROWS[r].value_width,
+                              value_text_pool.data() + value_text_offset(r)};
+    }
 }
 
-int16_t choose_fields(SendJob& send) {
+int16_t ChooseFieldsScreen::run(SendJob& send) {
     const HelpScope help(CHOOSE_FIELDS_HELP_LINES);
     FieldChoice choice{send};
     if (choose_input_fields(choice) != KEY_ENTER) return KEY_ESC;

@@ -1,13 +1,12 @@
 #include "ui/main_menu.h"
 
 #include <array>
+#include <cstddef>
 
 #include "platform/terminal/console.h"
 #include "screen/backdrop.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
-#include "ui/receive_screen.h"
-#include "ui/send_screen.h"
 
 const char* const HELP_LINES[] = {
     "TARVENO converts a comma-delimited ASCII file (the SOURCE file, ex-",
@@ -30,43 +29,29 @@ const char* const HELP_LINES[] = {
 
 namespace {
 
-char title_text[] = "TARVENO 4.03";
-char send_text[] = " Send Data  ";
-char receive_text[] = "Receive Data";
-char quit_text[] = "    Quit    ";
-
-Button title_bar{1, 18, 0, title_text};
-Button send_button{3, 6, 0, send_text};
-Button receive_button{3, 25, 0, receive_text};
-Button quit_button{3, 63, 0, quit_text};
-
 enum MenuChoice { MENU_SEND, MENU_RECEIVE, MENU_QUIT, MENU_COUNT };
 
-struct MenuEntry {
-    Button* button;
-    const char* prompt;
+constexpr std::array<const char*, MENU_COUNT> MENU_PROMPTS{
+    "ENTER to create diskettes to send to NCOA | TAB to next choice",
+    "ENTER to read diskettes from NCOA | TAB to next choice",
+    "ENTER to exit program | TAB to next choice",
 };
-
-const std::array<MenuEntry, MENU_COUNT> main_menu_ring{{
-    {&send_button, "ENTER to create diskettes to send to NCOA | TAB to next choice"},
-    {&receive_button, "ENTER to read diskettes from NCOA | TAB to next choice"},
-    {&quit_button, "ENTER to exit program | TAB to next choice"},
-}};
 
 }  // namespace
 
-void run_main_menu(SendJob& send, ReadingJob& reading) {
+void MainMenu::run(MenuActions& actions) {
+    const std::array<Button*, MENU_COUNT> ring{&send_button, &receive_button, &quit_button};
     int focus = MENU_SEND;
     bool blank_first = true;
     for (;;) {
         if (blank_first) blank_work_area();
         blank_first = true;
-        Button& button = *main_menu_ring[focus].button;
-        const int16_t key = run_menu_button(button, main_menu_ring[focus].prompt);
+        Button& button = *ring[static_cast<size_t>(focus)];
+        const int16_t key = run_menu_button(button, MENU_PROMPTS[static_cast<size_t>(focus)]);
         if (key == KEY_ESC) return;
         if (key == KEY_F1) {
             show_text_page(3, HELP_LINES, "Hit any key");
-            draw_main_screen();
+            draw();
             blank_first = false;
             continue;
         }
@@ -77,14 +62,10 @@ void run_main_menu(SendJob& send, ReadingJob& reading) {
         if (key == KEY_ENTER) {
             if (focus == MENU_QUIT) return;
             draw_button_focused(button);
-            // The two screens share one SOURCE file at a time: entering one
-            // closes what the other left open.
             if (focus == MENU_SEND) {
-                close_reading_files(reading);
-                run_send_data(send);
+                actions.send_data();
             } else {
-                close_send_source(send);
-                run_receive_data(reading);
+                actions.receive_data();
             }
             draw_button(button);
         }
@@ -92,7 +73,7 @@ void run_main_menu(SendJob& send, ReadingJob& reading) {
     }
 }
 
-void draw_main_screen() {
+void MainMenu::draw() {
     set_back_color(colors.field_back);
     clear_screen();
     set_text_position(25, 80);
@@ -104,3 +85,5 @@ void draw_main_screen() {
     draw_button(receive_button);
     draw_button(quit_button);
 }
+
+void draw_main_screen() { MainMenu().draw(); }

@@ -22,9 +22,6 @@ constexpr Label media_diskettes{9, 8, "[ ] IBM PC/XT/AT/PS2/PS1 & Compatible Dis
 constexpr Label media_size_3_5{11, 10, "Size: 3 1/2\"  [ ] 720K  [ ] 1.4MB"};
 constexpr Label media_size_5_25{12, 10, "Size: 5 1/4\"  [ ] 360K  [ ] 1.2MB"};
 constexpr Label media_system{16, 10, "Operating System: [ ] MS-DOS  [ ] PC-DOS  [ ] Unix  Version: "};
-// The version fills a 6-character text.
-char version_text[7] = "";
-constexpr Label media_version{16, 71, version_text};
 constexpr Label media_mode{18, 10, "Mode: [ ] Copy  [ ] Backup  [ ] TAR      Code Structure [X] ASCII"};
 
 // By diskette size (1.2M, 1.4M, 360K, 720K): the 3 1/2-inch row for the odd
@@ -36,7 +33,62 @@ struct SizeBox {
 constexpr SizeBox SIZE_BOXES[] = {
     {&media_size_5_25, 24}, {&media_size_3_5, 24}, {&media_size_5_25, 14}, {&media_size_3_5, 14}};
 
-void draw_media_page(const SendJob& send) {
+// --------------------------------------- page 2: INPUT FILE INFORMATION
+
+constexpr Label file_heading{7, 8, "INPUT FILE INFORMATION"};
+constexpr Label file_name_label{11, 8, "2. Input File Name: "};
+constexpr Label file_type{13, 8, "3. File Type: [ ] Text (ASCII or EBCDIC)  [ ] dBase III"};
+
+// ----------------------------------------------- page 3: OUTPUT OPTIONS
+
+constexpr Label output_heading{7, 3, "OUTPUT OPTIONS"};
+constexpr Label output_zip4{9, 3, "1. NCOA Processing w/ZIP+4 (includes CASS form 3553)       [X] Yes [ ] No"};
+constexpr Label output_carrier_route{11, 3, "2. Optional Carrier Route Codes for Standardized Records   [ ] Yes [ ] No"};
+constexpr Label output_nixie{13, 3, "3. Optional Nixie Elimination Footnotes                    [ ] Yes [ ] No"};
+constexpr Label output_diskettes{15, 3, "4. Output diskettes provided by you?           [ ] Yes [ ] No  Qty: "};
+constexpr Label output_reports{17, 3, "5. Optional additional reports:"};
+constexpr Label output_report_lines[] = {
+    {18, 3, "     List of NCOA Address Changes                          [ ] Yes [ ] No"},
+    {19, 3, "     List of ZIP+4 non matches                             [ ] Yes [ ] No"},
+    {20, 3, "     List of NCOA Address Changes and ZIP+4 non matches    [ ] Yes [ ] No"},
+};
+constexpr int16_t OUTPUT_YES = 59;
+constexpr int16_t OUTPUT_NO = 67;
+
+// The diskettes the service needs for the NCOA OUTPUT file, counted in 64
+// bits: a list of 4.6 million records passes 2^31 bytes.
+int32_t output_quantity(const SendJob& send) {
+    if (send.diskette_size < 0 || send.diskette_size >= static_cast<int16_t>(DISKETTE_CAPACITY.size())) return 0;
+    return diskettes_for(ncoa_output_estimate_bytes(send.job.record_count),
+                         DISKETTE_CAPACITY[static_cast<size_t>(send.diskette_size)]);
+}
+
+// ------------------------------------------- pages 4 and 5: INPUT LAYOUT
+
+constexpr Label names_heading{7, 3, "INPUT LAYOUT"};
+constexpr Label names_personal{9, 3, "1a. Location of PERSONAL NAME Field:"};
+constexpr Label names_order{10, 3, "    If all in one, is [ ] first name first, or  [ ] last name first"};
+constexpr Label names_delimiter{11, 3, "    If delimited, what is the delimiter? [ ] Semicolon [ ] Comma [ ] Other__"};
+constexpr Label names_prefix{13, 3, "1b. Location of PREFIX Field:"};
+constexpr Label names_first{14, 3, "    Location of FIRST NAME Field:"};
+constexpr Label names_middle{15, 3, "    Location of MIDDLE NAME Field:"};
+constexpr Label names_last{16, 3, "    Location of LAST NAME Field:"};
+constexpr Label names_suffix{17, 3, "    Location of SUFFIX Field:"};
+constexpr Label names_company{19, 3, "1c. Location of COMPANY NAME Field:"};
+
+constexpr Label address_heading{7, 3, "INPUT LAYOUT (Continued)"};
+constexpr Label address_delivery{9, 3, "2. Location of DELIVERY ADDRESS Field:"};
+constexpr Label address_has_secondary{11, 3, "3. Does file contain SECONDARY ADDRESS Field?   [ ] Yes  [ ] No "};
+constexpr Label address_secondary{12, 3, "   Location of SECONDARY ADDRESS Field:"};
+constexpr Label address_city{14, 3, "4. Location of CITY Field:"};
+constexpr Label address_state{16, 3, "5. Location of STATE Field:"};
+constexpr Label address_zip{18, 3, "6. Location of ZIP CODE/ZIP+4 CODE Field:"};
+constexpr Label address_record_id{20, 3, "7. Location of RECORD ID:"};
+constexpr Label address_delimiter{22, 3, "8. Record delimiter: [ ] Carriage Return & Line Feed..."};
+
+}  // namespace
+
+void OrderFormScreen::draw_media_page(const SendJob& send) {
     draw_label_bright(media_heading);
     draw_label(media_diskettes);
     mark_label(MARK_SET, media_diskettes, 0);
@@ -60,18 +112,7 @@ void draw_media_page(const SendJob& send) {
     mark_label(MARK_SET, media_mode, 6);
 }
 
-// --------------------------------------- page 2: INPUT FILE INFORMATION
-
-constexpr Label file_heading{7, 8, "INPUT FILE INFORMATION"};
-NumberBox file_diskettes_box{9, 8, 3, 0, "%3ld", "1. Number of Input Diskettes: "};
-constexpr Label file_name_label{11, 8, "2. Input File Name: "};
-char file_name_text[13] = "";
-Button file_name_button{11, 29, 12, file_name_text};
-constexpr Label file_type{13, 8, "3. File Type: [ ] Text (ASCII or EBCDIC)  [ ] dBase III"};
-NumberBox file_record_length_box{15, 8, 4, 0, "%4ld", "4. Record Length:            "};
-NumberBox file_record_count_box{17, 8, 7, 0, "%7ld", "5. Number of Records:     "};
-
-void draw_file_page(const SendJob& send) {
+void OrderFormScreen::draw_file_page(const SendJob& send) {
     draw_label_bright(file_heading);
     file_diskettes_box.value = send.diskettes_written;
     draw_number_box(file_diskettes_box);
@@ -92,32 +133,7 @@ void draw_file_page(const SendJob& send) {
     draw_number_box(file_record_count_box);
 }
 
-// ----------------------------------------------- page 3: OUTPUT OPTIONS
-
-constexpr Label output_heading{7, 3, "OUTPUT OPTIONS"};
-constexpr Label output_zip4{9, 3, "1. NCOA Processing w/ZIP+4 (includes CASS form 3553)       [X] Yes [ ] No"};
-constexpr Label output_carrier_route{11, 3, "2. Optional Carrier Route Codes for Standardized Records   [ ] Yes [ ] No"};
-constexpr Label output_nixie{13, 3, "3. Optional Nixie Elimination Footnotes                    [ ] Yes [ ] No"};
-constexpr Label output_diskettes{15, 3, "4. Output diskettes provided by you?           [ ] Yes [ ] No  Qty: "};
-NumberBox output_quantity_box{15, 71, 3, 0, "%3ld", ""};
-constexpr Label output_reports{17, 3, "5. Optional additional reports:"};
-constexpr Label output_report_lines[] = {
-    {18, 3, "     List of NCOA Address Changes                          [ ] Yes [ ] No"},
-    {19, 3, "     List of ZIP+4 non matches                             [ ] Yes [ ] No"},
-    {20, 3, "     List of NCOA Address Changes and ZIP+4 non matches    [ ] Yes [ ] No"},
-};
-constexpr int16_t OUTPUT_YES = 59;
-constexpr int16_t OUTPUT_NO = 67;
-
-// The diskettes the service needs for the NCOA OUTPUT file, counted in 64
-// bits: a list of 4.6 million records passes 2^31 bytes.
-int32_t output_quantity(const SendJob& send) {
-    if (send.diskette_size < 0 || send.diskette_size >= static_cast<int16_t>(DISKETTE_CAPACITY.size())) return 0;
-    return diskettes_for(ncoa_output_estimate_bytes(send.job.record_count),
-                         DISKETTE_CAPACITY[static_cast<size_t>(send.diskette_size)]);
-}
-
-void draw_output_page(const SendJob& send) {
+void OrderFormScreen::draw_output_page(const SendJob& send) {
     draw_label_bright(output_heading);
     draw_label(output_zip4);
     draw_label(output_carrier_route);
@@ -138,14 +154,9 @@ void draw_output_page(const SendJob& send) {
     }
 }
 
-// ------------------------------------------- pages 4 and 5: INPUT LAYOUT
-
-NumberBox layout_position_box{0, 45, 3, 0, "%3ld", "Position: "};
-NumberBox layout_length_box{0, 62, 3, 0, "%3ld", "Length: "};
-
 // A layout line: its label and the position and length of role (empty
 // boxes for role 0 or a role the job does not use).
-void draw_layout_line(const SendJob& send, const Label& line, int32_t role) {
+void OrderFormScreen::draw_layout_line(const SendJob& send, const Label& line, int32_t role) {
     const bool shown = role >= 1 && role <= INPUT_ROLE_COUNT;
     draw_label(line);
     layout_position_box.row = line.row;
@@ -156,18 +167,7 @@ void draw_layout_line(const SendJob& send, const Label& line, int32_t role) {
     draw_number_box(layout_length_box);
 }
 
-constexpr Label names_heading{7, 3, "INPUT LAYOUT"};
-constexpr Label names_personal{9, 3, "1a. Location of PERSONAL NAME Field:"};
-constexpr Label names_order{10, 3, "    If all in one, is [ ] first name first, or  [ ] last name first"};
-constexpr Label names_delimiter{11, 3, "    If delimited, what is the delimiter? [ ] Semicolon [ ] Comma [ ] Other__"};
-constexpr Label names_prefix{13, 3, "1b. Location of PREFIX Field:"};
-constexpr Label names_first{14, 3, "    Location of FIRST NAME Field:"};
-constexpr Label names_middle{15, 3, "    Location of MIDDLE NAME Field:"};
-constexpr Label names_last{16, 3, "    Location of LAST NAME Field:"};
-constexpr Label names_suffix{17, 3, "    Location of SUFFIX Field:"};
-constexpr Label names_company{19, 3, "1c. Location of COMPANY NAME Field:"};
-
-void draw_names_page(const SendJob& send) {
+void OrderFormScreen::draw_names_page(const SendJob& send) {
     // The whole personal name sits in the Last or Both field when there is
     // no First field: the form asks for it as one field.
     const bool all_in_one = send.job.field_number[ROLE_LAST] != 0 && send.job.field_number[ROLE_FIRST] == 0;
@@ -192,17 +192,7 @@ void draw_names_page(const SendJob& send) {
     draw_layout_line(send, names_company, ROLE_COMPANY);
 }
 
-constexpr Label address_heading{7, 3, "INPUT LAYOUT (Continued)"};
-constexpr Label address_delivery{9, 3, "2. Location of DELIVERY ADDRESS Field:"};
-constexpr Label address_has_secondary{11, 3, "3. Does file contain SECONDARY ADDRESS Field?   [ ] Yes  [ ] No "};
-constexpr Label address_secondary{12, 3, "   Location of SECONDARY ADDRESS Field:"};
-constexpr Label address_city{14, 3, "4. Location of CITY Field:"};
-constexpr Label address_state{16, 3, "5. Location of STATE Field:"};
-constexpr Label address_zip{18, 3, "6. Location of ZIP CODE/ZIP+4 CODE Field:"};
-constexpr Label address_record_id{20, 3, "7. Location of RECORD ID:"};
-constexpr Label address_delimiter{22, 3, "8. Record delimiter: [ ] Carriage Return & Line Feed..."};
-
-void draw_address_page(const SendJob& send) {
+void OrderFormScreen::draw_address_page(const SendJob& send) {
     draw_label_bright(address_heading);
     draw_layout_line(send, address_delivery, ROLE_DELIVERY);
     draw_label(address_has_secondary);
@@ -215,13 +205,6 @@ void draw_address_page(const SendJob& send) {
     draw_label(address_delimiter);
     mark_label(MARK_SET, address_delimiter, 21);
 }
-
-// -------------------------------------------------------------- the form
-
-void (*const ORDER_FORM_PAGES[])(const SendJob&) = {draw_media_page, draw_file_page, draw_output_page, draw_names_page,
-                                      draw_address_page};
-
-}  // namespace
 
 const char* const ORDER_FORM_HELP_LINES[] = {
     "Display Filled Out Form shows, page by page, how to fill out the service's",
@@ -244,10 +227,30 @@ void mark_label(const char* mark, const Label& label, int16_t offset) {
     draw_label_bright(at);
 }
 
-void show_order_form(const SendJob& send) {
-    for (void (*const draw_page)(const SendJob&) : ORDER_FORM_PAGES) {
+void OrderFormScreen::draw_page(int page, const SendJob& send) {
+    switch (page) {
+        case 0:
+            draw_media_page(send);
+            break;
+        case 1:
+            draw_file_page(send);
+            break;
+        case 2:
+            draw_output_page(send);
+            break;
+        case 3:
+            draw_names_page(send);
+            break;
+        default:
+            draw_address_page(send);
+            break;
+    }
+}
+
+void OrderFormScreen::show(const SendJob& send) {
+    for (int page = 0; page < ORDER_FORM_PAGE_COUNT; ++page) {
         blank_work_area();
-        draw_page(send);
+        draw_page(page, send);
         int16_t key = show_message_wait("Hit any key");
         // F1 asks for help and leaves the page on show.
         while (key == KEY_F1) {

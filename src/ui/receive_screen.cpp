@@ -49,48 +49,17 @@ namespace {
 // What the SOURCE path request allows for a current directory.
 constexpr size_t SOURCE_DIRECTORY_MAX = 45;
 
-char read_text[] = "    Read NCOA OUTPUT File   ";
-char end_receive_text[] = "         End Receive        ";
-// Item 0 of the drive group stands for whichever drive "Other" last chose.
-char read_from_first_text[DRIVE_ITEM_SIZE] = "Drive A";
-constexpr RadioGroup READ_FROM_GROUP{14, 24, 0, 3, 0, {read_from_first_text, "Drive B", "Other  ", nullptr}};
-constexpr RadioGroup RECORD_CHOICE_GROUP{
-    11, 44, 24, 2, 0, {RECORD_CHOICES[RECORDS_ALL], RECORD_CHOICES[RECORDS_GOOD_ONLY], nullptr, nullptr}};
-constexpr RadioGroup CASE_CHOICE_GROUP{
-    14, 44, 24, 2, 0, {CASE_CHOICES[CASE_MIXED], CASE_CHOICES[CASE_UPPER], nullptr, nullptr}};
+constexpr Label receive_title{7, 30, "Read NCOA OUTPUT File"};
+constexpr Label source_heading{9, 8, "SOURCE"};
+constexpr Label source_path_label{9, 15, "Path:"};
+constexpr Label output_heading{13, 8, "NCOA OUTPUT"};
+constexpr Label read_from_label{14, 8, "Read From:"};
+constexpr Label filename_label{18, 8, "Filename:"};
+constexpr Label output_path_label{20, 8, "Path:"};
 
-const Label receive_title{7, 30, "Read NCOA OUTPUT File"};
-const Label source_heading{9, 8, "SOURCE"};
-const Label source_path_label{9, 15, "Path:"};
-// The SOURCE and NCOA OUTPUT path fields edit the job's paths: bound to them
-// on every visit.
-Button source_path_field{9, 21, static_cast<uint16_t>(RECEIVE_SOURCE_PATH_WIDTH), nullptr};
-const Label output_heading{13, 8, "NCOA OUTPUT"};
-const Label read_from_label{14, 8, "Read From:"};
-RadioGroup read_from_group = READ_FROM_GROUP;
-const Label filename_label{18, 8, "Filename:"};
-const Label output_path_label{20, 8, "Path:"};
-Button output_path_field{21, 8, static_cast<uint16_t>(OUTPUT_PATH_WIDTH), nullptr};
-RadioGroup record_choice_group = RECORD_CHOICE_GROUP;
-RadioGroup case_choice_group = CASE_CHOICE_GROUP;
-Button read_button{17, 44, 0, read_text};
-Button end_receive_button{21, 44, 0, end_receive_text};
+}  // namespace
 
-constexpr size_t OUTPUT_NAME_WIDTH = 8;
-// The 8-character file name from the diskette label.
-char output_name[OUTPUT_NAME_WIDTH + 1] = "";
-constexpr NumberBox RECORDS_BOX{11, 8, 7, 0, "%7ld", "# Records:          "};
-constexpr NumberBox CURRENT_DISK_BOX{19, 44, 3, 0, "%3ld", "Current Disk #:          "};
-NumberBox records_box = RECORDS_BOX;
-NumberBox current_disk_box = CURRENT_DISK_BOX;
-
-// The current directory of an other drive, taken when it was chosen.
-char other_drive_directory[OTHER_DIRECTORY_MAX + 1] = "";
-// The drive item 0 of the Read From group stands for ("Other" rewrites it).
-char first_item_drive = 'A';
-Button filename_field{18, 27, static_cast<uint16_t>(OUTPUT_NAME_WIDTH), output_name};
-
-enum Step {
+enum ReceiveScreen::Step : int {
     STEP_SOURCE_PATH = 1,
     STEP_READ_FROM = 3,
     STEP_FILENAME,
@@ -105,11 +74,11 @@ enum Step {
 };
 
 // The reports of the screen's steps: the counts in its boxes.
-ScreenReport screen_report() { return ScreenReport{&records_box, &current_disk_box}; }
+ScreenReport ReceiveScreen::screen_report() { return ScreenReport{&records_box, &current_disk_box}; }
 
 // Step 1 after ENTER: the SOURCE path made full, the SOURCE file and its
 // layout file opened and read, the FORWARD file named.
-bool accept_receive_source_path(ReadingJob& reading) {
+bool ReceiveScreen::accept_receive_source_path(ReadingJob& reading) {
     if (!accept_source_path_text(reading.receive_source_path, sizeof reading.receive_source_path,
                                  RECEIVE_SOURCE_PATH_WIDTH)) {
         return false;
@@ -120,7 +89,7 @@ bool accept_receive_source_path(ReadingJob& reading) {
 }
 
 // After the drive group was left: the next step.
-Step choose_drive(ReadingJob& reading, int16_t key) {
+ReceiveScreen::Step ReceiveScreen::choose_drive(ReadingJob& reading, int16_t key) {
     if (!drive_chosen(read_from_group, key, first_item_drive, read_from_first_text, reading.drive_letter,
                       other_drive_directory, sizeof other_drive_directory)) {
         return STEP_READ_FROM;
@@ -134,12 +103,12 @@ Step choose_drive(ReadingJob& reading, int16_t key) {
     return STEP_FILENAME;
 }
 
-void propose_output_path(ReadingJob& reading) {
+void ReceiveScreen::propose_output_path(ReadingJob& reading) {
     propose_drive_path(reading.output_path, sizeof reading.output_path, reading.drive_letter, other_drive_directory,
                        output_name, ".001", OUTPUT_PATH_WIDTH);
 }
 
-Step filename_step(ReadingJob& reading) {
+ReceiveScreen::Step ReceiveScreen::filename_step(ReadingJob& reading) {
     show_message("Type 8-character filename from NCOA OUTPUT diskette(s) | ENTER to accept");
     const int16_t key = edit_field(filename_field);
     if (key == KEY_ESC) return STEP_LEAVE;
@@ -156,7 +125,7 @@ Step filename_step(ReadingJob& reading) {
     return STEP_OUTPUT_PATH;
 }
 
-Step output_path_step(ReadingJob& reading) {
+ReceiveScreen::Step ReceiveScreen::output_path_step(ReadingJob& reading) {
     show_message(PATH_CHANGE_PROMPT);
     const int16_t key = edit_field(output_path_field);
     if (key == KEY_ESC) return STEP_LEAVE;
@@ -175,7 +144,7 @@ Step output_path_step(ReadingJob& reading) {
 
 // The reading with the choices made; the SOURCE path is to be accepted
 // again for another.
-Step reading_step(ReadingJob& reading) {
+ReceiveScreen::Step ReceiveScreen::reading_step(ReadingJob& reading) {
     reading.record_choice = record_choice_group.selected;
     reading.case_choice = case_choice_group.selected;
     ScreenReport report = screen_report();
@@ -185,7 +154,7 @@ Step reading_step(ReadingJob& reading) {
 }
 
 // One step: shows its widget and prompt, acts on the key, and names the next.
-Step run_step(ReadingJob& reading, Step step, int16_t& key) {
+ReceiveScreen::Step ReceiveScreen::run_step(ReadingJob& reading, Step step, int16_t& key) {
     switch (step) {
         case STEP_SOURCE_PATH:
             show_message(SOURCE_PATH_PROMPT);
@@ -242,7 +211,7 @@ Step run_step(ReadingJob& reading, Step step, int16_t& key) {
     return STEP_LEAVE;
 }
 
-void draw_receive_screen(ReadingJob& reading) {
+void ReceiveScreen::draw_receive_screen(ReadingJob& reading) {
     source_path_field.text = reading.receive_source_path;
     output_path_field.text = reading.output_path;
     draw_label_bright(receive_title);
@@ -264,7 +233,7 @@ void draw_receive_screen(ReadingJob& reading) {
     draw_number_box(current_disk_box);
 }
 
-void enter_screen(ReadingJob& reading) {
+void ReceiveScreen::enter_screen(ReadingJob& reading) {
     close_reading_files(reading);
     reading.forward_path[0] = '\0';
     reading.drive_letter = 'A';
@@ -274,23 +243,7 @@ void enter_screen(ReadingJob& reading) {
     draw_receive_screen(reading);
 }
 
-}  // namespace
-
-void reset_receive_screen() {
-    std::snprintf(read_from_first_text, sizeof read_from_first_text, "Drive A");
-    read_from_group = READ_FROM_GROUP;
-    record_choice_group = RECORD_CHOICE_GROUP;
-    case_choice_group = CASE_CHOICE_GROUP;
-    other_drive_directory[0] = '\0';
-    first_item_drive = 'A';
-    output_name[0] = '\0';
-    source_path_field.text = nullptr;
-    output_path_field.text = nullptr;
-    records_box = RECORDS_BOX;
-    current_disk_box = CURRENT_DISK_BOX;
-}
-
-int16_t run_receive_data(ReadingJob& reading) {
+int16_t ReceiveScreen::run(ReadingJob& reading) {
     const HelpScope help(RECEIVE_HELP_LINES);
     enter_screen(reading);
     StepTrail<Step> trail;

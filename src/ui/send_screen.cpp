@@ -59,46 +59,16 @@ namespace {
 constexpr size_t SOURCE_DIRECTORY_MAX = 45;
 constexpr size_t PROMPT_MAX = 78;
 
-char choose_fields_text[] = "      Choose Fields      ";
-char analyze_text[] = "     Analyze SOURCE      ";
-char format_text[] = "  DOS: Format Diskettes  ";
-char write_input_text[] = "  Write NCOA INPUT File  ";
-char simulate_text[] = "Simulate NCOA OUTPUT File";
-char order_form_text[] = " Display Filled Out Form ";
-char end_send_text[] = "        End Send         ";
-// Item 0 of the drive group stands for whichever drive "Other" last chose.
-char write_to_first_text[DRIVE_ITEM_SIZE] = "Drive A";
-constexpr RadioGroup WRITE_TO_GROUP{15, 10, 0, 3, 0, {write_to_first_text, "Drive B", "Other  ", nullptr}};
-constexpr RadioGroup DISKETTE_SIZE_GROUP{14, 27, 0, 4, 0, {"1.2M", "1.4M", "360K", "720K"}};
+constexpr Label send_title{7, 29, "Create NCOA INPUT File"};
+constexpr Label send_source_heading{9, 10, "SOURCE"};
+constexpr Label send_source_path_label{9, 17, "Path:"};
+constexpr Label send_input_heading{13, 10, "NCOA INPUT"};
+constexpr Label write_to_label{14, 10, "Write To:"};
+constexpr Label target_path_label{19, 10, "Path:"};
 
-const Label send_title{7, 29, "Create NCOA INPUT File"};
-const Label send_source_heading{9, 10, "SOURCE"};
-const Label send_source_path_label{9, 17, "Path:"};
-// The two text fields edit the job's paths: bound to them on every visit.
-Button send_source_path_field{9, 23, SEND_SOURCE_PATH_WIDTH, nullptr};
-Button choose_fields_button{11, 10, 0, choose_fields_text};
-const Label send_input_heading{13, 10, "NCOA INPUT"};
-const Label write_to_label{14, 10, "Write To:"};
-RadioGroup write_to_group = WRITE_TO_GROUP;
-RadioGroup diskette_size_group = DISKETTE_SIZE_GROUP;
-const Label target_path_label{19, 10, "Path:"};
-Button target_path_field{20, 10, 25, nullptr};
-Button analyze_button{22, 10, 0, analyze_text};
-Button format_button{14, 44, 0, format_text};
-Button write_input_button{16, 44, 0, write_input_text};
-Button simulate_button{18, 44, 0, simulate_text};
-Button order_form_button{20, 44, 0, order_form_text};
-Button end_send_button{22, 44, 0, end_send_text};
-constexpr NumberBox RECORDS_BOX{11, 44, 7, 0, "%7ld", "# Records:        "};
-constexpr NumberBox DISKETTES_BOX{12, 44, 3, 0, "%3ld", "# Diskettes Needed:   "};
-NumberBox send_records_box = RECORDS_BOX;
-NumberBox diskettes_box = DISKETTES_BOX;
+}  // namespace
 
-char write_to_first_drive = 'A';
-// The current directory of an other target drive, taken when it was chosen.
-char other_drive_directory[OTHER_DIRECTORY_MAX + 1] = "";
-
-enum Step {
+enum SendScreen::Step : int {
     STEP_SOURCE_PATH = 1,
     STEP_CHOOSE_FIELDS,
     STEP_WRITE_TO,
@@ -115,7 +85,7 @@ enum Step {
 };
 
 // After the drive group was left with ENTER or TAB: the next step.
-Step choose_drive(SendJob& send, int16_t key) {
+SendScreen::Step SendScreen::choose_drive(SendJob& send, int16_t key) {
     if (!drive_chosen(write_to_group, key, write_to_first_drive, write_to_first_text, send.target_drive,
                       other_drive_directory, sizeof other_drive_directory)) {
         return STEP_WRITE_TO;
@@ -130,13 +100,13 @@ Step choose_drive(SendJob& send, int16_t key) {
     return STEP_DISKETTE_SIZE;
 }
 
-void propose_target_path(SendJob& send) {
+void SendScreen::propose_target_path(SendJob& send) {
     propose_drive_path(send.input_file_path, sizeof send.input_file_path, send.target_drive, other_drive_directory,
                        send.source_parts.name, ".fix", target_path_field.width);
 }
 
 // The diskettes the file needs, worked out and shown.
-void show_diskettes_needed(SendJob& send) {
+void SendScreen::show_diskettes_needed(SendJob& send) {
     compute_diskettes_needed(send);
     if (!is_diskette_drive(send.target_drive)) return;
     diskettes_box.value = send.input_diskettes;
@@ -146,7 +116,7 @@ void show_diskettes_needed(SendJob& send) {
 // The SOURCE path accepted: made full and lower case, and the SOURCE file
 // opened, its fields counted and its field-map file read; false after the
 // message.
-bool accept_send_source_path(SendJob& send) {
+bool SendScreen::accept_send_source_path(SendJob& send) {
     if (!accept_source_path_text(send.send_source_path, sizeof send.send_source_path, SEND_SOURCE_PATH_WIDTH)) {
         return false;
     }
@@ -157,7 +127,7 @@ bool accept_send_source_path(SendJob& send) {
     return open_send_source(send, report);
 }
 
-Step after_pass(PassOutcome outcome) {
+SendScreen::Step SendScreen::after_pass(PassOutcome outcome) {
     switch (outcome) {
         case PassOutcome::completed:
             return STEP_ORDER_FORM;
@@ -171,7 +141,7 @@ Step after_pass(PassOutcome outcome) {
 
 // TAB on Choose Fields moves on only with the roles a job needs; the user
 // is told which are missing.
-Step past_choose_fields(const SendJob& send) {
+SendScreen::Step SendScreen::past_choose_fields(const SendJob& send) {
     if (required_roles_present(send.job)) return STEP_WRITE_TO;
     char message[SCRATCH_LINE_SIZE];
     std::snprintf(message, sizeof message, "Fields missing: %s | Hit any key", missing_roles(send.job).c_str());
@@ -182,13 +152,13 @@ Step past_choose_fields(const SendJob& send) {
 // The steps: each shows its widget and prompt, acts on the key, and names
 // the next. key: the key that ended the step, 0 when it took none. ESC
 // leaves the screen, Shift-TAB goes back, from every step but End Send.
-bool leaves(int16_t key, Step& next) {
+bool SendScreen::leaves(int16_t key, Step& next) {
     if (key == KEY_ESC) next = STEP_LEAVE;
     if (key == KEY_SHIFT_TAB) next = STEP_BACK;
     return key == KEY_ESC || key == KEY_SHIFT_TAB;
 }
 
-Step source_path_step(SendJob& send, int16_t& key) {
+SendScreen::Step SendScreen::source_path_step(SendJob& send, int16_t& key) {
     show_message(SOURCE_PATH_PROMPT);
     key = edit_field(send_source_path_field);
     Step next = STEP_LEAVE;
@@ -197,22 +167,22 @@ Step source_path_step(SendJob& send, int16_t& key) {
     return accept_send_source_path(send) ? STEP_CHOOSE_FIELDS : STEP_SOURCE_PATH;
 }
 
-Step choose_fields_step(SendJob& send, int16_t& key) {
+SendScreen::Step SendScreen::choose_fields_step(SendJob& send, int16_t& key) {
     key = run_button(choose_fields_button,
                      "ENTER to manually set which fields hold address data | TAB to next choice");
     Step next = STEP_LEAVE;
     if (leaves(key, next)) return next;
     if (key == KEY_TAB) return past_choose_fields(send);
-    key = choose_fields(send);
+    key = choose_fields_screen.run(send);
     // Roles may have changed, whichever key ended the screens.
     fit_layout_to_roles(send);
-    draw_send_screen(send);
+    draw(send);
     if (key == KEY_ESC) return STEP_CHOOSE_FIELDS;
     write_field_map(send);
     return STEP_WRITE_TO;
 }
 
-Step diskette_size_step(SendJob& send, int16_t& key) {
+SendScreen::Step SendScreen::diskette_size_step(SendJob& send, int16_t& key) {
     key = run_radio_group(diskette_size_group);
     send.diskette_size = diskette_size_group.selected;
     Step next = STEP_LEAVE;
@@ -221,7 +191,7 @@ Step diskette_size_step(SendJob& send, int16_t& key) {
     return STEP_TARGET_PATH;
 }
 
-Step target_path_step(SendJob& send, int16_t& key) {
+SendScreen::Step SendScreen::target_path_step(SendJob& send, int16_t& key) {
     propose_target_path(send);
     show_message(PATH_CHANGE_PROMPT);
     key = edit_field(target_path_field);
@@ -229,7 +199,7 @@ Step target_path_step(SendJob& send, int16_t& key) {
     return key == KEY_ESC ? STEP_LEAVE : STEP_ANALYZE;
 }
 
-Step analyze_step(SendJob& send, int16_t& key) {
+SendScreen::Step SendScreen::analyze_step(SendJob& send, int16_t& key) {
     key = run_button(analyze_button, "ENTER to analyze SOURCE file | TAB to next choice");
     Step next = STEP_LEAVE;
     if (leaves(key, next)) return next;
@@ -246,7 +216,7 @@ Step analyze_step(SendJob& send, int16_t& key) {
     return STEP_END_SEND;
 }
 
-Step format_step(SendJob& send, int16_t& key) {
+SendScreen::Step SendScreen::format_step(SendJob& send, int16_t& key) {
     show_diskettes_needed(send);
     key = run_button(format_button, "ENTER to exit to DOS to format diskettes | TAB to next choice");
     Step next = STEP_LEAVE;
@@ -255,7 +225,7 @@ Step format_step(SendJob& send, int16_t& key) {
     return STEP_WRITE_INPUT;
 }
 
-Step write_input_step(SendJob& send, int16_t& key) {
+SendScreen::Step SendScreen::write_input_step(SendJob& send, int16_t& key) {
     show_diskettes_needed(send);
     if (!send.analysis_done) return STEP_END_SEND;
     char prompt[SCRATCH_LINE_SIZE];
@@ -273,7 +243,7 @@ Step write_input_step(SendJob& send, int16_t& key) {
     return after_pass(write_pass(send, PassKind::ncoa_input, report));
 }
 
-Step simulate_step(SendJob& send, int16_t& key) {
+SendScreen::Step SendScreen::simulate_step(SendJob& send, int16_t& key) {
     if (!send.analysis_done) return STEP_END_SEND;
     char prompt[PROMPT_MAX + 1];
     const bool diskettes = is_diskette_drive(send.target_drive);
@@ -301,19 +271,19 @@ Step simulate_step(SendJob& send, int16_t& key) {
     return after_pass(write_pass(send, PassKind::simulated, report));
 }
 
-Step order_form_step(SendJob& send, int16_t& key) {
+SendScreen::Step SendScreen::order_form_step(SendJob& send, int16_t& key) {
     key = run_button(order_form_button, "ENTER to fill out NCOA Order Form | TAB to next choice");
     Step next = STEP_LEAVE;
     if (leaves(key, next)) return next;
     if (key != KEY_TAB) {
-        show_order_form(send);
+        order_form_screen.show(send);
         blank_work_area();
-        draw_send_screen(send);
+        draw(send);
     }
     return STEP_END_SEND;
 }
 
-Step run_step(SendJob& send, Step step, int16_t& key) {
+SendScreen::Step SendScreen::run_step(SendJob& send, Step step, int16_t& key) {
     switch (step) {
         case STEP_SOURCE_PATH:
             return source_path_step(send, key);
@@ -349,15 +319,13 @@ Step run_step(SendJob& send, Step step, int16_t& key) {
     return STEP_LEAVE;
 }
 
-void enter_screen(SendJob& send) {
+void SendScreen::enter_screen(SendJob& send) {
     begin_send_job(send, SEND_SIMULATION_SEED);
     start_source_path(send.send_source_path, sizeof send.send_source_path, SOURCE_DIRECTORY_MAX);
-    draw_send_screen(send);
+    draw(send);
 }
 
-}  // namespace
-
-void draw_send_screen(SendJob& send) {
+void SendScreen::draw(SendJob& send) {
     send_source_path_field.text = send.send_source_path;
     target_path_field.text = send.input_file_path;
     const bool diskettes = is_diskette_drive(send.target_drive);
@@ -384,7 +352,7 @@ void draw_send_screen(SendJob& send) {
     draw_button(end_send_button);
 }
 
-void format_diskettes_shell(SendJob& send) {
+void SendScreen::format_diskettes_shell(SendJob& send) {
     clear_screen();
     char line[SCRATCH_LINE_SIZE];
     set_text_position(2, 6);
@@ -409,22 +377,10 @@ void format_diskettes_shell(SendJob& send) {
     run_command_shell();
     hide_cursor();
     redraw_main_screen();
-    draw_send_screen(send);
+    draw(send);
 }
 
-void reset_send_screen() {
-    std::snprintf(write_to_first_text, sizeof write_to_first_text, "Drive A");
-    write_to_group = WRITE_TO_GROUP;
-    diskette_size_group = DISKETTE_SIZE_GROUP;
-    write_to_first_drive = 'A';
-    other_drive_directory[0] = '\0';
-    send_source_path_field.text = nullptr;
-    target_path_field.text = nullptr;
-    send_records_box = RECORDS_BOX;
-    diskettes_box = DISKETTES_BOX;
-}
-
-void run_send_data(SendJob& send) {
+void SendScreen::run(SendJob& send) {
     const HelpScope help(SEND_HELP_LINES);
     enter_screen(send);
     StepTrail<Step> trail;

@@ -85,7 +85,7 @@ void send_by_screen(Job& job) {
     keys(h, {KEY_SHIFT_TAB, KEY_TAB, KEY_ENTER, KEY_ENTER});      // back, to Simulate, its count
     h.console.key(KEY_ESC);
     SendJob send;
-    run_send_data(send);
+    SendScreen().run(send);
     close_send_source(send);
 }
 
@@ -96,7 +96,7 @@ void receive_by_screen(Job& job) {
     h.console.type("list");
     keys(h, {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_SPACE, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
     ReadingJob reading;
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
 }
 
 struct Ran {

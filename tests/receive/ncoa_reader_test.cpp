@@ -45,7 +45,7 @@ std::vector<std::string> tail_from(const std::vector<std::string>& seen, size_t 
 // Runs the screen: the walk to the read button, the answers, End Receive.
 // Returns the messages from the first answer on.
 std::vector<std::string> run_reading(Headless& h, ReadingJob& reading, const std::function<void(Walk&)>& to_reading,
-                                     const std::vector<Answer>& answers) {
+                                     const std::vector<Answer>& answers, ReceiveScreen* screen = nullptr) {
     Walk walk{h};
     to_reading(walk);
     const size_t before_reading = walk.noted;
@@ -54,7 +54,8 @@ std::vector<std::string> run_reading(Headless& h, ReadingJob& reading, const std
                                            : std::function<void()>());
     }
     walk.key(KEY_ENTER);
-    run_receive_data(reading);
+    ReceiveScreen fresh;
+    (screen != nullptr ? *screen : fresh).run(reading);
     return tail_from(walk.seen, before_reading);
 }
 
@@ -119,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReceiveReading, TheCurrentDiskBoxShowsTheDiskette) {
     Headless h;
     ReadingJob reading;
+    ReceiveScreen screen;
     start(h);
     make_list(h, 5, 5);
     Headless::write_file(h.drive('A') / "acme.001", moved_records(1, 3));
@@ -130,13 +132,14 @@ TEST(ReceiveReading, TheCurrentDiskBoxShowsTheDiskette) {
                       box(hh);
                       insert_002(hh);
                   }},
-                 {processed(5), KEY_ENTER, box}});
+                 {processed(5), KEY_ENTER, box}},
+                &screen);
     EXPECT_EQ(boxes, (std::vector<std::string>{"   1 ", "   2 "}));
     EXPECT_STREQ(reading.output_path, "a:\\acme.002");
     // The next visit still shows the last diskette read.
     h.console.then([&] { EXPECT_EQ(h.text_at(19, 69, 5), "   2 "); });
     h.console.key(KEY_ESC);
-    run_receive_data(reading);
+    screen.run(reading);
 }
 
 TEST(ReceiveReading, TheNextVolumeCountsFromOneWhateverTheFirstExtension) {
@@ -331,7 +334,7 @@ TEST(ReceiveReading, TheProgressLineCountsEveryRecord) {
     Walk walk{h, {}, &watching};
     walk_to_reading_on_a(walk);
     walk.keys({KEY_ENTER, KEY_ENTER});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     install_console_backend(&h.console);
     EXPECT_EQ(watching.at_polls, (std::vector<std::string>{"Records processed = 1", "Records processed = 2",
                                                            "Records processed = 3"}));
@@ -361,7 +364,7 @@ TEST(ReceiveReading, TheProgressLineIsDrawnOnlyWhenTheScreenIsPresented) {
     Walk walk{h, {}, &noting};
     walk_to_reading_on_a(walk);
     walk.keys({KEY_ENTER, KEY_ENTER});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     install_console_backend(&h.console);
     // The line as the prompt for disk 001 left it.
     EXPECT_EQ(at_polls, (std::vector<std::string>{"", "", ""}));
@@ -491,7 +494,7 @@ TEST(ReceiveReading, AShutDownInTheMiddleKeepsWholeLines) {
     install_console_backend(&shutting);
     Walk walk{h, {}, &shutting};
     walk_to_reading_on_a(walk);
-    EXPECT_THROW(run_receive_data(reading), ProgramShutdown);
+    EXPECT_THROW(ReceiveScreen().run(reading), ProgramShutdown);
     install_console_backend(&h.console);
     close_all_text_files();
     EXPECT_EQ(forward_file_of(h), moved_lines(1, 2000));
@@ -900,7 +903,7 @@ TEST(ReceiveReading, AFullDiskKeepsTheEarlierForwardFileWholeAndLeavesNoTemporar
     walk_to_reading_on_d(walk);
     const size_t from = walk.noted;
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     clear_drive_overrides();
     EXPECT_EQ(forward_file_of(h), EARLIER_FORWARD);
     EXPECT_EQ(names_in(h.drive('C')), (std::vector<std::string>{"list.fwd", "list.jlt", "list.sum", "list.txt"}));
@@ -926,7 +929,7 @@ TEST(ReceiveReading, AFailedWriteWithoutAnEarlierForwardFileMakesNone) {
     walk_to_reading_on_a(walk, true, false);
     fail_host_call(HostCall::write, 1, ENOSPC);
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     clear_host_call_failures();
     const std::vector<std::string> tail(walk.seen.end() - 4, walk.seen.end());
     EXPECT_EQ(tail, (std::vector<std::string>{WRITE_ERROR, "No FORWARD file \"c:\\list.fwd\" made | Hit any key",

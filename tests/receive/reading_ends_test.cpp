@@ -105,7 +105,7 @@ TEST(ReadingSignals, LeaveThisReadingsLinesAndSummaryOnDisk) {
                 before(h);
             });
         }
-        EXPECT_THROW(run_receive_data(reading), ProgramShutdown) << c.name;
+        EXPECT_THROW(ReceiveScreen().run(reading), ProgramShutdown) << c.name;
         install_console_backend(&h.console);
         if (!c.answers.empty()) {
             EXPECT_EQ(walk.seen.back(), c.answers.back().message) << c.name;
@@ -158,7 +158,7 @@ TEST(ReadingStart, RefusesAForwardFileThatIsOneTheReadingNeeds) {
         if (!c.at_path) walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER});
         // Refused, the walk is back at the file name, which ESC leaves.
         walk.keys({KEY_ENTER, KEY_ESC});
-        run_receive_data(reading);
+        ReceiveScreen().run(reading);
         EXPECT_EQ(walk.seen[walk.seen.size() - 2], cannot_open(c.refused)) << c.name;
         EXPECT_EQ(walk.seen.back(), NAME_PROMPT) << c.name;
         EXPECT_EQ(Headless::read_file(h.drive('C') / "acme.001"), moved_records(1, 3)) << c.name;
@@ -184,12 +184,12 @@ TEST(ReadingStart, AcceptingASourceLeavesAForwardFileOpenForReadingAlone) {
     walk.key(KEY_ENTER);
     walk.retype("c:\\b.fwd");
     walk.keys({KEY_ENTER, KEY_ESC});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     ASSERT_NE(reading.ncoa_output_file, nullptr);
     // Visit 2: list b accepted, then left.
     walk.retype("b.txt");
     walk.keys({KEY_ENTER, KEY_ESC});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     EXPECT_EQ(Headless::read_file(h.drive('C') / "b.fwd"), moved_records(1, 3));
 }
 
@@ -219,7 +219,7 @@ TEST(ReadingOf300Fields, GoesThroughWithEveryField) {
     Walk walk{h};
     walk_to_reading_on_a(walk);
     walk.keys({KEY_ENTER, KEY_ENTER});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     EXPECT_EQ(reading.job.source_field_count, 300);
     EXPECT_EQ(walk.seen[walk.seen.size() - 2], processed(RECORDS));
     EXPECT_EQ(forward_file_of(h), forward);

@@ -136,7 +136,7 @@ std::vector<std::string> receive(Headless& h, ReadingJob& reading, bool upper) {
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
     if (upper) walk.key(KEY_SPACE);
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     return walk.seen;
 }
 

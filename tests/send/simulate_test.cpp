@@ -340,7 +340,7 @@ std::string address_source(int count, size_t name_width) {
 // A visit of the Send Data screen: entered, and left at once with ESC.
 void visit_send_data(Headless& h, SendJob& send) {
     h.console.key(KEY_ESC);
-    run_send_data(send);
+    SendScreen().run(send);
 }
 
 // The job as Send Data leaves it after an analysis of c:\list.txt for drive C.

@@ -198,7 +198,7 @@ TEST(ChooseFieldsScreen, FirstScreenShowsEveryRoleWithRecordOne) {
         EXPECT_EQ(h.message(), FIELD_PROMPT);
     });
     h.console.key(KEY_ESC);
-    EXPECT_EQ(choose_fields(send), KEY_ESC);
+    EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
     EXPECT_EQ(send.job.record_number, 1);
     EXPECT_EQ(send.job.field_number[ROLE_ZIP], 11);
 }
@@ -257,7 +257,7 @@ TEST(ChooseFieldsScreen, SecondScreenShowsTheCodeGroupsFromRecordOneAgain) {
         EXPECT_EQ(h.message(), FIELD_PROMPT);
     });
     h.console.key(KEY_ESC);
-    EXPECT_EQ(choose_fields(send), KEY_ESC);
+    EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
     EXPECT_EQ(send.job.record_number, 1);
 }
 
@@ -283,7 +283,7 @@ TEST(ChooseFieldsScreen, SecondScreenAcceptsWithoutChecksAndTabGoesBackToItsRole
         });
         repeat(h, KEY_TAB, 13);
         h.console.keys({KEY_TAB, accept_key});
-        EXPECT_EQ(choose_fields(send), KEY_ENTER) << accept_key;
+        EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ENTER) << accept_key;
         EXPECT_EQ(send.job.field_number[ROLE_ZIP4], 1);
         for (int r = ROLE_DELIVERY_POINT; r <= ROLE_COUNT; ++r) {
             EXPECT_EQ(send.job.field_number[static_cast<size_t>(r)], 0) << r;
@@ -337,7 +337,7 @@ TEST(ChooseFieldsScreen, ShiftTabGoesToThePreviousRoleOrWidgetAndStaysOnTheFirst
         }
         h.console.then([&] { seen.push_back(focus_of(h)); });
         h.console.key(KEY_ESC);
-        EXPECT_EQ(choose_fields(send), KEY_ESC) << c.name;
+        EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC) << c.name;
         EXPECT_EQ(seen, c.seen) << c.name;
     }
 }
@@ -355,7 +355,7 @@ TEST(ChooseFieldsScreen, ShiftTabOnTheSecondScreenStaysOnItsFirstRoleAndGoesBack
     }
     h.console.then([&] { seen.push_back(focus_of(h)); });
     h.console.key(KEY_ESC);
-    EXPECT_EQ(choose_fields(send), KEY_ESC);
+    EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
     EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{
                         {9, FIELD_PROMPT}, {9, FIELD_PROMPT}, {10, FIELD_PROMPT}, {11, FIELD_PROMPT}, {10, FIELD_PROMPT}}));
 }
@@ -387,7 +387,7 @@ TEST(ChooseFieldNumber, StepsBetweenZeroAndTheFieldCountWithoutWrapping) {
         send.job.field_number[ROLE_FIRST] = c.start;
         for (const int16_t key : c.keys) h.console.key(key);
         h.console.key(c.ending);
-        EXPECT_EQ(choose_field_number(send, ROLE_FIRST), c.ending) << "from " << c.start;
+        EXPECT_EQ(ChooseFieldsScreen().choose_field_number(send, ROLE_FIRST), c.ending) << "from " << c.start;
         EXPECT_EQ(send.job.field_number[ROLE_FIRST], c.result) << "from " << c.start;
         expect_row(h, send.job, INPUT_ROWS[1], c.result > 0 ? "f" + std::to_string(c.result) : "", false);
         EXPECT_EQ(h.message(), FIELD_PROMPT);
@@ -435,7 +435,7 @@ TEST(ChooseFieldNumber, DigitsTypedWithinASecondOfEachOtherFormOneNumber) {
             h.console.key(typed.key);
         }
         h.console.key(KEY_ENTER);
-        EXPECT_EQ(choose_field_number(send, ROLE_FIRST), KEY_ENTER) << c.name;
+        EXPECT_EQ(ChooseFieldsScreen().choose_field_number(send, ROLE_FIRST), KEY_ENTER) << c.name;
         EXPECT_EQ(send.job.field_number[ROLE_FIRST], c.result) << c.name;
         expect_row(h, send.job, INPUT_ROWS[1], c.result > 0 ? "f" + std::to_string(c.result) : "", false);
     }
@@ -456,7 +456,7 @@ TEST(ChooseFieldNumber, TheFocusedRowFollowsEveryStep) {
     h.console.key(KEY_DOWN);
     h.console.then([&] { expect_row(h, send.job, city, "Dover", true); });
     h.console.key(KEY_ENTER);
-    EXPECT_EQ(choose_field_number(send, ROLE_CITY), KEY_ENTER);
+    EXPECT_EQ(ChooseFieldsScreen().choose_field_number(send, ROLE_CITY), KEY_ENTER);
     expect_row(h, send.job, city, "Dover", false);
 }
 
@@ -484,7 +484,7 @@ TEST(ChooseFieldNumber, AnInputRoleSetBackToZeroLosesItsPlaceAtOnce) {
             EXPECT_EQ(send.job.length[ROLE_SECONDARY], c.length_after) << "from " << c.start;
         });
         h.console.key(KEY_TAB);
-        EXPECT_EQ(choose_field_number(send, ROLE_SECONDARY), KEY_TAB);
+        EXPECT_EQ(ChooseFieldsScreen().choose_field_number(send, ROLE_SECONDARY), KEY_TAB);
         EXPECT_EQ(send.job.field_number[ROLE_SECONDARY], c.start - 1);
         EXPECT_EQ(send.job.position[ROLE_CITY], 40);
         EXPECT_EQ(send.job.length[ROLE_CITY], 12);
@@ -523,7 +523,7 @@ TEST(ShowRoleRow, FitsTheValueToItsBox) {
     for (const Case& c : cases) {
         send.job.record_field_count = split_source_record(c.line.c_str(), send.job.record_fields);
         send.job.field_number[static_cast<size_t>(c.role)] = c.field;
-        show_role_row(send.job, c.role);
+        ChooseFieldsScreen().show_role_row(send.job, c.role);
         const RowPlace& p = c.role <= INPUT_ROLE_COUNT ? INPUT_ROWS[static_cast<size_t>(c.role - 1)]
                                                        : CODE_ROWS[static_cast<size_t>(c.role - ROLE_ZIP4)];
         EXPECT_EQ(h.text_at(p.value_row, p.value_col, p.width + 2), in_box(c.shown, p.width)) << c.line;
@@ -543,7 +543,7 @@ TEST(ShowRoleRow, ReachesTheLastOfThreeHundredFields) {
     send.job.record_field_count = split_source_record(joined(fields).c_str(), send.job.record_fields);
     send.job.field_number[ROLE_COMPANY] = MAX_SOURCE_FIELDS - 1;
     h.console.keys({KEY_UP, KEY_UP, KEY_ENTER});
-    EXPECT_EQ(choose_field_number(send, ROLE_COMPANY), KEY_ENTER);
+    EXPECT_EQ(ChooseFieldsScreen().choose_field_number(send, ROLE_COMPANY), KEY_ENTER);
     EXPECT_EQ(send.job.field_number[ROLE_COMPANY], MAX_SOURCE_FIELDS);
     EXPECT_EQ(h.text_at(14, 4, 5), " 300 ");
     EXPECT_EQ(h.text_at(14, 28, 6), " v300 ");
@@ -587,7 +587,7 @@ TEST(ChooseFieldsBrowse, StepsThroughTheRecordsAndKeepsTheLastAtTheEnd) {
     h.console.key('x');
     h.console.then([&] { expect_record(record_4, 4); });
     h.console.key(KEY_ESC);
-    EXPECT_EQ(choose_fields(send), KEY_ESC);
+    EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
     EXPECT_EQ(send.job.record_number, 4);
 }
 
@@ -608,7 +608,7 @@ TEST(ChooseFieldsBrowse, TheFirstLineThatIsNoRecordEndsTheRecords) {
         EXPECT_EQ(h.text_at(12, 28, 7), " Smith ");
     });
     h.console.key(KEY_ESC);
-    EXPECT_EQ(choose_fields(send), KEY_ESC);
+    EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
     EXPECT_EQ(seen, (std::vector<std::string>{NO_MORE, NO_MORE}));
     EXPECT_EQ(send.job.record_number, 1);
 }
@@ -629,7 +629,7 @@ TEST(ChooseFieldsBrowse, ALineWithANulByteEndsTheRecordsAndIsNamedOnce) {
     }
     h.console.then([&] { EXPECT_EQ(h.text_at(22, 17, 9), "       1 "); });
     h.console.key(KEY_ESC);
-    EXPECT_EQ(choose_fields(send), KEY_ESC);
+    EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
     EXPECT_EQ(seen, (std::vector<std::string>{"SOURCE line 2 holds a NUL byte: not a text list | Hit any key", NO_MORE}));
     EXPECT_EQ(send.job.record_number, 1);
 }
@@ -671,7 +671,7 @@ TEST(ChooseFieldsAccept, TheFirstFailedCheckIsShownAndTheRolesComeAgain) {
             EXPECT_EQ(h.cell(22, 55).attr, FIELD);
         });
         h.console.key(KEY_ESC);
-        EXPECT_EQ(choose_fields(send), KEY_ESC);
+        EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
         EXPECT_EQ(seen, c.message);
     }
 }
@@ -699,7 +699,7 @@ TEST(ChooseFieldsAccept, TabSkipsTheChecksAndEachFixLeadsToTheNextMessage) {
     h.console.then(note);
     h.console.key(KEY_ENTER);
     h.console.key(KEY_ESC);
-    EXPECT_EQ(choose_fields(send), KEY_ESC);
+    EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
     EXPECT_EQ(seen, (std::vector<std::string>{FIELD_PROMPT, "Must contain CITY field | Hit any key",
                                               "Must contain ZIP field | Hit any key"}));
     EXPECT_EQ(send.job.field_number[ROLE_CITY], 1);
@@ -727,7 +727,7 @@ TEST(ChooseFieldsZip, SpaceTogglesTheChoiceAndEscMovesOnToBrowsing) {
     h.console.keys({KEY_TAB, KEY_TAB});  // TAB on Accept: the rows and the box are drawn again
     h.console.then([&] { EXPECT_EQ(h.text_at(19, 48, 5), " [ ] "); });
     h.console.key(KEY_ESC);
-    EXPECT_EQ(choose_fields(send), KEY_ESC);
+    EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
     EXPECT_EQ(send.job.zip5_only, 0);
 }
 
@@ -760,7 +760,7 @@ TEST(ChooseFieldsLeave, EscAnywhereLeavesAndKeepsTheChangesMade) {
         h.console.key(KEY_UP);
         repeat(h, KEY_TAB, c.tabs_after);
         h.console.key(KEY_ESC);
-        EXPECT_EQ(choose_fields(send), KEY_ESC) << c.where;
+        EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC) << c.where;
         EXPECT_EQ(send.job.field_number[static_cast<size_t>(c.role)], 1) << c.where;
         EXPECT_EQ(send.job.field_number[ROLE_ZIP], 11) << c.where;
     }
@@ -779,7 +779,7 @@ TEST(ChooseFieldsStart, AFileWithoutAFirstRecordLeavesBeforeAnythingIsDrawn) {
             EXPECT_EQ(h.cell(25, 2).attr, ALERT);
         });
         h.console.key(KEY_ENTER);
-        EXPECT_EQ(choose_fields(send), KEY_ESC);
+        EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
         EXPECT_EQ(seen, EMPTY);
         EXPECT_EQ(h.screen().substr(0, 24 * 81), before.substr(0, 24 * 81));
     }
@@ -804,7 +804,7 @@ TEST(ChooseFieldsStart, ALineBeginningWithAnAccentedLetterIsARecord) {
         EXPECT_EQ(h.text_at(22, 17, 9), "       2 ");
     });
     h.console.key(KEY_ESC);
-    EXPECT_EQ(choose_fields(send), KEY_ESC);
+    EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
     EXPECT_EQ(send.job.record_number, 2);
 }
 
@@ -827,7 +827,7 @@ TEST(ChooseFieldsStart, ASourceFileThatCannotBeRewoundIsReportedOnEitherScreen) 
             }
         });
         h.console.key(KEY_ENTER);
-        const int16_t result = choose_fields(send);
+        const int16_t result = ChooseFieldsScreen().run(send);
         clear_host_call_failures();
         EXPECT_EQ(result, KEY_ESC) << failing_seek;
         EXPECT_EQ(seen, "Error seeking start of SOURCE file | Hit any key") << failing_seek;
@@ -850,7 +850,7 @@ TEST(ChooseFieldsStart, TheSecondScreenReadsTheFileFromItsStartAgain) {
         EXPECT_EQ(h.text_at(6, 4, 12), std::string(12, ' '));
     });
     h.console.key(KEY_ENTER);
-    EXPECT_EQ(choose_fields(send), KEY_ESC);
+    EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
     EXPECT_EQ(seen, EMPTY);
 }
 

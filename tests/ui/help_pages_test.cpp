@@ -156,7 +156,7 @@ TEST(HelpPages, SendChooseFieldsAndTheOrderFormAtEveryStep) {
     walk.then_page(SEND_HELP_LINES);
     walk.key(KEY_ENTER, true);  // End Send
     SendJob send;
-    run_send_data(send);
+    SendScreen().run(send);
     EXPECT_EQ(walk.helps, 24);
     EXPECT_TRUE(send.analysis_done);
     expect_page_names_keys(walk.stops, SEND_HELP_LINES, "Send Data");
@@ -179,7 +179,7 @@ TEST(HelpPages, ReceiveAtEveryStep) {
     walk.key(KEY_ENTER);                                 // records processed
     walk.key(KEY_ENTER, true);                           // End Receive
     ReadingJob reading;
-    EXPECT_EQ(run_receive_data(reading), KEY_ENTER);
+    EXPECT_EQ(ReceiveScreen().run(reading), KEY_ENTER);
     EXPECT_EQ(walk.helps, 8);
     EXPECT_EQ(receive_walk::forward_file_of(h), receive_walk::moved_lines(1, 2));
     expect_page_names_keys(walk.stops, RECEIVE_HELP_LINES, "Receive Data");

@@ -109,7 +109,8 @@ std::vector<Page> run_form(Headless& h, const SendJob& send, const std::vector<i
         h.console.then([&h, &pages] { pages.push_back(snapshot(h)); });
         h.console.key(key);
     }
-    show_order_form(send);
+    OrderFormScreen form;
+    form.show(send);
     return pages;
 }
 

@@ -83,7 +83,7 @@ TEST(ReceiveScreen, DrawsItsWidgets) {
         EXPECT_EQ(h.message(), SOURCE_PROMPT);
     });
     h.console.key(KEY_ESC);
-    EXPECT_EQ(run_receive_data(reading), KEY_ESC);
+    EXPECT_EQ(ReceiveScreen().run(reading), KEY_ESC);
 }
 
 TEST(ReceiveScreen, TabBeforeASourceIsAcceptedGoesToEndReceive) {
@@ -92,7 +92,7 @@ TEST(ReceiveScreen, TabBeforeASourceIsAcceptedGoesToEndReceive) {
     start(h);
     Walk walk{h};
     walk.keys({KEY_TAB, KEY_TAB, KEY_TAB, KEY_SPACE});
-    EXPECT_EQ(run_receive_data(reading), KEY_SPACE);
+    EXPECT_EQ(ReceiveScreen().run(reading), KEY_SPACE);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, END_PROMPT, SOURCE_PROMPT, END_PROMPT}));
 }
 
@@ -130,7 +130,7 @@ TEST(ReceiveScreen, AcceptingTheSourceReadsItsLayoutAndNamesTheForwardFileWithou
     walk.key(KEY_TAB);
     h.console.then([&] { EXPECT_EQ(trimmed(h.text_at(9, 22, 51)), "c:\\work\\list.txt"); });
     walk.key(KEY_ESC);
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, NAME_PROMPT,
                                                    NAME_PROMPT, PATH_PROMPT, END_PROMPT, SOURCE_PROMPT,
                                                    SOURCE_PROMPT, GROUP_PROMPT}));
@@ -152,7 +152,7 @@ TEST(ReceiveScreen, AnEmptyNameIsRefusedAlsoOnTab) {
     walk.key(KEY_TAB);  // the file name, empty
     walk.key(KEY_ENTER);
     walk.key(KEY_ESC);
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, NAME_PROMPT,
                                                    "NCOA OUTPUT filename empty | Hit any key", NAME_PROMPT}));
 }
@@ -173,7 +173,7 @@ TEST(ReceiveScreen, DriveBWithTheNameAcmeProposesB) {
         EXPECT_EQ(trimmed(h.text_at(21, 9, 27)), "b:\\acme.001");
     });
     walk.key(KEY_ESC);
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     EXPECT_EQ(trimmed(h.text_at(18, 28, 8)), "acme");
     EXPECT_STREQ(reading.output_path, "b:\\acme.001");
     EXPECT_EQ(walk.seen.back(), PATH_PROMPT);
@@ -194,7 +194,7 @@ TEST(ReceiveScreen, TheProposalKeepsAPathOnTheSameDrive) {
     walk.keys({KEY_BACKSPACE, 'x', KEY_ENTER});
     h.console.then([&] { EXPECT_STREQ(reading.output_path, "a:\\acme.001"); });
     walk.keys({KEY_TAB, KEY_TAB, KEY_TAB, KEY_DOWN, KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     EXPECT_EQ(trimmed(h.text_at(18, 28, 8)), "acmx");
     EXPECT_STREQ(reading.output_path, "b:\\acmx.001");
     EXPECT_EQ(walk.seen.back(), PATH_PROMPT);
@@ -236,7 +236,7 @@ TEST_P(OtherDrivePath, IsProposedFromItsCurrentDirectory) {
     walk.type("acme");
     walk.key(KEY_ENTER);
     walk.key(KEY_ESC);
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     EXPECT_STREQ(reading.output_path, c.path.c_str());
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, GROUP_PROMPT,
                                                    DRIVE_PROMPT, GROUP_PROMPT, NAME_PROMPT, NAME_PROMPT, PATH_PROMPT}));
@@ -264,7 +264,7 @@ TEST_P(NotADriveLetter, ChangesNothing) {
         EXPECT_EQ(reading.drive_letter, 'A');
     });
     walk.key(KEY_ESC);
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, GROUP_PROMPT,
                                                    DRIVE_PROMPT, GROUP_PROMPT}));
 }
@@ -283,7 +283,7 @@ TEST(ReceiveScreen, TabOnOtherKeepsTheDriveWithoutAsking) {
     h.console.then([&] { EXPECT_EQ(reading.drive_letter, 'B'); });
     walk.type("acme");
     walk.keys({KEY_ENTER, KEY_TAB, KEY_TAB, KEY_TAB, KEY_DOWN, KEY_TAB, KEY_ESC});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     EXPECT_EQ(reading.drive_letter, 'B');
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, GROUP_PROMPT,
                                                    NAME_PROMPT, NAME_PROMPT, PATH_PROMPT, END_PROMPT, SOURCE_PROMPT,
@@ -299,7 +299,7 @@ TEST(ReceiveScreen, UnreadyOtherDriveIsReported) {
     Walk walk{h};
     walk.type("list.txt");
     walk.keys({KEY_ENTER, KEY_UP, KEY_ENTER, 'e', KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, GROUP_PROMPT,
                                                    DRIVE_PROMPT, GROUP_PROMPT, "Error: Drive not ready | Hit any key",
                                                    drive_hint('E'), GROUP_PROMPT}));
@@ -315,7 +315,7 @@ TEST(ReceiveScreen, EscAtInsertDisk001ReturnsToTheFileName) {
     walk.keys({KEY_ENTER, KEY_ENTER});
     walk.type("acme");
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ESC, KEY_ESC});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, NAME_PROMPT,
                                                    NAME_PROMPT, PATH_PROMPT, INSERT_001, NAME_PROMPT}));
     EXPECT_EQ(reading.ncoa_output_file, nullptr);
@@ -342,7 +342,7 @@ TEST_P(ReceiveEscInStep, ReturnsAtOnce) {
     walk.type("list.txt");
     for (const int16_t key : c.keys) walk.key(key);
     walk.key(KEY_ESC);
-    EXPECT_EQ(run_receive_data(reading), KEY_ESC);  // a further key would run the script out
+    EXPECT_EQ(ReceiveScreen().run(reading), KEY_ESC);  // a further key would run the script out
     EXPECT_EQ(walk.seen.back(), c.prompt);
     // Whatever was open stays open until the next visit or the end.
     EXPECT_EQ(reading.source_file != nullptr, c.keys.size() > 0);
@@ -377,7 +377,7 @@ TEST(ReceiveScreen, TabFromThePathPassesOverTheOptions) {
     walk.keys({KEY_ENTER, KEY_ENTER});
     walk.type("acme");
     walk.keys({KEY_ENTER, KEY_TAB, KEY_ENTER});
-    EXPECT_EQ(run_receive_data(reading), KEY_ENTER);
+    EXPECT_EQ(ReceiveScreen().run(reading), KEY_ENTER);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, NAME_PROMPT,
                                                    NAME_PROMPT, PATH_PROMPT, END_PROMPT}));
 }
@@ -409,7 +409,7 @@ TEST(ReceiveScreen, ShiftTabGoesBackAlongTheStepsTheUserCameBy) {
         walk.keys({KEY_ENTER, KEY_ENTER});
         walk.type("acme");
         for (const int16_t key : c.keys) walk.key(key);
-        run_receive_data(reading);
+        ReceiveScreen().run(reading);
         std::vector<std::string> expected{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, NAME_PROMPT};
         expected.insert(expected.end(), c.prompts.begin(), c.prompts.end());
         EXPECT_EQ(walk.seen, expected) << c.name;
@@ -433,7 +433,7 @@ TEST(ReceiveScreen, ShiftTabFromTheFileNamePutsItsTextBack) {
     walk.keys({KEY_SHIFT_TAB, KEY_ENTER});
     h.console.then([&] { EXPECT_EQ(trimmed(h.text_at(18, 28, 8)), "acme"); });
     walk.key(KEY_ESC);
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     EXPECT_EQ(trimmed(h.text_at(18, 28, 8)), "acme");
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, GROUP_PROMPT, NAME_PROMPT,
                                                    NAME_PROMPT, PATH_PROMPT, NAME_PROMPT, NAME_PROMPT, GROUP_PROMPT,
@@ -464,7 +464,7 @@ TEST_P(ReceiveBadSourcePath, ReturnsToTheSourcePathWithNothingAccepted) {
     walk.keys({KEY_ENTER, KEY_ENTER});
     if (c.hint != nullptr) walk.keys({KEY_ENTER});
     walk.keys({KEY_TAB, KEY_ESC});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     std::vector<std::string> expected{SOURCE_PROMPT, SOURCE_PROMPT, c.message};
     if (c.hint != nullptr) expected.emplace_back(c.hint);
     expected.insert(expected.end(), {SOURCE_PROMPT, END_PROMPT});
@@ -515,7 +515,7 @@ TEST(ReceiveScreen, ASourceNamedLikeItsForwardFileStaysIntact) {
     Walk walk{h};
     walk.type("LIST.FWD");
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     EXPECT_TRUE(walk.saw(cannot_open("c:\\list.fwd")));
     EXPECT_EQ(walk.seen.back(), SOURCE_PROMPT);
     EXPECT_EQ(Headless::read_file(h.drive('C') / "list.fwd"), list_source(3));
@@ -531,7 +531,7 @@ TEST(ReceiveScreen, AForwardFileThatLeadsToTheLayoutFileIsRefused) {
     Walk walk{h};
     walk.type("list.txt");
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, cannot_open("c:\\list.fwd"),
                                                    SOURCE_PROMPT}));
     EXPECT_EQ(Headless::read_file(h.drive('C') / "list.jlt"), layout);
@@ -548,7 +548,7 @@ TEST(ReceiveScreen, SourcePathOfTheFieldsWidthIsAccepted) {
     Walk walk{h};
     walk.type(name + ".txt");
     walk.keys({KEY_ENTER, KEY_ESC});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     EXPECT_EQ(std::string(reading.receive_source_path), "c:\\" + name + ".txt");
     EXPECT_NE(reading.forward_path[0], '\0');
     // Named from it, made only when a reading starts.
@@ -565,7 +565,7 @@ TEST(ReceiveScreen, ALayoutFileThatIsRefusedCreatesNoForwardFile) {
     Walk walk{h};
     walk.type("list.txt");
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     EXPECT_FALSE(fs::exists(h.drive('C') / "list.fwd"));
     EXPECT_EQ(reading.receive_job.record_count, 0);
 }
@@ -588,7 +588,7 @@ TEST_P(BadOutputPath, ReturnsToTheFileName) {
     walk.keys({KEY_ENTER, KEY_ENTER});
     GetParam().keys(walk);
     walk.key(KEY_ESC);
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     const std::vector<std::string> tail(walk.seen.begin() + 3, walk.seen.end());
     EXPECT_EQ(tail, GetParam().seen);
     EXPECT_EQ(reading.ncoa_output_file, nullptr);
@@ -641,7 +641,7 @@ TEST(ReceiveScreen, ACannotOpenOnAnEmptyDriveComesFromTheDeviceError) {
     walk.keys({KEY_ENTER, KEY_ENTER});
     walk.type("acme");
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_receive_data(reading);
+    ReceiveScreen().run(reading);
     EXPECT_EQ(walk.seen[walk.seen.size() - 2], cannot_open("a:\\acme.001"));
     EXPECT_EQ(walk.seen.back(), NAME_PROMPT);
 }
@@ -649,6 +649,7 @@ TEST(ReceiveScreen, ACannotOpenOnAnEmptyDriveComesFromTheDeviceError) {
 // ------------------------------------------------------- visit to visit
 
 TEST(ReceiveScreen, ChoicesLastFromVisitToVisitAndTheSourceFieldIsRefilled) {
+    ReceiveScreen screen;
     Headless h;
     ReadingJob reading;
     start(h);
@@ -661,7 +662,7 @@ TEST(ReceiveScreen, ChoicesLastFromVisitToVisitAndTheSourceFieldIsRefilled) {
     walk.type("acme");
     Headless::write_file(h.root() / "d" / "acme.001", moved_records(1, 1));
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_SPACE, KEY_ENTER, KEY_SPACE, KEY_ESC});
-    run_receive_data(reading);
+    screen.run(reading);
     // The FORWARD file is made only by a reading; the NCOA OUTPUT file stays open.
     ASSERT_EQ(reading.forward_file, nullptr);
     ASSERT_NE(reading.ncoa_output_file, nullptr);
@@ -682,12 +683,12 @@ TEST(ReceiveScreen, ChoicesLastFromVisitToVisitAndTheSourceFieldIsRefilled) {
         EXPECT_EQ(h.text_at(15, 44, 30), " (X) Make all UPPER CASE      ");
     });
     walk.key(KEY_ESC);
-    run_receive_data(reading);
+    screen.run(reading);
 
     // Everything as at program start again.
     close_reading_files(reading);
     reading = ReadingJob{};
-    reset_receive_screen();
+    ReceiveScreen fresh;
     h.console.then([&] {
         EXPECT_EQ(h.text_at(14, 24, 13), " (X) Drive A ");
         EXPECT_EQ(trimmed(h.text_at(18, 28, 8)), "");
@@ -696,7 +697,7 @@ TEST(ReceiveScreen, ChoicesLastFromVisitToVisitAndTheSourceFieldIsRefilled) {
         EXPECT_EQ(h.text_at(14, 44, 30), " (X) Make upper & lower case  ");
     });
     walk.key(KEY_ESC);
-    run_receive_data(reading);
+    fresh.run(reading);
     EXPECT_EQ(walk.seen.size(), 15u);
 }
 

@@ -118,7 +118,7 @@ TEST(SendScreen, DrawsItsWidgets) {
         EXPECT_EQ(h.message(), SOURCE_PROMPT);
     });
     h.console.key(KEY_ESC);
-    run_send_data(send);
+    SendScreen().run(send);
 }
 
 TEST(SendScreen, TabWithoutASourceFileGoesToEndSendAndBack) {
@@ -127,7 +127,7 @@ TEST(SendScreen, TabWithoutASourceFileGoesToEndSendAndBack) {
     start(h);
     Walk walk{h, {}};
     walk.keys({KEY_TAB, KEY_TAB, KEY_TAB, KEY_ENTER});
-    run_send_data(send);
+    SendScreen().run(send);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, END_PROMPT, SOURCE_PROMPT, END_PROMPT}));
 }
 
@@ -140,7 +140,7 @@ TEST(SendScreen, TheWholeWalkOnDriveA) {
     walk.type("lists\\members.txt");
     walk.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
     walk.keys({KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_ESC});
-    run_send_data(send);
+    SendScreen().run(send);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, CHOOSE_PROMPT, GROUP_PROMPT,
                                                    GROUP_PROMPT, TARGET_PROMPT, ANALYZE_PROMPT, FORMAT_PROMPT,
                                                    WRITE_PROMPT_1, SIMULATE_PROMPT_1, ORDER_PROMPT, END_PROMPT,
@@ -177,7 +177,7 @@ TEST_P(EscInStep, ReturnsAtOnce) {
     const std::vector<int16_t> keys = keys_to_step(GetParam());
     for (const int16_t key : keys) h.console.key(key);
     h.console.key(KEY_ESC);
-    run_send_data(send);  // a further key would run the script out
+    SendScreen().run(send);  // a further key would run the script out
     EXPECT_EQ(h.console.keys_read, static_cast<long>(11 + keys.size() + 1));
 }
 
@@ -231,7 +231,7 @@ TEST(SendScreen, ShiftTabGoesBackAlongTheStepsTheUserCameBy) {
             });
             h.console.key(key);
         }
-        run_send_data(send);
+        SendScreen().run(send);
         EXPECT_EQ(prompts, c.prompts) << c.name;
         EXPECT_EQ(h.console.keys_read, static_cast<long>(11 + c.keys.size())) << c.name;
         // The groups share a prompt; the focus shows which one it is.
@@ -261,7 +261,7 @@ TEST(SendScreen, ShiftTabFromATextFieldPutsItsTextBackAndKeepsTheAnalysis) {
         EXPECT_EQ(h.message(), GROUP_PROMPT);
     });
     h.console.key(KEY_ESC);
-    run_send_data(send);
+    SendScreen().run(send);
     EXPECT_NE(typed_row.find("members.fixzz"), std::string::npos) << typed_row;
     EXPECT_EQ(left_row.find("zz"), std::string::npos) << left_row;
     EXPECT_NE(left_row.find("a:\\members.fix"), std::string::npos) << left_row;
@@ -286,7 +286,7 @@ TEST(SendScreen, RolesChangedAfterAnAnalysisGetALayoutThatFitsThem) {
     h.console.keys({KEY_TAB, KEY_ENTER});
     // Drive A again, then straight to the write, which needs no new analysis.
     h.console.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_TAB, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_send_data(send);
+    SendScreen().run(send);
     EXPECT_EQ(send.job.field_number[ROLE_SECONDARY], 3);
     EXPECT_EQ(send.job.length[ROLE_SECONDARY], 6);
     EXPECT_EQ(Headless::read_file(h.drive('A') / "members.fix"),
@@ -315,7 +315,7 @@ TEST(SendScreen, TheSourcePathStartsAsTheCurrentDirectoryAndItsBackslash) {
         std::filesystem::create_directory(folder);
         h.set_working_directory(folder);
         h.console.key(KEY_ESC);
-        run_send_data(send);
+        SendScreen().run(send);
         EXPECT_EQ(std::string(send.send_source_path), c.shown) << c.length;
         EXPECT_EQ(trimmed(h.text_at(9, 24, 46)), c.shown) << c.length;
     }
@@ -330,7 +330,7 @@ TEST(SendScreen, TabAtChooseFieldsWithARequiredRoleMissingGoesToEndSend) {
     Walk walk{h, {}};
     walk.retype("c:\\lists\\members.txt");
     walk.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ESC});
-    run_send_data(send);
+    SendScreen().run(send);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, CHOOSE_PROMPT,
                                                    "Fields missing: State | Hit any key", END_PROMPT}));
     EXPECT_EQ(send.job.zip5_only, 1);
@@ -350,7 +350,7 @@ TEST(SendScreen, TheColumnNamesGiveTheRolesThatTabPastChooseFieldsNeeds) {
     Walk walk{h, {}};
     walk.retype("c:\\lists\\named.txt");
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ESC});
-    run_send_data(send);
+    SendScreen().run(send);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT,
                                                    "SOURCE line 1 holds field names, not a record | Hit any key",
                                                    CHOOSE_PROMPT, GROUP_PROMPT, GROUP_PROMPT}));
@@ -370,7 +370,7 @@ TEST(SendScreen, SpaceActsAsEnterOnItsButtonsAndF1ShowsHelpThere) {
     walk.retype("c:\\lists\\members.txt");
     walk.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_F1, KEY_ENTER, KEY_SPACE, KEY_TAB, KEY_TAB,
                KEY_TAB, KEY_TAB, KEY_F1, 'x', KEY_SPACE});
-    run_send_data(send);
+    SendScreen().run(send);
     EXPECT_TRUE(send.analysis_done);
     EXPECT_EQ(walk.seen[6], ANALYZE_PROMPT);
     EXPECT_EQ(walk.seen[7], "Hit any key");
@@ -413,7 +413,7 @@ TEST(SendScreen, OtherDriveByLetter) {
         EXPECT_EQ(trimmed(h.text_at(20, 11, 25)), "d:\\data\\members.fix");
     });
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_send_data(send);
+    SendScreen().run(send);
     EXPECT_STREQ(send.input_file_path, "d:\\data\\members.fix");
     // A fresh analysis for an other drive skips the formatting step.
     EXPECT_EQ(walk.seen.back(), WRITE_PROMPT_OTHER);
@@ -438,7 +438,7 @@ TEST_P(DriveLetterAnswer, ThatIsNoLetterChangesNothing) {
         EXPECT_EQ(send.target_drive, 'A');
     });
     h.console.key(KEY_ESC);
-    run_send_data(send);
+    SendScreen().run(send);
 }
 
 INSTANTIATE_TEST_SUITE_P(SendScreen, DriveLetterAnswer, ::testing::Values(int16_t{'7'}, KEY_F1, KEY_ESC, int16_t{'['}));
@@ -457,7 +457,7 @@ TEST(SendScreen, DriveBProposesTheSourceNameOnB) {
         EXPECT_EQ(trimmed(h.text_at(20, 11, 25)), "b:\\members.fix");
     });
     h.console.key(KEY_ESC);
-    run_send_data(send);
+    SendScreen().run(send);
     EXPECT_STREQ(send.input_file_path, "b:\\members.fix");
 }
 
@@ -470,7 +470,7 @@ TEST(SendScreen, UnreadyOtherDriveIsReported) {
     Walk walk{h, {}};
     walk.retype("c:\\lists\\members.txt");
     walk.keys({KEY_ENTER, KEY_TAB, KEY_UP, KEY_ENTER, 'e', KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ESC});
-    run_send_data(send);
+    SendScreen().run(send);
     EXPECT_EQ(walk.seen[5], "Type drive letter");
     EXPECT_EQ(walk.seen[7], "Error: Drive not ready | Hit any key");
     Notice hint{NoticeKind::drive_hint};
@@ -526,7 +526,7 @@ TEST_P(BadSourcePath, ReturnsToTheSourcePath) {
         for (int i = 0; i < 46; ++i) h.console.key(KEY_BACKSPACE);
         walk.type(c.typed);
         walk.keys({KEY_ENTER, KEY_ENTER, KEY_TAB, KEY_ESC});
-        run_send_data(send);
+        SendScreen().run(send);
         ASSERT_EQ(walk.seen.size(), 5u) << c.name;
         EXPECT_EQ(walk.seen[2], c.message) << c.name;
         EXPECT_EQ(walk.seen[3], SOURCE_PROMPT) << c.name;
@@ -543,7 +543,7 @@ TEST(SendScreen, FullSourcePathOfFortySixCharactersIsAccepted) {
     ASSERT_EQ(("c:\\" + name).size(), 46u);
     h.console.type(name);
     h.console.keys({KEY_ENTER, KEY_ESC});
-    run_send_data(send);
+    SendScreen().run(send);
     EXPECT_EQ(std::string(send.send_source_path), "c:\\" + name);
     EXPECT_NE(send.source_file, nullptr);
     EXPECT_EQ(send.job.source_field_count, 2);
@@ -570,18 +570,19 @@ TEST(SendScreen, NewSourceKeepsTheOldCountAndEmptiesTheDiskettes) {
         EXPECT_FALSE(send.analysis_done);
     });
     h.console.key(KEY_ESC);
-    run_send_data(send);
+    SendScreen().run(send);
 }
 
 TEST(SendScreen, EnteringAgainClosesTheSourceAndKeepsTheRoles) {
     Headless h;
     SendJob send;
+    SendScreen screen;
     start(h);
     make_members(h);
     Walk::clear_field(h);
     h.console.type("c:\\lists\\members.txt");
     h.console.keys({KEY_ENTER, KEY_TAB, KEY_DOWN, KEY_ESC});
-    run_send_data(send);
+    screen.run(send);
     ASSERT_NE(send.source_file, nullptr);
     ASSERT_EQ(send.job.field_number[ROLE_CITY], 3);
 
@@ -596,7 +597,7 @@ TEST(SendScreen, EnteringAgainClosesTheSourceAndKeepsTheRoles) {
         EXPECT_EQ(h.text_at(12, 44, 19), "# Diskettes Needed:");
     });
     walk.keys({KEY_TAB, KEY_ESC});
-    run_send_data(send);
+    screen.run(send);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, END_PROMPT}));
     EXPECT_EQ(send.job.field_number[ROLE_CITY], 3);
 }
@@ -611,7 +612,7 @@ TEST(SendScreen, OtherDriveAfterACompleteAnalysisOffersFormatting) {
     // Drive A, analysed; then back round to Write To and drive C.
     walk.keys({KEY_ENTER, KEY_TAB, KEY_ENTER, KEY_TAB, KEY_TAB, KEY_ENTER, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB,
                KEY_TAB, KEY_TAB, KEY_TAB, KEY_UP, KEY_ENTER, 'c', KEY_ENTER, KEY_TAB, KEY_TAB, KEY_ESC});
-    run_send_data(send);
+    SendScreen().run(send);
     EXPECT_EQ(send.target_drive, 'C');
     EXPECT_EQ(walk.seen[walk.seen.size() - 2], ANALYZE_PROMPT);
     EXPECT_EQ(walk.seen.back(), FORMAT_PROMPT);
@@ -641,7 +642,7 @@ TEST(SendScreen, DisketteSizeEnterRecountsAfterAnAnalysis) {
         EXPECT_EQ(h.text_at(12, 66, 5), "   " + std::to_string(send.input_diskettes) + " ");
     });
     h.console.key(KEY_ESC);
-    run_send_data(send);
+    SendScreen().run(send);
 }
 
 // ------------------------------------------------------- command shell
@@ -666,7 +667,7 @@ TEST(FormatDiskettesShell, ShowsTheInstructionsLeavesAndDrawsEverythingAgain) {
     init_video();
     send.input_diskettes = 3;
     send.output_diskettes = 12;
-    format_diskettes_shell(send);
+    SendScreen().format_diskettes_shell(send);
     ASSERT_EQ(h.shell.runs, 1);
     const std::vector<std::string>& shown = h.shell.screen_at_run;
     ASSERT_EQ(shown.size(), 25u);
@@ -699,7 +700,7 @@ TEST(FormatDiskettesShell, ShowsTheCursorForTheShellAndGoesOnWhenItCannotStart) 
     UnstartableShell shell(h.console);
     install_command_shell(&shell);
     hide_cursor();
-    format_diskettes_shell(send);
+    SendScreen().format_diskettes_shell(send);
     install_command_shell(&h.shell);
     ASSERT_EQ(shell.runs, 1);
     EXPECT_TRUE(shell.cursor.visible);
