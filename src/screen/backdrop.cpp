@@ -1,6 +1,7 @@
 #include "screen/backdrop.h"
 
 namespace {
+// Installed once at start-up, as a handler is: what draws the main screen.
 ScreenPainter main_screen_painter = nullptr;
 }
 

@@ -76,6 +76,7 @@ void draw_check_box(const CheckBox& box) { draw_check_box_in(box, colors.field_t
 
 int16_t run_check_box(CheckBox& box, const char* question) {
     // snprintf cuts the prompt to the 80 characters the line holds.
+    char scratch_line[SCRATCH_LINE_SIZE];
     std::snprintf(scratch_line, sizeof scratch_line, "%s | SPACE to change | ENTER to accept", question);
     show_message(scratch_line);
     int16_t key = 0;

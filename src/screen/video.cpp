@@ -16,6 +16,8 @@ constexpr uint8_t BOX_HORIZONTAL = 0xC4;
 constexpr uint8_t BOX_VERTICAL = 0xB3;
 constexpr int16_t REPEAT_MAX = 81;
 
+// The mode start-up set the terminal to: what the screens draw with, for the
+// one terminal the process has.
 uint16_t video_segment = COLOR_VIDEO_SEGMENT;
 
 void put_char_at(int16_t row, int16_t col, uint8_t ch) {
@@ -32,6 +34,7 @@ int16_t text_mode = 3;
 void reset_video_state() {
     colors = COLOR_SCHEME_COLOR;
     text_mode = 3;
+    video_segment = COLOR_VIDEO_SEGMENT;
 }
 
 void init_video() {

@@ -25,7 +25,7 @@ constexpr ColorScheme COLOR_SCHEME_COLOR{1, 7, 15, 0, 7, 15, 3, 15, 15, 4, 15, 3
 // focus stands out from them in bright normal video.
 constexpr ColorScheme COLOR_SCHEME_MONO{0, 7, 7, 0, 7, 15, 0, 7, 0, 7, 0, 7};
 
-// The active scheme, chosen by init_video.
+// The active scheme, chosen by init_video for the terminal.
 extern ColorScheme colors;
 // 3 colour text or 7 monochrome text.
 extern int16_t text_mode;

@@ -9,8 +9,6 @@
 #include "screen/video.h"
 #include "text/text_ops.h"
 
-char scratch_line[SCRATCH_LINE_SIZE];
-
 namespace {
 
 int16_t button_width(Button& button) {
@@ -55,6 +53,7 @@ void draw_number_box_in(const NumberBox& box, int16_t label_text, int16_t text, 
     set_text_position(box.row, static_cast<int16_t>(box.col + n));
     put_repeat(' ', static_cast<int16_t>(box.width + 2));
     if (box.value > 0) {
+        char scratch_line[SCRATCH_LINE_SIZE];
         const int width = plain_long_width(box.format);
         if (width >= 0) {
             format_long(scratch_line, box.value, width);
@@ -80,7 +79,12 @@ struct Progress {
     int32_t box_value = 0;
     bool box_pending = false;
 };
+// What the one message line and the one screen will show at the next
+// presentation: a long pass's count, drawn from the console's present hook
+// (a plain function, so the count it draws lives here).
 Progress progress;
+// The page F1 shows from any widget: set and put back by HelpScope, which
+// the screens hold while they run.
 HelpLines help_lines = nullptr;
 
 void show_message_in(const char* text, int16_t fore, int16_t back);
@@ -211,7 +215,6 @@ void reset_widgets() {
     help_lines = nullptr;
     progress = Progress{};
     set_present_hook(nullptr);
-    std::memset(scratch_line, 0, sizeof scratch_line);
 }
 
 void end_progress() {

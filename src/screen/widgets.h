@@ -48,10 +48,9 @@ struct NumberBox {
     const char* label;
 };
 
-// Where widgets compose a number or a prompt; valid until the next widget
-// operation.
+// Where widgets compose a number or a prompt: a line of the screen and its
+// terminating byte.
 constexpr int SCRATCH_LINE_SIZE = 81;
-extern char scratch_line[SCRATCH_LINE_SIZE];
 
 int16_t read_key();
 
@@ -95,8 +94,8 @@ struct ProgressScope {
     ~ProgressScope() { end_progress(); }
 };
 
-// The widgets' shared state (the pending progress, scratch_line) as at
-// program start.
+// The widgets' shared state (the pending progress, the help page in force)
+// as at program start.
 void reset_widgets();
 // Shows the text in the alert colours and returns the key that ends it.
 int16_t show_message_wait(const char* text);

@@ -155,7 +155,6 @@ TEST(CheckBox, LongPromptIsCutAtEightyCharacters) {
     run_check_box(box, question.c_str());
     const std::string full = question + " | SPACE to change | ENTER to accept";
     ASSERT_EQ(full.size(), 96u);
-    EXPECT_EQ(std::string(scratch_line), full.substr(0, 80));
     EXPECT_EQ(h.text_at(25, 2, 79), full.substr(0, 79));
 }
 
