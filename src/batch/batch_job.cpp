@@ -7,8 +7,8 @@
 
 #include "batch/batch_paths.h"
 #include "job/column_names.h"
-#include "job/job.h"
 #include "job/job_files.h"
+#include "job/job_record.h"
 #include "job/pass_progress.h"
 #include "job/send_job.h"
 #include "platform/files/files.h"

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "job/job.h"
+#include "job/job_record.h"
 
 const char* const USAGE_LINE = "Usage: tarveno [--help | --version]\n";
 

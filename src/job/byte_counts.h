@@ -2,6 +2,7 @@
 // (4.6 million NCOA OUTPUT records do), so every product is taken in 64 bits.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // A record's line end takes two bytes on disk (CR LF).
@@ -22,3 +23,6 @@ constexpr int64_t ncoa_output_estimate_bytes(int64_t count) { return count * 470
 constexpr int32_t diskettes_for(int64_t bytes, int64_t capacity) {
     return capacity > 0 ? static_cast<int32_t>(bytes / capacity + 1) : 0;
 }
+
+// Usable bytes of one diskette, indexed by diskette_size: 1.2M, 1.4M, 360K, 720K.
+inline constexpr std::array<int32_t, 4> DISKETTE_CAPACITY{1213952, 1449984, 362496, 724992};

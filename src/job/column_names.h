@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "text/letters.h"
 
 // A name as the table holds it: the ASCII form of the name's text in its

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "platform/files/files.h"
 
 // What Receive Data takes from the layout file for its own use, apart from

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/service_values.h"
 #include "text/letters.h"
 #include "text/source_line.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/pass_report.h"
 #include "job/record_walk.h"
 #include "job/source_records.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "job/job.h"
-#include "job/ncoa_output_record.h"
+#include "job/job_record.h"
 #include "job/layout_reader.h"
+#include "job/ncoa_output_record.h"
 #include "receive/reading_rules.h"
 #include "text/letters.h"
 #include "text/source_line.h"

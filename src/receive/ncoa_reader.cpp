@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "job/byte_counts.h"
-#include "job/job.h"
 #include "job/job_files.h"
+#include "job/job_record.h"
 #include "job/pass_pipeline.h"
 #include "job/pass_progress.h"
 #include "job/source_records.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/layout_reader.h"
 #include "platform/files/files.h"
 #include "receive/reading_rules.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/layout_reader.h"
 #include "job/ncoa_output_record.h"
 #include "job/pass_pipeline.h"

@@ -4,8 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "job/job.h"
 #include "job/job_files.h"
+#include "job/job_record.h"
+#include "job/program_title.h"
 #include "platform/files/files.h"
 #include "receive/reading_rules.h"
 #include "text/text_ops.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "job/byte_counts.h"
-#include "job/job.h"
 #include "job/job_files.h"
+#include "job/job_record.h"
 #include "job/pass_pipeline.h"
 #include "job/record_walk.h"
 #include "job/service_values.h"

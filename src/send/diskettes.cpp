@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "job/byte_counts.h"
-#include "job/job.h"
 #include "job/job_files.h"
+#include "job/job_record.h"
 #include "job/pass_progress.h"
+#include "platform/files/device_errors.h"
 #include "platform/files/drive_media.h"
 #include "platform/files/files.h"
 #include "text/text_ops.h"

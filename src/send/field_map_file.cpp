@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "job/job.h"
 #include "job/job_files.h"
+#include "job/job_record.h"
 #include "platform/files/files.h"
 #include "text/source_line.h"
 #include "text/text_ops.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "text/source_line.h"
 
 // The longest NCOA INPUT record the twelve input roles can make (each at most

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "job/job.h"
 #include "job/job_files.h"
+#include "job/job_record.h"
 #include "job/layout_format.h"
 #include "platform/files/files.h"
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "job/job.h"
 #include "job/job_files.h"
+#include "job/job_record.h"
 #include "job/ncoa_output_record.h"
 #include "job/pass_pipeline.h"
 #include "job/pass_progress.h"

@@ -2,9 +2,10 @@
 
 #include <memory>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/pass_progress.h"
 #include "job/send_job.h"
+#include "platform/files/device_errors.h"
 #include "platform/files/files.h"
 #include "platform/terminal/console.h"
 #include "receive/reading_job.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/send_job.h"
 #include "job/source_records.h"
 #include "platform/files/files.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/send_job.h"
 #include "screen/choices.h"
 #include "screen/widgets.h"

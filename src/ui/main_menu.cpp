@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
 
+#include "job/program_title.h"
 #include "platform/terminal/console.h"
 #include "screen/backdrop.h"
 #include "screen/video.h"
@@ -38,6 +40,8 @@ constexpr std::array<const char*, MENU_COUNT> MENU_PROMPTS{
 };
 
 }  // namespace
+
+MainMenu::MainMenu() { std::snprintf(title_text, sizeof title_text, "%s", PROGRAM_TITLE); }
 
 void MainMenu::run(MenuActions& actions) {
     const std::array<Button*, MENU_COUNT> ring{&send_button, &receive_button, &quit_button};

@@ -18,7 +18,7 @@ public:
 
 class MainMenu {
 public:
-    MainMenu() = default;
+    MainMenu();
     // The buttons point into the object's own texts.
     MainMenu(const MainMenu&) = delete;
     MainMenu& operator=(const MainMenu&) = delete;
@@ -30,7 +30,7 @@ public:
     void draw();
 
 private:
-    char title_text[13] = "TARVENO 4.03";
+    char title_text[32] = "";
     char send_text[13] = " Send Data  ";
     char receive_text[13] = "Receive Data";
     char quit_text[13] = "    Quit    ";

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "job/byte_counts.h"
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/send_job.h"
 #include "platform/files/files.h"
 #include "platform/files/os_version.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "job/job.h"
 #include "job/job_files.h"
+#include "job/job_record.h"
 #include "job/send_job.h"
 #include "platform/files/drive_media.h"
 #include "platform/files/files.h"

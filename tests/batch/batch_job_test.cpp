@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "batch/batch_options.h"
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/send_job.h"
 #include "platform/files/files.h"
 #include "platform/files/host_calls.h"

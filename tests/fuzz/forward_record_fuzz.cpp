@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/ncoa_output_record.h"
 #include "receive/forward_record.h"
 #include "receive/reading_rules.h"

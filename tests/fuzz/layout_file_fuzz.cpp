@@ -10,9 +10,9 @@
 #include <string>
 #include <system_error>
 
-#include "job/job.h"
-#include "platform/files/files.h"
+#include "job/job_record.h"
 #include "job/layout_reader.h"
+#include "platform/files/files.h"
 
 namespace fs = std::filesystem;
 

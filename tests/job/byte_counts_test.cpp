@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "job/job.h"
+#include "job/job_record.h"
 
 namespace {
 

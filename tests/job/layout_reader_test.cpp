@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "platform/files/files.h"
 #include "receive/reading_job.h"
 #include "receive/receive_fixtures.h"

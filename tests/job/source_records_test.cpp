@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "platform/files/files.h"
 #include "support/headless.h"
 

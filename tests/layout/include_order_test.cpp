@@ -375,7 +375,7 @@ TEST(IncludeOrder, TheCycleCheckNamesEachCycleOnce) {
     write("send/records.h", "#include \"job/job.h\"\n");
     write("send/records.cpp", "#include \"send/records.h\"\n#include \"send/disks.h\"\n");
     write("send/disks.h", "#include \"send/writer.h\"\n");
-    write("job/job.h", "#include \"job/job.h\"\n#include <array>\n");
+    write("job/job_record.h", "#include \"job/job.h\"\n#include <array>\n");
     write("job/team.h", "#include \"job/job.h\"\n");
     const std::vector<std::string> cycles = unit_cycles(root);
     fs::remove_all(root);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "receive/ncoa_reader.h"
 #include "receive/receive_fixtures.h"
 #include "text/source_line.h"

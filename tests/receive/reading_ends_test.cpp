@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/pass_progress.h"
 #include "platform/files/files.h"
 #include "platform/terminal/console.h"

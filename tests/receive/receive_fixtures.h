@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/layout_format.h"
-#include "job/ncoa_output_record.h"
 #include "job/layout_reader.h"
+#include "job/ncoa_output_record.h"
 
 namespace receive_fixtures {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "receive/receive_fixtures.h"
 #include "screen/backdrop.h"
 #include "screen/video.h"

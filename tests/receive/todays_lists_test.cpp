@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/ncoa_output_record.h"
 #include "job/send_job.h"
 #include "receive/reading_job.h"

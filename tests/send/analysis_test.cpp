@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/send_job.h"
 #include "platform/files/files.h"
 #include "platform/files/host_calls.h"

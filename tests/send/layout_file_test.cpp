@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/send_job.h"
 #include "platform/files/files.h"
 #include "platform/files/host_calls.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/ncoa_output_record.h"
 #include "job/pass_progress.h"
 #include "job/send_job.h"

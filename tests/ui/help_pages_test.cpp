@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/send_job.h"
 #include "platform/terminal/console.h"
 #include "receive/reading_job.h"

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_record.h"
+#include "platform/files/device_errors.h"
 #include "platform/files/files.h"
 #include "platform/terminal/console.h"
 #include "screen/video.h"

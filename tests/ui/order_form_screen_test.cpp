@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/send_job.h"
 #include "platform/terminal/console.h"
 #include "screen/backdrop.h"

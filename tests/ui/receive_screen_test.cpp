@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/pass_report.h"
 #include "platform/files/files.h"
 #include "platform/files/host_calls.h"

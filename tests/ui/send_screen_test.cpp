@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/pass_report.h"
 #include "job/send_job.h"
 #include "platform/files/files.h"

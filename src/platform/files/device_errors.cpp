@@ -4,9 +4,14 @@
 
 namespace {
 
+// Installed once at start-up, as DOS keeps its critical-error vector.
 CriticalErrorHandler installed_handler = nullptr;
 
 }  // namespace
+
+int16_t hard_error_code = NO_HARD_ERROR;
+
+void reset_hard_error() { hard_error_code = NO_HARD_ERROR; }
 
 void install_critical_error_handler(CriticalErrorHandler handler) { installed_handler = handler; }
 

@@ -19,6 +19,14 @@ void install_critical_error_handler(CriticalErrorHandler handler);
 // The handler's way back: the operation that met the error fails with it.
 void fail_critical_error(uint16_t error_code);
 
+// The critical-error handler's record of the last device error; callers store
+// NO_HARD_ERROR before a disk operation and read it afterwards. Global as the
+// handler is: it is set from inside whatever operation met the error.
+extern int16_t hard_error_code;
+constexpr int16_t NO_HARD_ERROR = 13;
+// As at program start: no device error.
+void reset_hard_error();
+
 // ------------------------------------------- for the file layer's own units
 
 namespace files_internal {

@@ -1,18 +1,10 @@
-// The job record that Send Data, Choose Fields, the Order Form and Receive
-// Data work on, the table of the 25 address and return-code roles, and the
-// critical-error handler's record of the last device error.
+// The 25 roles a SOURCE field can have: the name and address parts that go
+// into the NCOA INPUT record, and the codes the service returns.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
-
-#include "text/source_line.h"
-
-// The program's name and version, as its title bar shows them.
-constexpr const char* PROGRAM_TITLE = "TARVENO 4.03";
-
-// ------------------------------------------------------------------ roles
 
 constexpr int32_t ROLE_COUNT = 25;
 constexpr int32_t INPUT_ROLE_COUNT = 12;  // roles 1 to 12 go into the NCOA INPUT record
@@ -88,45 +80,10 @@ inline constexpr std::array<RoleEntry, ROLE_COUNT + 1> ROLE_TABLE{{
     {ROLE_NIXIE_FOOTNOTES, "Nixie Footnotes", "NIXIE", RoleRequired::no},
 }};
 
-// Usable bytes of one diskette, indexed by diskette_size: 1.2M, 1.4M, 360K, 720K.
-inline constexpr std::array<int32_t, 4> DISKETTE_CAPACITY{1213952, 1449984, 362496, 724992};
-
-// ------------------------------------------------------------- job record
-
-struct JobRecord {
-    std::array<int32_t, ROLE_COUNT + 1> field_number;   // SOURCE field of role 1..25; 0 = not used
-    std::array<int32_t, INPUT_ROLE_COUNT + 1> position;  // 1-based column in the NCOA INPUT record; 0 = not used
-    std::array<int32_t, INPUT_ROLE_COUNT + 1> length;    // characters in the NCOA INPUT record; 0 = not used
-    int16_t zip5_only;                                   // 1 = ZIP codes come back with five digits only
-    int16_t source_field_count;                          // fields in the first SOURCE record
-    std::array<int16_t, MAX_SOURCE_FIELDS + 1> field_width;  // longest value of SOURCE field 1..300
-    int32_t record_count;                                // SOURCE records; after a write pass, records written
-    int32_t record_length;                               // sum of the 12 lengths, without the line end
-    std::array<char, SOURCE_LINE_MAX> source_line;       // the SOURCE line last read
-    RecordFields record_fields;                          // the current record split into fields
-    int16_t record_field_count;                          // fields found in the current record
-    int32_t record_number;                               // record shown on Choose Fields, from 1
-};
-
-// A usable job has Last or Both or Company, Delivery Addr, City, State and ZIP
-// (on field_number).
-bool required_roles_present(const JobRecord& record);
-// The required roles the job lacks, by their Choose Fields names, for
-// example "Last or Company, City, ZIP"; empty when none is missing.
-std::string missing_roles(const JobRecord& record);
-
-// Lays the used input roles end to end in role order: a used role's length is
-// the width of its SOURCE field (which may be 0), its position follows the
-// previous used role; an unused role has position and length 0;
-// record_length is the sum. A field number beyond the width table counts as
-// width 0.
-void lay_out_record(JobRecord& record);
-
-// -------------------------------------------------------- device errors
-
-// The critical-error handler's record of the last device error; callers store
-// NO_HARD_ERROR before a disk operation and read it afterwards.
-extern int16_t hard_error_code;
-constexpr int16_t NO_HARD_ERROR = 13;
-// As at program start: no device error.
-void reset_hard_error();
+constexpr bool role_table_in_role_order() {
+    for (size_t i = 0; i < ROLE_TABLE.size(); ++i) {
+        if (ROLE_TABLE[i].number != static_cast<int32_t>(i)) return false;
+    }
+    return true;
+}
+static_assert(role_table_in_role_order(), "ROLE_TABLE is indexed by role number");

@@ -1,4 +1,4 @@
-#include "job/job.h"
+#include "job/job_record.h"
 
 #include <gtest/gtest.h>
 

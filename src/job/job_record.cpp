@@ -1,20 +1,6 @@
-#include "job/job.h"
-
-int16_t hard_error_code = NO_HARD_ERROR;
-
-void reset_hard_error() { hard_error_code = NO_HARD_ERROR; }
+#include "job/job_record.h"
 
 namespace {
-
-constexpr bool table_in_role_order() {
-    for (size_t i = 0; i < ROLE_TABLE.size(); ++i) {
-        if (ROLE_TABLE[i].number != static_cast<int32_t>(i)) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(table_in_role_order(), "ROLE_TABLE is indexed by role number");
 
 bool used(const JobRecord& record, int32_t role) { return record.field_number[static_cast<size_t>(role)] > 0; }
 
