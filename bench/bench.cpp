@@ -32,7 +32,7 @@
 
 #include "batch/batch_job.h"
 #include "batch/batch_options.h"
-#include "job/job.h"
+#include "job/job_record.h"
 #include "job/ncoa_output_record.h"
 #include "job/send_job.h"
 #include "platform/files/files.h"
@@ -425,7 +425,7 @@ int main(int argc, char** argv) {
     const int32_t roles[][2] = {{ROLE_PREFIX, 1},    {ROLE_FIRST, 2}, {ROLE_LAST, 3},  {ROLE_COMPANY, 4},
                                 {ROLE_DELIVERY, 5},  {ROLE_SECONDARY, 6}, {ROLE_CITY, 7}, {ROLE_STATE, 8},
                                 {ROLE_ZIP, 9},       {ROLE_RECORD_ID, 10}};
-    for (const auto& [role, field] : roles) send_job->job.field_number[static_cast<size_t>(role)] = field;
+    for (const auto& [role, field] : roles) send_job->record.field_number[static_cast<size_t>(role)] = field;
     send_job->target_drive = 'C';
 
     Measured send{"analysis + NCOA INPUT write", {}, {}, {}, {}};
@@ -436,7 +436,7 @@ int main(int argc, char** argv) {
         // The reading closed the SOURCE file, as entering Receive Data does.
         if (send_job->source_file == nullptr) send_job->source_file = open_text_file("c:\\bench.txt", FileMode::read);
         std::snprintf(send_job->input_file_path, sizeof send_job->input_file_path, "c:\\bench.fix");
-        return analyze_source(*send_job, report) == AnalysisOutcome::completed && send_job->job.record_count == records &&
+        return analyze_source(*send_job, report) == AnalysisOutcome::completed && send_job->record.record_count == records &&
                write_pass(*send_job, PassKind::ncoa_input, report) == PassOutcome::completed;
     };
     const auto simulated_pass = [&] {
@@ -574,7 +574,7 @@ int main(int argc, char** argv) {
                     m->cpu.median(), m->peak_kib);
     }
     std::printf("\nrecord length %d; NCOA INPUT %.1f MB, simulated NCOA OUTPUT %.1f MB, FORWARD %.1f MB\n",
-                send_job->job.record_length, static_cast<double>(fix_bytes) / 1e6, static_cast<double>(out_bytes) / 1e6,
+                send_job->record.record_length, static_cast<double>(fix_bytes) / 1e6, static_cast<double>(out_bytes) / 1e6,
                 static_cast<double>(forward_bytes) / 1e6);
     std::printf("presentations %ld, looks at the keyboard %ld\n\n", terminal.presents, terminal.terminal_looks);
 

@@ -82,7 +82,7 @@ bool claim_outputs(BatchRun& run, std::initializer_list<const char*> paths) {
 // ------------------------------------------------------------------- send
 
 bool set_fields(BatchRun& run, const BatchOptions& options, int& status) {
-    JobRecord& job = run.send->job;
+    JobRecord& job = run.send->record;
     for (const FieldSetting& setting : options.fields) {
         if (setting.number > job.source_field_count) {
             run.report.error("--field " + setting.given + ": the first record has " +
@@ -118,14 +118,14 @@ void tell_roles(BatchRun& run, const BatchOptions& options, const int32_t* field
 // records is told all the same, so that one run says all that is wrong.
 bool refused_for_missing_roles(BatchRun& run) {
     SendJob& send = *run.send;
-    if (required_roles_present(send.job)) return false;
+    if (required_roles_present(send.record)) return false;
     // Without any address role there is nothing to check.
-    const auto& fields = send.job.field_number;
+    const auto& fields = send.record.field_number;
     if (fields[ROLE_DELIVERY] > 0 || fields[ROLE_CITY] > 0 || fields[ROLE_STATE] > 0 || fields[ROLE_ZIP] > 0) {
         send.check_incomplete_job = true;
         analyze_source(send, run.report);
     }
-    run.report.error("fields missing: " + missing_roles(send.job) + " (give them with --field ROLE=N)");
+    run.report.error("fields missing: " + missing_roles(send.record) + " (give them with --field ROLE=N)");
     return true;
 }
 
@@ -166,11 +166,11 @@ void tell_send_files(BatchRun& run, bool simulate) {
     if (simulate) {
         numbered_path(path, sizeof path, send.input_file_path, 1);
         run.report.line("Simulated NCOA OUTPUT file " + host_spelling(path) + ": " +
-                        counted(send.job.record_count, "record", "records"));
+                        counted(send.record.record_count, "record", "records"));
     } else {
         run.report.line("NCOA INPUT file " + host_spelling(send.input_file_path) + ": " +
-                        counted(send.job.record_count, "record", "records") + " of " +
-                        counted(send.job.record_length, "character", "characters"));
+                        counted(send.record.record_count, "record", "records") + " of " +
+                        counted(send.record.record_length, "character", "characters"));
     }
     send_job_file_path(send, path, sizeof path, SAMPLE_EXTENSION);
     run.report.line("Record sample file " + host_spelling(path));
@@ -192,7 +192,7 @@ int run_send(BatchRun& run, const BatchOptions& options, const std::string& sour
     if (!set_fields(run, options, status)) return status;
     const std::string names = send.source_names_line ? std::string(send.source_names.data()) : std::string();
     if (refused_for_missing_roles(run)) {
-        tell_roles(run, options, send.job.field_number.data(), ROLE_COUNT, names);
+        tell_roles(run, options, send.record.field_number.data(), ROLE_COUNT, names);
         return status;
     }
     if (!set_output_path(run, options, status)) return status;
@@ -212,7 +212,7 @@ int run_send(BatchRun& run, const BatchOptions& options, const std::string& sour
         PassOutcome::completed) {
         return BATCH_NOT_DONE;
     }
-    tell_roles(run, options, send.job.field_number.data(), ROLE_COUNT, names);
+    tell_roles(run, options, send.record.field_number.data(), ROLE_COUNT, names);
     tell_send_files(run, simulate);
     return BATCH_DONE;
 }
@@ -266,7 +266,7 @@ int run_receive(BatchRun& run, const BatchOptions& options, const std::string& s
     if (summary.forward == ForwardOnDisk::this_reading) {
         std::array<int32_t, ROLE_COUNT + 1> fields{};
         for (int32_t role = 1; role <= ROLE_COUNT; ++role) {
-            fields[static_cast<size_t>(role)] = reading.receive_job.field_map[static_cast<size_t>(role)];
+            fields[static_cast<size_t>(role)] = reading.layout.field_map[static_cast<size_t>(role)];
         }
         tell_roles(run, options, fields.data(), ROLE_COUNT, reading.receive_names_line ? reading.receive_names : "");
         tell_reading(run, summary);

@@ -14,7 +14,7 @@ void begin_send_job(SendJob& send, uint32_t seed) {
     close_send_source(send);
     send.target_drive = 'A';
     send.input_file_path[0] = '\0';
-    send.job.record_count = 0;
+    send.record.record_count = 0;
     send.analysis_done = false;
 }
 

@@ -63,7 +63,7 @@ struct SendJob {
     bool check_incomplete_job = false;
     // The field map (field_number, zip5_only) is in the record, with what the
     // work measures.
-    JobRecord job{};
+    JobRecord record{};
 
     // ------------------------------------------------- what the work finds
     PathParts source_parts{};

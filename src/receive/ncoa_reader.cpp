@@ -81,7 +81,7 @@ void start_summary(Reading& reading) {
     summary.volumes = 1;
     summary.record_choice = job.record_choice;
     summary.case_choice = job.case_choice;
-    summary.layout_records = job.receive_job.record_count;
+    summary.layout_records = job.layout.record_count;
     summary.end = ReadingEnd::all_records;
 }
 
@@ -227,8 +227,8 @@ bool reading_goes_on(Reading& reading, int end) {
 // Every record of the layout file through the pipeline, volume after volume.
 void read_records(Reading& reading) {
     ReadingJob& job = reading.job;
-    const PassScope scope(reading.report, PassStage::reading, job.receive_job.record_count);
-    ReadingRecords records{job.record_choice, job.case_choice, job.receive_job, job.job};
+    const PassScope scope(reading.report, PassStage::reading, job.layout.record_count);
+    ReadingRecords records{job.record_choice, job.case_choice, job.layout, job.record};
     PassSteps steps;
     steps.lines_per_record = 2;
     steps.records_per_part = READING_PART_RECORDS;
@@ -241,9 +241,9 @@ void read_records(Reading& reading) {
     };
     // A volume's end is met once the records before it are handled; the
     // reading goes on from the next volume.
-    while (job.records_processed < job.receive_job.record_count &&
+    while (job.records_processed < job.layout.record_count &&
            reading_goes_on(reading,
-                           run_pass_pipeline(steps, job.receive_job.record_count - job.records_processed))) {
+                           run_pass_pipeline(steps, job.layout.record_count - job.records_processed))) {
     }
 }
 

@@ -36,8 +36,8 @@ struct ReadingJob {
 
     // -------------------------------------- what the SOURCE and layout said
     PathParts receive_source_parts{};
-    ReceiveJob receive_job{};
-    JobRecord job{};  // the NCOA INPUT record's layout and the SOURCE field count
+    ReceiveJob layout{};  // what the layout file says
+    JobRecord record{};  // the NCOA INPUT record's layout and the SOURCE field count
     // The SOURCE file starts with a line of field names (its text as read),
     // which the reading copies to the FORWARD file.
     bool receive_names_line = false;

@@ -162,8 +162,8 @@ void show_record_count(const JobRecord& job, PassReport& report) {
 
 // The analysis ends short of the file's end: the count so far, and why.
 AnalysisOutcome interrupt_analysis(SendJob& send, PassReport& report, int32_t counted, const Notice& why) {
-    send.job.record_count = counted;
-    show_record_count(send.job, report);
+    send.record.record_count = counted;
+    show_record_count(send.record, report);
     report.tell(why);
     return AnalysisOutcome::interrupted;
 }
@@ -171,7 +171,7 @@ AnalysisOutcome interrupt_analysis(SendJob& send, PassReport& report, int32_t co
 // The data ended after counted records: the job's count and layout, the
 // warning of a State too wide for the service, and what the check found.
 void finish_analysis(SendJob& send, PassReport& report, const Analysis& analysis, int32_t counted) {
-    JobRecord& job = send.job;
+    JobRecord& job = send.record;
     job.record_count = counted;
     show_record_count(job, report);
     send.analysed_fields = analysis.fields.sent;
@@ -195,7 +195,7 @@ void finish_analysis(SendJob& send, PassReport& report, const Analysis& analysis
 }  // namespace
 
 AnalysisOutcome analyze_source(SendJob& send, PassReport& report) {
-    JobRecord& job = send.job;
+    JobRecord& job = send.record;
     send.analysis_done = false;
     if (!rewind_to_first_record(send.source_file, send.source_names_line)) {
         report.tell(source_notice(send, NoticeKind::source_not_rewound));
@@ -256,7 +256,7 @@ AnalysisOutcome analyze_source(SendJob& send, PassReport& report) {
 
 bool fit_layout_to_roles(SendJob& send) {
     if (!send.analysis_done) return false;
-    JobRecord& job = send.job;
+    JobRecord& job = send.record;
     const SentFields now = sent_fields_of(job);
     const SentFields& then = send.analysed_fields;
     for (int role = 1; role <= INPUT_ROLE_COUNT; ++role) {
@@ -280,5 +280,5 @@ void compute_diskettes_needed(SendJob& send) {
     if (!is_diskette_drive(send.target_drive)) return;
     const int64_t capacity = DISKETTE_CAPACITY[static_cast<size_t>(send.diskette_size)];
     send.input_diskettes = diskettes_for(send.total_bytes, capacity);
-    send.output_diskettes = diskettes_for(ncoa_output_estimate_bytes(send.job.record_count), capacity);
+    send.output_diskettes = diskettes_for(ncoa_output_estimate_bytes(send.record.record_count), capacity);
 }

@@ -83,7 +83,7 @@ bool enough_room(const PassOutput& output, const SendJob& send, PassReport& repo
         tell(report, NoticeKind::no_room_on_diskette);
         return false;
     }
-    const int32_t records = std::max<int32_t>(send.job.record_count, 0);
+    const int32_t records = std::max<int32_t>(send.record.record_count, 0);
     if (room >= static_cast<uint64_t>(file_bytes(output.pass_record_length, records))) return true;
     Notice notice{NoticeKind::no_room_on_drive};
     notice.drive = send.target_drive;

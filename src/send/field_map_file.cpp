@@ -19,7 +19,7 @@ bool zip_plus_four_entry(const JobRecord& job, int field) {
 }  // namespace
 
 bool read_field_map(SendJob& send) {
-    JobRecord& job = send.job;
+    JobRecord& job = send.record;
     char path[80];
     send_job_file_path(send, path, sizeof path, FIELD_MAP_EXTENSION);
     TextFile* map = open_text_file(path, FileMode::read);
@@ -51,7 +51,7 @@ bool read_field_map(SendJob& send) {
 }
 
 void write_field_map(const SendJob& send) {
-    const JobRecord& job = send.job;
+    const JobRecord& job = send.record;
     char path[80];
     send_job_file_path(send, path, sizeof path, FIELD_MAP_EXTENSION);
     // A SOURCE file that itself ends in .fld is never written over.

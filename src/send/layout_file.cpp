@@ -57,7 +57,7 @@ bool write_layout_file(const SendJob& send, PassReport& report) {
     char line[LAYOUT_LINE_SIZE];
     for (const LayoutLine& entry : LAYOUT_LINES) {
         int32_t single[1] = {0};
-        const size_t length = format_layout_line(line, sizeof line, entry.key, layout_values(send.job, entry.key, single));
+        const size_t length = format_layout_line(line, sizeof line, entry.key, layout_values(send.record, entry.key, single));
         written = written && length > 0 && write_text(layout_file, std::string_view(line, length));
     }
     written = written && write_text(layout_file, "\n");

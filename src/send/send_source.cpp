@@ -20,7 +20,7 @@ bool count_source_fields(SendJob& send, PassReport& report);
 // Opens the SOURCE file and counts the fields of its first record.
 bool open_source_file(SendJob& send, PassReport& report) {
     close_send_source(send);
-    JobRecord& job = send.job;
+    JobRecord& job = send.record;
     send.source_file = open_text_file(send.send_source_path, FileMode::read);
     if (send.source_file == nullptr) {
         report.tell(open_failure_notice(NoticeKind::source_not_opened, send.send_source_path));
@@ -58,7 +58,7 @@ bool open_source_file(SendJob& send, PassReport& report) {
 // The fields of the first record; with a line of names, as many as it or
 // the record has, an empty last one counted, so that no column is lost.
 bool count_source_fields(SendJob& send, PassReport& report) {
-    JobRecord& job = send.job;
+    JobRecord& job = send.record;
     const char* line = job.source_line.data();
     int32_t count = 0;
     // One field's whole text, as long as a line can make it.
@@ -105,7 +105,7 @@ void take_roles_from_names(SendJob& send, bool field_map) {
         roles_of_names_line(send.source_names.data(), sample_columns(send));
     for (int32_t role = field_map ? ROLE_RECORD_ID : 1; role <= ROLE_COUNT; ++role) {
         const int32_t field = named[static_cast<size_t>(role)];
-        if (field > 0 && field <= send.job.source_field_count) send.job.field_number[static_cast<size_t>(role)] = field;
+        if (field > 0 && field <= send.record.source_field_count) send.record.field_number[static_cast<size_t>(role)] = field;
     }
 }
 
@@ -116,7 +116,7 @@ bool open_send_source(SendJob& send, PassReport& report) {
     send.analysis_done = false;
     send.input_diskettes = 0;
     send.output_diskettes = 0;
-    send.job.field_number.fill(0);
+    send.record.field_number.fill(0);
     if (!open_source_file(send, report)) return false;
     const bool field_map = read_field_map(send);
     // Being replaced by another run (its Choose Fields): not read half made.

@@ -110,14 +110,14 @@ struct WritePass {
     PassReport& report;
     PassFiles& files;
     // The same for every record of the pass.
-    RecordPlan plan = plan_input_record(send.job);
+    RecordPlan plan = plan_input_record(send.record);
     uint64_t bytes_per_record = record_bytes(files.output);
     size_t record_length = plan.length;
     size_t record_room = record_length + 1;
     size_t batch_records = std::clamp<size_t>(BUILT_BYTES / record_room, 16, PASS_BATCH_RECORDS);
     // The record needs the fields up to the last one a role takes, no more.
     int last_field = 0;
-    SentFields sent = sent_fields_of(send.job);
+    SentFields sent = sent_fields_of(send.record);
     std::vector<Room> rooms{pass_members()};
     SourceRecords source_records = send_source_records(send);
     // For each of the two batches in the pipeline.
@@ -134,9 +134,9 @@ struct WritePass {
     WritePass(SendJob& job, PassReport& reported, PassFiles& pass_files)
         : send(job), report(reported), files(pass_files) {
         for (int role = 1; role <= INPUT_ROLE_COUNT; ++role) {
-            last_field = std::max<int>(last_field, send.job.field_number[static_cast<size_t>(role)]);
+            last_field = std::max<int>(last_field, send.record.field_number[static_cast<size_t>(role)]);
         }
-        last_field = std::min<int>({last_field, send.job.source_field_count, MAX_SOURCE_FIELDS});
+        last_field = std::min<int>({last_field, send.record.source_field_count, MAX_SOURCE_FIELDS});
     }
 
     size_t at(const PassBatch& batch, size_t i) const { return batch.slot() * batch_records + i; }
@@ -205,7 +205,7 @@ struct WritePass {
         count_pass_record();
         output.free_bytes -= bytes_per_record;
         report.progress(k);
-        send.job.record_field_count = field_counts[at(batch, i)];
+        send.record.record_field_count = field_counts[at(batch, i)];
         ++k;
         if (!report.stop_asked()) return true;
         stopped = true;
@@ -241,11 +241,11 @@ PassOutcome finish_pass(SendJob& send, PassReport& report, PassFiles& files, int
         tell_file(report, NoticeKind::write_error, output_closed ? sample : files.output.output_path);
         return files.end_with(PassOutcome::abandoned, report);
     }
-    const int32_t analysed_count = send.job.record_count;
-    send.job.record_count = written;
+    const int32_t analysed_count = send.record.record_count;
+    send.record.record_count = written;
     if (!write_layout_file(send, report)) {
         // Without its layout file the pass counts as abandoned: the job keeps its count.
-        send.job.record_count = analysed_count;
+        send.record.record_count = analysed_count;
         return PassOutcome::abandoned;
     }
     // Its files are whole on disk: a signal at the last message says so.
@@ -262,7 +262,7 @@ PassOutcome run_pass(SendJob& send, PassReport& report, PassFiles& files, PassSt
     if (!files.open_sample_file(send, report)) return files.end_with(PassOutcome::abandoned, report);
     files.output.free_bytes = 0;
     send.diskettes_written = 0;
-    const PassScope scope(report, stage, send.job.record_count);
+    const PassScope scope(report, stage, send.record.record_count);
     WritePass pass(send, report, files);
     PassSteps steps;
     steps.records_per_part = PART_RECORDS;
@@ -273,7 +273,7 @@ PassOutcome run_pass(SendJob& send, PassReport& report, PassFiles& files, PassSt
         pass.build(batch, first, last, member);
     };
     steps.handle = [&pass](const PassBatch& batch, size_t i) { return pass.write(batch, i); };
-    const int end = run_pass_pipeline(steps, send.job.record_count);
+    const int end = run_pass_pipeline(steps, send.record.record_count);
     if (pass.failed) return files.end_with(*pass.failed, report);
     if (!pass.stopped && end > 0) {
         // What ended the data stands where record k would: the room for it
@@ -286,9 +286,9 @@ PassOutcome run_pass(SendJob& send, PassReport& report, PassFiles& files, PassSt
             return files.end_with(PassOutcome::abandoned, report);
         }
         // Shorter since its analysis: the job is not what was measured.
-        if (!text_file_error(source) && pass.k - 1 < send.job.record_count) {
+        if (!text_file_error(source) && pass.k - 1 < send.record.record_count) {
             Notice notice = source_notice(send, NoticeKind::source_ended_early, pass.k - 1);
-            notice.count = send.job.record_count;
+            notice.count = send.record.record_count;
             report.tell(notice);
             return files.end_with(PassOutcome::abandoned, report);
         }
@@ -307,7 +307,7 @@ PassOutcome write_pass(SendJob& send, PassKind kind, PassReport& report) {
     if (!send.analysis_done) return PassOutcome::abandoned;
     PassFiles files;
     files.output.simulate_output = kind == PassKind::simulated;
-    files.output.pass_record_length = files.output.simulate_output ? NCOA_OUTPUT_RECORD_LENGTH : send.job.record_length;
+    files.output.pass_record_length = files.output.simulate_output ? NCOA_OUTPUT_RECORD_LENGTH : send.record.record_length;
     const PassOutcome outcome =
         run_pass(send, report, files, files.output.simulate_output ? PassStage::simulated : PassStage::ncoa_input);
     // A signal leaves through run_pass instead, and the pass stays cut short.

@@ -196,7 +196,7 @@ void ChooseFieldsScreen::draw_record_number(const JobRecord& job) {
 // been read.
 struct ChooseFieldsScreen::FieldChoice {
     SendJob& send;
-    JobRecord& job = send.job;
+    JobRecord& job = send.record;
     // The first line that is not a record ends the SOURCE data here as it
     // does for the analysis, so that record numbers agree with its count.
     bool source_data_ended = false;
@@ -446,7 +446,7 @@ void ChooseFieldsScreen::show_role_row(const JobRecord& job, int16_t r) {
 
 int16_t ChooseFieldsScreen::choose_field_number(SendJob& send, int16_t r) {
     if (!is_role(r)) return KEY_TAB;  // nothing to choose: move on
-    JobRecord& job = send.job;
+    JobRecord& job = send.record;
     const size_t i = slot_of(r);
     show_message(FIELD_PROMPT);
     // Digits typed close together form one number: the number so far, -1

@@ -59,7 +59,7 @@ constexpr int16_t OUTPUT_NO = 67;
 // bits: a list of 4.6 million records passes 2^31 bytes.
 int32_t output_quantity(const SendJob& send) {
     if (send.diskette_size < 0 || send.diskette_size >= static_cast<int16_t>(DISKETTE_CAPACITY.size())) return 0;
-    return diskettes_for(ncoa_output_estimate_bytes(send.job.record_count),
+    return diskettes_for(ncoa_output_estimate_bytes(send.record.record_count),
                          DISKETTE_CAPACITY[static_cast<size_t>(send.diskette_size)]);
 }
 
@@ -127,9 +127,9 @@ void OrderFormScreen::draw_file_page(const SendJob& send) {
     draw_button(file_name_button);
     draw_label(file_type);
     mark_label(MARK_SET, file_type, 14);
-    file_record_length_box.value = send.job.record_length;
+    file_record_length_box.value = send.record.record_length;
     draw_number_box(file_record_length_box);
-    file_record_count_box.value = send.job.record_count;
+    file_record_count_box.value = send.record.record_count;
     draw_number_box(file_record_count_box);
 }
 
@@ -137,9 +137,9 @@ void OrderFormScreen::draw_output_page(const SendJob& send) {
     draw_label_bright(output_heading);
     draw_label(output_zip4);
     draw_label(output_carrier_route);
-    mark_label(MARK_SET, output_carrier_route, send.job.field_number[ROLE_CARRIER_ROUTE] > 0 ? OUTPUT_YES : OUTPUT_NO);
+    mark_label(MARK_SET, output_carrier_route, send.record.field_number[ROLE_CARRIER_ROUTE] > 0 ? OUTPUT_YES : OUTPUT_NO);
     draw_label(output_nixie);
-    const bool nixie = send.job.field_number[ROLE_NIXIE_FLAG] != 0 || send.job.field_number[ROLE_NIXIE_FOOTNOTES] != 0;
+    const bool nixie = send.record.field_number[ROLE_NIXIE_FLAG] != 0 || send.record.field_number[ROLE_NIXIE_FOOTNOTES] != 0;
     mark_label(MARK_SET, output_nixie, nixie ? OUTPUT_YES : OUTPUT_NO);
     draw_label(output_diskettes);
     mark_label(MARK_ASK, output_diskettes, 47);
@@ -160,24 +160,24 @@ void OrderFormScreen::draw_layout_line(const SendJob& send, const Label& line, i
     const bool shown = role >= 1 && role <= INPUT_ROLE_COUNT;
     draw_label(line);
     layout_position_box.row = line.row;
-    layout_position_box.value = shown ? send.job.position[static_cast<size_t>(role)] : 0;
+    layout_position_box.value = shown ? send.record.position[static_cast<size_t>(role)] : 0;
     draw_number_box(layout_position_box);
     layout_length_box.row = line.row;
-    layout_length_box.value = shown ? send.job.length[static_cast<size_t>(role)] : 0;
+    layout_length_box.value = shown ? send.record.length[static_cast<size_t>(role)] : 0;
     draw_number_box(layout_length_box);
 }
 
 void OrderFormScreen::draw_names_page(const SendJob& send) {
     // The whole personal name sits in the Last or Both field when there is
     // no First field: the form asks for it as one field.
-    const bool all_in_one = send.job.field_number[ROLE_LAST] != 0 && send.job.field_number[ROLE_FIRST] == 0;
+    const bool all_in_one = send.record.field_number[ROLE_LAST] != 0 && send.record.field_number[ROLE_FIRST] == 0;
     draw_label_bright(names_heading);
     draw_layout_line(send, names_personal, all_in_one ? ROLE_LAST : 0);
     draw_label(names_order);
     draw_label(names_delimiter);
     // Only the user knows how the name is written; before an analysis there
     // is no name field to ask about.
-    if (all_in_one && send.job.position[ROLE_LAST] > 0) {
+    if (all_in_one && send.record.position[ROLE_LAST] > 0) {
         mark_label(MARK_ASK, names_order, 22);
         mark_label(MARK_ASK, names_order, 48);
         mark_label(MARK_ASK, names_delimiter, 41);
@@ -196,7 +196,7 @@ void OrderFormScreen::draw_address_page(const SendJob& send) {
     draw_label_bright(address_heading);
     draw_layout_line(send, address_delivery, ROLE_DELIVERY);
     draw_label(address_has_secondary);
-    mark_label(MARK_SET, address_has_secondary, send.job.field_number[ROLE_SECONDARY] > 0 ? 48 : 57);
+    mark_label(MARK_SET, address_has_secondary, send.record.field_number[ROLE_SECONDARY] > 0 ? 48 : 57);
     draw_layout_line(send, address_secondary, ROLE_SECONDARY);
     draw_layout_line(send, address_city, ROLE_CITY);
     draw_layout_line(send, address_state, ROLE_STATE);

@@ -142,9 +142,9 @@ SendScreen::Step SendScreen::after_pass(PassOutcome outcome) {
 // TAB on Choose Fields moves on only with the roles a job needs; the user
 // is told which are missing.
 SendScreen::Step SendScreen::past_choose_fields(const SendJob& send) {
-    if (required_roles_present(send.job)) return STEP_WRITE_TO;
+    if (required_roles_present(send.record)) return STEP_WRITE_TO;
     char message[SCRATCH_LINE_SIZE];
-    std::snprintf(message, sizeof message, "Fields missing: %s | Hit any key", missing_roles(send.job).c_str());
+    std::snprintf(message, sizeof message, "Fields missing: %s | Hit any key", missing_roles(send.record).c_str());
     show_message_wait(message);
     return STEP_END_SEND;
 }
@@ -342,7 +342,7 @@ void SendScreen::draw(SendJob& send) {
     draw_radio_group(write_to_group);
     if (diskettes) draw_radio_group(diskette_size_group);
     draw_button(analyze_button);
-    send_records_box.value = send.job.record_count;
+    send_records_box.value = send.record.record_count;
     draw_number_box(send_records_box);
     if (diskettes) draw_number_box(diskettes_box);
     draw_button(format_button);

@@ -220,7 +220,7 @@ TEST(ReadingOf300Fields, GoesThroughWithEveryField) {
     walk_to_reading_on_a(walk);
     walk.keys({KEY_ENTER, KEY_ENTER});
     ReceiveScreen().run(reading);
-    EXPECT_EQ(reading.job.source_field_count, 300);
+    EXPECT_EQ(reading.record.source_field_count, 300);
     EXPECT_EQ(walk.seen[walk.seen.size() - 2], processed(RECORDS));
     EXPECT_EQ(forward_file_of(h), forward);
 }

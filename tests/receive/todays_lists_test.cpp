@@ -98,12 +98,12 @@ std::vector<std::string> send_list(Headless& h, const std::string& source, const
     };
     key_noting();
     EXPECT_TRUE(open_send_source(send, report));
-    EXPECT_EQ(send.job.source_field_count, fields);
-    send.job.field_number.fill(0);
-    for (const auto& [role, field] : roles) send.job.field_number[static_cast<size_t>(role)] = field;
+    EXPECT_EQ(send.record.source_field_count, fields);
+    send.record.field_number.fill(0);
+    for (const auto& [role, field] : roles) send.record.field_number[static_cast<size_t>(role)] = field;
     send.target_drive = 'C';
     EXPECT_EQ(analyze_source(send, report), AnalysisOutcome::completed);
-    EXPECT_EQ(send.job.record_count, records);
+    EXPECT_EQ(send.record.record_count, records);
     std::snprintf(send.input_file_path, sizeof send.input_file_path, "c:\\list.fix");
     key_noting();
     EXPECT_EQ(write_pass(send, PassKind::ncoa_input, report), PassOutcome::completed);

@@ -56,9 +56,9 @@ TEST(OpenSourceFile, CountsTheFieldsOfTheFirstRecord) {
     use_source(h, send, "list.txt", "\"Smith, Jr.\",12 Oak St,Dover,NH,03820\nx\n");
     EXPECT_TRUE(open_send_source(send, report));
     EXPECT_NE(send.source_file, nullptr);
-    EXPECT_EQ(send.job.source_field_count, 5);
-    EXPECT_STREQ(send.job.record_fields.slot[1].data(), "Smith, Jr.");
-    EXPECT_STREQ(send.job.record_fields.slot[5].data(), "03820");
+    EXPECT_EQ(send.record.source_field_count, 5);
+    EXPECT_STREQ(send.record.record_fields.slot[1].data(), "Smith, Jr.");
+    EXPECT_STREQ(send.record.record_fields.slot[5].data(), "03820");
 }
 
 TEST(OpenSourceFile, RefusesWhatIsNotAUsableSourceFile) {
@@ -114,8 +114,8 @@ TEST(OpenSourceFile, WithALineOfNamesAnEmptyLastColumnIsAField) {
         use_source(h, send, "list.txt", c.source);
         if (c.source[0] == 'N') h.console.key(KEY_ENTER);  // for the line of names
         ASSERT_TRUE(open_send_source(send, report)) << c.source;
-        EXPECT_EQ(send.job.source_field_count, c.fields) << c.source;
-        EXPECT_STREQ(send.job.record_fields.slot[static_cast<size_t>(c.fields)].data(), c.last) << c.source;
+        EXPECT_EQ(send.record.source_field_count, c.fields) << c.source;
+        EXPECT_STREQ(send.record.record_fields.slot[static_cast<size_t>(c.fields)].data(), c.last) << c.source;
         close_text_file(send.source_file);
         send.source_file = nullptr;
     }
@@ -159,9 +159,9 @@ TEST(OpenSourceFile, TheColumnNamesGiveTheRolesAndAFieldMapKeepsItsOwn) {
         if (c.field_map != nullptr) Headless::write_file(h.drive('C') / "list.fld", c.field_map);
         h.console.key(KEY_ENTER);  // for the line of names
         ASSERT_TRUE(open_send_source(send, report)) << c.name;
-        EXPECT_EQ(send.job.source_field_count, 8) << c.name;
+        EXPECT_EQ(send.record.source_field_count, 8) << c.name;
         for (size_t role = 1; role <= ROLE_COUNT; ++role) {
-            EXPECT_EQ(send.job.field_number[role], c.roles[role]) << c.name << ", role " << role;
+            EXPECT_EQ(send.record.field_number[role], c.roles[role]) << c.name << ", role " << role;
         }
         close_text_file(send.source_file);
         send.source_file = nullptr;
@@ -174,13 +174,13 @@ TEST(OpenSourceFile, AcceptsTwoHundredNinetyNineFieldsAndLeadsOnWithThreeHundred
     ScreenReport report{nullptr, nullptr};
     use_source(h, send, "list.txt", fields(299) + "\n");
     EXPECT_TRUE(open_send_source(send, report));
-    EXPECT_EQ(send.job.source_field_count, 299);
-    EXPECT_STREQ(send.job.record_fields.slot[299].data(), "f299");
+    EXPECT_EQ(send.record.source_field_count, 299);
+    EXPECT_STREQ(send.record.record_fields.slot[299].data(), "f299");
 
     use_source(h, send, "more.txt", fields(301) + "\n");
     waited_message(h, [&] { open_send_source(send, report); });
-    EXPECT_EQ(send.job.source_field_count, 300);
-    EXPECT_STREQ(send.job.record_fields.slot[300].data(), "f300");
+    EXPECT_EQ(send.record.source_field_count, 300);
+    EXPECT_STREQ(send.record.record_fields.slot[300].data(), "f300");
 }
 
 TEST(OpenSourceFile, MissingFolderOrUnreadableFileCannotBeOpened) {
@@ -233,12 +233,12 @@ TEST(ReadFieldMap, PresetsRolesOneToElevenAndTheZipChoice) {
         use_source(h, send, "list.txt", c.first_record + "\n");
         if (!c.map.empty()) Headless::write_file(h.drive('C') / "list.fld", c.map);
         ASSERT_TRUE(open_send_source(send, report)) << c.name;
-        send.job.field_number[ROLE_RECORD_ID] = 0;
+        send.record.field_number[ROLE_RECORD_ID] = 0;
         read_field_map(send);
         std::array<int32_t, ROLE_COUNT + 1> expected{};
         for (const auto& [role, field] : c.roles) expected[static_cast<size_t>(role)] = field;
-        EXPECT_EQ(send.job.field_number, expected) << c.name;
-        EXPECT_EQ(send.job.zip5_only, c.zip5_only) << c.name;
+        EXPECT_EQ(send.record.field_number, expected) << c.name;
+        EXPECT_EQ(send.record.zip5_only, c.zip5_only) << c.name;
     }
 }
 
@@ -253,7 +253,7 @@ protected:
         return open_send_source(send, report);
     }
     void give(std::initializer_list<std::pair<int32_t, int32_t>> roles) {
-        for (const auto& [role, field] : roles) send.job.field_number[static_cast<size_t>(role)] = field;
+        for (const auto& [role, field] : roles) send.record.field_number[static_cast<size_t>(role)] = field;
     }
     std::filesystem::path field_map_path() const { return h.drive('C') / "list.fld"; }
     std::string field_map() const { return Headless::read_file(field_map_path()); }
@@ -266,7 +266,7 @@ protected:
 TEST_F(WriteFieldMap, WritesOneQuotedEntryPerSourceField) {
     ASSERT_TRUE(open_source("a,b,c,d,e,f\n"));
     give({{ROLE_LAST, 1}, {ROLE_DELIVERY, 2}, {ROLE_CITY, 3}, {ROLE_STATE, 4}, {ROLE_ZIP, 5}});
-    send.job.zip5_only = 0;
+    send.record.zip5_only = 0;
     write_field_map(send);
     EXPECT_EQ(field_map(), "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"99999-4444\",\"\",");
 
@@ -274,7 +274,7 @@ TEST_F(WriteFieldMap, WritesOneQuotedEntryPerSourceField) {
     give({{ROLE_FIRST, 5}, {ROLE_ZIP4, 6}, {ROLE_NIXIE_FOOTNOTES, 6}});
     write_field_map(send);
     EXPECT_EQ(field_map(), "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"99999-4444\",\"4444\",");
-    send.job.zip5_only = 1;
+    send.record.zip5_only = 1;
     write_field_map(send);
     EXPECT_EQ(field_map(), "\"LAST\",\"DELIVERY\",\"CITY\",\"ST\",\"FIRST\",\"4444\",");
 }
@@ -282,14 +282,14 @@ TEST_F(WriteFieldMap, WritesOneQuotedEntryPerSourceField) {
 TEST_F(WriteFieldMap, RoundTripsThroughReadFieldMap) {
     ASSERT_TRUE(open_source("a,b,c,d,e\n"));
     give({{ROLE_COMPANY, 1}, {ROLE_DELIVERY, 2}, {ROLE_CITY, 3}, {ROLE_STATE, 4}, {ROLE_ZIP, 5}});
-    send.job.zip5_only = 1;
+    send.record.zip5_only = 1;
     write_field_map(send);
-    const auto saved = send.job.field_number;
-    send.job.field_number.fill(0);
-    send.job.zip5_only = 0;
+    const auto saved = send.record.field_number;
+    send.record.field_number.fill(0);
+    send.record.zip5_only = 0;
     read_field_map(send);
-    EXPECT_EQ(send.job.field_number, saved);
-    EXPECT_EQ(send.job.zip5_only, 1);
+    EXPECT_EQ(send.record.field_number, saved);
+    EXPECT_EQ(send.record.zip5_only, 1);
 }
 
 TEST_F(WriteFieldMap, NeverReplacesTheSourceFile) {
@@ -358,30 +358,30 @@ TEST(AnalyzeSource, MeasuresEveryFieldAndLaysOutTheRecord) {
                "Ms,Ed AND Jo,Poe,a,b,c,d\n" +
                    std::string(" Sr,Al,") + sixty + ",,1\n");
     ASSERT_TRUE(open_send_source(send, report));
-    send.job.field_number[ROLE_PREFIX] = 1;
-    send.job.field_number[ROLE_FIRST] = 2;
-    send.job.field_number[ROLE_LAST] = 3;
-    send.job.field_number[ROLE_SUFFIX] = 4;
-    send.job.field_number[ROLE_ZIP] = 5;
+    send.record.field_number[ROLE_PREFIX] = 1;
+    send.record.field_number[ROLE_FIRST] = 2;
+    send.record.field_number[ROLE_LAST] = 3;
+    send.record.field_number[ROLE_SUFFIX] = 4;
+    send.record.field_number[ROLE_ZIP] = 5;
     const Analysed result = analyse(h, send);
     EXPECT_EQ(result.outcome, AnalysisOutcome::completed);
     EXPECT_TRUE(send.analysis_done);
-    EXPECT_EQ(send.job.record_count, 5);
-    EXPECT_EQ(send.job.field_width[1], 3);   // " Sr" keeps its leading blank
-    EXPECT_EQ(send.job.field_width[2], 9);   // "Ed AND Jo"; "Bob & Sue" and "Ed and Jo" are cut
-    EXPECT_EQ(send.job.field_width[3], 60);  // the whole field counts
-    EXPECT_EQ(send.job.field_width[4], 1);
-    EXPECT_EQ(send.job.field_width[5], 10);
-    EXPECT_EQ(send.job.field_width[6], 0);   // extra fields of record 4 are ignored
-    EXPECT_EQ(send.job.position[ROLE_PREFIX], 1);
-    EXPECT_EQ(send.job.position[ROLE_FIRST], 4);
-    EXPECT_EQ(send.job.position[ROLE_LAST], 13);
-    EXPECT_EQ(send.job.position[ROLE_SUFFIX], 73);
-    EXPECT_EQ(send.job.position[ROLE_ZIP], 74);
-    EXPECT_EQ(send.job.length[ROLE_ZIP], 10);
-    EXPECT_EQ(send.job.position[ROLE_CITY], 0);
-    EXPECT_EQ(send.job.length[ROLE_CITY], 0);
-    EXPECT_EQ(send.job.record_length, 83);
+    EXPECT_EQ(send.record.record_count, 5);
+    EXPECT_EQ(send.record.field_width[1], 3);   // " Sr" keeps its leading blank
+    EXPECT_EQ(send.record.field_width[2], 9);   // "Ed AND Jo"; "Bob & Sue" and "Ed and Jo" are cut
+    EXPECT_EQ(send.record.field_width[3], 60);  // the whole field counts
+    EXPECT_EQ(send.record.field_width[4], 1);
+    EXPECT_EQ(send.record.field_width[5], 10);
+    EXPECT_EQ(send.record.field_width[6], 0);   // extra fields of record 4 are ignored
+    EXPECT_EQ(send.record.position[ROLE_PREFIX], 1);
+    EXPECT_EQ(send.record.position[ROLE_FIRST], 4);
+    EXPECT_EQ(send.record.position[ROLE_LAST], 13);
+    EXPECT_EQ(send.record.position[ROLE_SUFFIX], 73);
+    EXPECT_EQ(send.record.position[ROLE_ZIP], 74);
+    EXPECT_EQ(send.record.length[ROLE_ZIP], 10);
+    EXPECT_EQ(send.record.position[ROLE_CITY], 0);
+    EXPECT_EQ(send.record.length[ROLE_CITY], 0);
+    EXPECT_EQ(send.record.record_length, 83);
     EXPECT_EQ(send.total_bytes, 85 * 5);
     EXPECT_EQ(h.text_at(11, 63, 7), "      5");
 }
@@ -392,12 +392,12 @@ TEST(AnalyzeSource, FirstNameCutsAsTheNcoaInputRecordWillHaveThem) {
     ScreenReport report{nullptr, nullptr};
     use_source(h, send, "list.txt", "Ann,x\nBob & Sue,x\nEd and Jo,x\n");
     ASSERT_TRUE(open_send_source(send, report));
-    send.job.field_number[ROLE_FIRST] = 1;
-    send.job.field_number[ROLE_LAST] = 2;
+    send.record.field_number[ROLE_FIRST] = 1;
+    send.record.field_number[ROLE_LAST] = 2;
     EXPECT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
-    EXPECT_EQ(send.job.length[ROLE_FIRST], 4);
-    EXPECT_EQ(send.job.position[ROLE_LAST], 5);
-    EXPECT_EQ(send.job.record_length, 5);
+    EXPECT_EQ(send.record.length[ROLE_FIRST], 4);
+    EXPECT_EQ(send.record.position[ROLE_LAST], 5);
+    EXPECT_EQ(send.record.record_length, 5);
 }
 
 TEST(AnalyzeSource, PrefixLastZipWorkedExample) {
@@ -409,15 +409,15 @@ TEST(AnalyzeSource, PrefixLastZipWorkedExample) {
                "Dr,Lee,03820\n"
                "Ms,Poe,1\n");
     ASSERT_TRUE(open_send_source(send, report));
-    send.job.field_number[ROLE_PREFIX] = 1;
-    send.job.field_number[ROLE_LAST] = 2;
-    send.job.field_number[ROLE_ZIP] = 3;
+    send.record.field_number[ROLE_PREFIX] = 1;
+    send.record.field_number[ROLE_LAST] = 2;
+    send.record.field_number[ROLE_ZIP] = 3;
     send.target_drive = 'A';
     EXPECT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
-    EXPECT_EQ(send.job.position[ROLE_PREFIX], 1);
-    EXPECT_EQ(send.job.position[ROLE_LAST], 4);
-    EXPECT_EQ(send.job.position[ROLE_ZIP], 24);
-    EXPECT_EQ(send.job.record_length, 33);
+    EXPECT_EQ(send.record.position[ROLE_PREFIX], 1);
+    EXPECT_EQ(send.record.position[ROLE_LAST], 4);
+    EXPECT_EQ(send.record.position[ROLE_ZIP], 24);
+    EXPECT_EQ(send.record.record_length, 33);
     EXPECT_EQ(send.total_bytes, 105);
     for (int16_t size = 0; size < 4; ++size) {
         send.diskette_size = size;
@@ -451,13 +451,13 @@ TEST(AnalyzeSource, AnEmptyOrControlLineEndsTheDataAndIsNamedWhenLinesFollow) {
         ScreenReport report{nullptr, nullptr};
         use_source(h, send, "list.txt", std::string("1,a\n \"2\",b\n\xe9lise,c\n") + c.stop + c.after);
         ASSERT_TRUE(open_send_source(send, report));
-        send.job.field_number[ROLE_LAST] = 1;
+        send.record.field_number[ROLE_LAST] = 1;
         const Analysed result = analyse(h, send, c.message.empty() ? 0 : 1);
         EXPECT_EQ(result.outcome, AnalysisOutcome::completed);
         EXPECT_EQ(result.waited, c.message);
         // A blank or an accented letter first is an ordinary record.
-        EXPECT_EQ(send.job.record_count, 3);
-        EXPECT_EQ(send.job.length[ROLE_LAST], 5);  // " \"2\"" and "\xe9lise" as the service gets them
+        EXPECT_EQ(send.record.record_count, 3);
+        EXPECT_EQ(send.record.length[ROLE_LAST], 5);  // " \"2\"" and "\xe9lise" as the service gets them
     }
 }
 
@@ -495,11 +495,11 @@ TEST(AnalyzeSource, MessagesNameTheLineWhereARecordStarts) {
         use_source(h, send, "list.txt", c.bytes);
         h.console.key(KEY_ENTER);  // for the line of names
         ASSERT_TRUE(open_send_source(send, report)) << c.what;
-        send.job.field_number[ROLE_LAST] = 1;
+        send.record.field_number[ROLE_LAST] = 1;
         const Analysed result = analyse(h, send, 1);
         EXPECT_EQ(result.outcome, c.outcome) << c.what;
         EXPECT_EQ(result.waited, c.message) << c.what;
-        EXPECT_EQ(send.job.record_count, c.records) << c.what;
+        EXPECT_EQ(send.record.record_count, c.records) << c.what;
     }
 }
 
@@ -520,7 +520,7 @@ TEST(AnalyzeSource, MendsTheStateAndZipAndChecksWhatTheServiceCannotUse) {
                "Gus,7 Elm St,Lynn,XX,01901\n");            // no state
     ASSERT_TRUE(open_send_source(send, report));
     EXPECT_EQ(analyze_source(send, report), AnalysisOutcome::completed);
-    EXPECT_EQ(send.job.record_count, 7);
+    EXPECT_EQ(send.record.record_count, 7);
     EXPECT_EQ(report.told, (std::vector<std::string>{
                                "SOURCE line 1 holds field names, not a record | Hit any key",
                                "STATE field exceeded 2 characters in one or more records | Hit any key",
@@ -530,8 +530,8 @@ TEST(AnalyzeSource, MendsTheStateAndZipAndChecksWhatTheServiceCannotUse) {
                                "Check: 2 records have a state that is no state, first on line 7 | Hit any key",
                            }));
     // State: "Ontario" is the widest, as it goes; ZIP: "03431-1234".
-    EXPECT_EQ(send.job.length[ROLE_STATE], 7);
-    EXPECT_EQ(send.job.length[ROLE_ZIP], 10);
+    EXPECT_EQ(send.record.length[ROLE_STATE], 7);
+    EXPECT_EQ(send.record.length[ROLE_ZIP], 10);
     EXPECT_EQ(send.source_checks[static_cast<size_t>(SourceCheck::no_place)].records, 2);
 }
 
@@ -559,7 +559,7 @@ TEST(OpenSourceFile, AFieldMapBeingReplacedIsNotRead) {
     EXPECT_EQ(report.told, std::vector<std::string>{"c:\\list.fld is being written by another TARVENO | Hit any key"});
     discard_text_file(other);
     EXPECT_TRUE(open_send_source(send, report));
-    EXPECT_EQ(send.job.field_number[ROLE_ZIP], 5);
+    EXPECT_EQ(send.record.field_number[ROLE_ZIP], 5);
 }
 
 // Inside a line a Ctrl-Z is a control byte like any other: a blank.
@@ -569,11 +569,11 @@ TEST(AnalyzeSource, ACtrlZInsideALineIsABlank) {
     ScreenReport report{nullptr, nullptr};
     use_source(h, send, "list.txt", "Lee,1 Elm\x1aX,Dover\nPoe,2 Oak,Keene\n\x1a\n");
     ASSERT_TRUE(open_send_source(send, report));
-    send.job.field_number[ROLE_LAST] = 1;
-    send.job.field_number[ROLE_DELIVERY] = 2;
+    send.record.field_number[ROLE_LAST] = 1;
+    send.record.field_number[ROLE_DELIVERY] = 2;
     EXPECT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
-    EXPECT_EQ(send.job.record_count, 2);
-    EXPECT_EQ(send.job.length[ROLE_DELIVERY], 7);  // "1 Elm X"
+    EXPECT_EQ(send.record.record_count, 2);
+    EXPECT_EQ(send.record.length[ROLE_DELIVERY], 7);  // "1 Elm X"
 }
 
 TEST(AnalyzeSource, RoleOfAnAlwaysEmptyFieldHasLengthZeroAndAPosition) {
@@ -582,13 +582,13 @@ TEST(AnalyzeSource, RoleOfAnAlwaysEmptyFieldHasLengthZeroAndAPosition) {
     ScreenReport report{nullptr, nullptr};
     use_source(h, send, "list.txt", "Ann,,Smith\nBo,,Lee\n");
     ASSERT_TRUE(open_send_source(send, report));
-    send.job.field_number[ROLE_FIRST] = 1;
-    send.job.field_number[ROLE_MIDDLE] = 2;
-    send.job.field_number[ROLE_LAST] = 3;
+    send.record.field_number[ROLE_FIRST] = 1;
+    send.record.field_number[ROLE_MIDDLE] = 2;
+    send.record.field_number[ROLE_LAST] = 3;
     EXPECT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
-    EXPECT_EQ(send.job.position[ROLE_MIDDLE], 4);
-    EXPECT_EQ(send.job.length[ROLE_MIDDLE], 0);
-    EXPECT_EQ(send.job.position[ROLE_LAST], 4);
+    EXPECT_EQ(send.record.position[ROLE_MIDDLE], 4);
+    EXPECT_EQ(send.record.length[ROLE_MIDDLE], 0);
+    EXPECT_EQ(send.record.position[ROLE_LAST], 4);
 }
 
 TEST(AnalyzeSource, StateWiderThanTwoWarnsAndCompletes) {
@@ -597,13 +597,13 @@ TEST(AnalyzeSource, StateWiderThanTwoWarnsAndCompletes) {
     ScreenReport report{nullptr, nullptr};
     use_source(h, send, "list.txt", "Smith,NH\nJones,NHX\n");
     ASSERT_TRUE(open_send_source(send, report));
-    send.job.field_number[ROLE_LAST] = 1;
-    send.job.field_number[ROLE_STATE] = 2;
+    send.record.field_number[ROLE_LAST] = 1;
+    send.record.field_number[ROLE_STATE] = 2;
     const Analysed result = analyse(h, send, 1);
     EXPECT_EQ(result.waited, "STATE field exceeded 2 characters in one or more records | Hit any key");
     EXPECT_EQ(result.outcome, AnalysisOutcome::completed);
     EXPECT_TRUE(send.analysis_done);
-    EXPECT_EQ(send.job.length[ROLE_STATE], 3);
+    EXPECT_EQ(send.record.length[ROLE_STATE], 3);
 }
 
 TEST(AnalyzeSource, AKeyInterruptsAndTheNextAnalysisStartsAgain) {
@@ -614,21 +614,21 @@ TEST(AnalyzeSource, AKeyInterruptsAndTheNextAnalysisStartsAgain) {
     for (int i = 1; i <= 20; ++i) source += "n" + std::to_string(i) + ",x\n";
     use_source(h, send, "list.txt", source);
     ASSERT_TRUE(open_send_source(send, report));
-    send.job.field_number[ROLE_LAST] = 1;
+    send.record.field_number[ROLE_LAST] = 1;
     // A first complete pass sets the layout an interrupted one must keep.
     ASSERT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
-    ASSERT_EQ(send.job.record_length, 3);
+    ASSERT_EQ(send.record.record_length, 3);
 
     h.console.key_at_poll(7, KEY_DOWN);  // both codes of an extended key are taken
     const Analysed stopped = analyse(h, send, 1);
     EXPECT_EQ(stopped.outcome, AnalysisOutcome::interrupted);
     EXPECT_EQ(stopped.waited, "SOURCE file analysis interrupted | Hit Any Key");
     EXPECT_FALSE(send.analysis_done);
-    EXPECT_EQ(send.job.record_count, 6);
-    EXPECT_EQ(send.job.record_length, 3);
+    EXPECT_EQ(send.record.record_count, 6);
+    EXPECT_EQ(send.record.record_length, 3);
 
     EXPECT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
-    EXPECT_EQ(send.job.record_count, 20);
+    EXPECT_EQ(send.record.record_count, 20);
 }
 
 TEST(AnalyzeSource, TheMessageLineCountsTheRecordsAsTheyGo) {
@@ -637,7 +637,7 @@ TEST(AnalyzeSource, TheMessageLineCountsTheRecordsAsTheyGo) {
     ScreenReport report{nullptr, nullptr};
     use_source(h, send, "list.txt", "n1,x\nn2,x\nn3,x\n");
     ASSERT_TRUE(open_send_source(send, report));
-    send.job.field_number[ROLE_LAST] = 1;
+    send.record.field_number[ROLE_LAST] = 1;
     WatchingConsole watching(h);
     install_console_backend(&watching);
     const AnalysisOutcome outcome = analyze_source(send, report);
@@ -655,17 +655,17 @@ TEST(AnalyzeSource, SecondFileGivesItsOwnWidths) {
     ScreenReport report{nullptr, nullptr};
     use_source(h, send, "wide.txt", "Abcdefghij,x\n");
     ASSERT_TRUE(open_send_source(send, report));
-    send.job.field_number[ROLE_LAST] = 1;
+    send.record.field_number[ROLE_LAST] = 1;
     ASSERT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
-    ASSERT_EQ(send.job.length[ROLE_LAST], 10);
+    ASSERT_EQ(send.record.length[ROLE_LAST], 10);
     ASSERT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
-    EXPECT_EQ(send.job.length[ROLE_LAST], 10);
+    EXPECT_EQ(send.record.length[ROLE_LAST], 10);
 
     use_source(h, send, "narrow.txt", "Ab,x\n");
     ASSERT_TRUE(open_send_source(send, report));
-    send.job.field_number[ROLE_LAST] = 1;
+    send.record.field_number[ROLE_LAST] = 1;
     ASSERT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
-    EXPECT_EQ(send.job.length[ROLE_LAST], 2);
+    EXPECT_EQ(send.record.length[ROLE_LAST], 2);
 }
 
 std::string many_lines(int count) {
@@ -704,7 +704,7 @@ TEST(AnalyzeSource, ALongRecordANulByteOrAReadErrorNeverPassesForTheEnd) {
         ScreenReport report{nullptr, nullptr};
         use_source(h, send, "list.txt", c.source);
         ASSERT_TRUE(open_send_source(send, report)) << c.name;
-        send.job.field_number[ROLE_LAST] = 1;
+        send.record.field_number[ROLE_LAST] = 1;
         // The first read after the rewind succeeds; every later one fails.
         if (c.read_error) fail_host_call(HostCall::read, 2, EIO, -1);
         const Analysed result = analyse(h, send, 1);
@@ -713,7 +713,7 @@ TEST(AnalyzeSource, ALongRecordANulByteOrAReadErrorNeverPassesForTheEnd) {
         EXPECT_EQ(result.waited, c.message) << c.name;
         EXPECT_FALSE(send.analysis_done) << c.name;
         if (c.counted >= 0) {
-            EXPECT_EQ(send.job.record_count, c.counted) << c.name;
+            EXPECT_EQ(send.record.record_count, c.counted) << c.name;
         }
     }
 }
@@ -748,14 +748,14 @@ TEST(AnalyzeSource, ThousandsOfRecordsGiveTheWidthsOfTheRecordsCounted) {
         ScreenReport report{nullptr, nullptr};
         use_source(h, send, "list.txt", source);
         ASSERT_TRUE(open_send_source(send, report)) << c.name;
-        send.job.field_number[ROLE_LAST] = 1;
+        send.record.field_number[ROLE_LAST] = 1;
         if (c.key_at_poll > 0) h.console.key_at_poll(c.key_at_poll, 'x');
         const Analysed result = analyse(h, send, c.key_at_poll > 0 ? 1 : 0);
         EXPECT_EQ(result.outcome, c.outcome) << c.name;
-        EXPECT_EQ(send.job.record_count, c.counted) << c.name;
-        EXPECT_EQ(send.job.field_width[1], c.first_width) << c.name;
-        EXPECT_EQ(send.job.field_width[2], c.second_width) << c.name;
-        EXPECT_EQ(send.job.field_width[3], 300) << c.name;
+        EXPECT_EQ(send.record.record_count, c.counted) << c.name;
+        EXPECT_EQ(send.record.field_width[1], c.first_width) << c.name;
+        EXPECT_EQ(send.record.field_width[2], c.second_width) << c.name;
+        EXPECT_EQ(send.record.field_width[3], 300) << c.name;
     }
 }
 
@@ -792,13 +792,13 @@ TEST(AnalyzeSource, AnEndInALaterBatchEndsTheAnalysisAtItsRecord) {
         ScreenReport report{nullptr, nullptr};
         use_source(h, send, "list.txt", source(c.spoilt_at, c.spoilt));
         ASSERT_TRUE(open_send_source(send, report)) << c.name;
-        send.job.field_number[ROLE_LAST] = 1;
+        send.record.field_number[ROLE_LAST] = 1;
         const Analysed result = analyse(h, send, c.message.empty() ? 0 : 1);
         EXPECT_EQ(result.outcome, c.outcome) << c.name;
         EXPECT_EQ(result.waited, c.message) << c.name;
-        EXPECT_EQ(send.job.record_count, c.counted) << c.name;
-        EXPECT_EQ(send.job.field_width[1], 9) << c.name;
-        EXPECT_EQ(send.job.field_width[2], 300) << c.name;
+        EXPECT_EQ(send.record.record_count, c.counted) << c.name;
+        EXPECT_EQ(send.record.field_width[1], 9) << c.name;
+        EXPECT_EQ(send.record.field_width[2], 300) << c.name;
     }
 }
 
@@ -808,10 +808,10 @@ TEST(AnalyzeSource, ARecordOfExactly1498CharactersIsFine) {
     ScreenReport report{nullptr, nullptr};
     use_source(h, send, "list.txt", "a\n" + std::string(1498, 'y') + "\nb\n");
     ASSERT_TRUE(open_send_source(send, report));
-    send.job.field_number[ROLE_LAST] = 1;
+    send.record.field_number[ROLE_LAST] = 1;
     EXPECT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
-    EXPECT_EQ(send.job.record_count, 3);
-    EXPECT_EQ(send.job.length[ROLE_LAST], 1498);
+    EXPECT_EQ(send.record.record_count, 3);
+    EXPECT_EQ(send.record.length[ROLE_LAST], 1498);
 }
 
 TEST(FitLayoutToRoles, RemakesTheLayoutOrDropsTheAnalysis) {
@@ -842,24 +842,24 @@ TEST(FitLayoutToRoles, RemakesTheLayoutOrDropsTheAnalysis) {
         ScreenReport report{nullptr, nullptr};
         use_source(h, send, "list.txt", source);
         ASSERT_TRUE(open_send_source(send, report));
-        send.job.field_number[ROLE_FIRST] = 1;
-        send.job.field_number[ROLE_LAST] = 2;
-        send.job.field_number[ROLE_STATE] = 3;
-        send.job.field_number[ROLE_ZIP] = 5;
+        send.record.field_number[ROLE_FIRST] = 1;
+        send.record.field_number[ROLE_LAST] = 2;
+        send.record.field_number[ROLE_STATE] = 3;
+        send.record.field_number[ROLE_ZIP] = 5;
         ASSERT_EQ(analyse(h, send).outcome, AnalysisOutcome::completed);
-        ASSERT_EQ(send.job.record_length, 4 + 5 + 2 + 5);
-        for (const auto& [role, field] : c.roles) send.job.field_number[static_cast<size_t>(role)] = field;
+        ASSERT_EQ(send.record.record_length, 4 + 5 + 2 + 5);
+        for (const auto& [role, field] : c.roles) send.record.field_number[static_cast<size_t>(role)] = field;
         EXPECT_EQ(fit_layout_to_roles(send), c.fits) << c.name;
         EXPECT_EQ(send.analysis_done, c.fits) << c.name;
         if (!c.fits) continue;
-        EXPECT_EQ(send.job.record_length, c.record_length) << c.name;
+        EXPECT_EQ(send.record.record_length, c.record_length) << c.name;
         EXPECT_EQ(send.total_bytes, (c.record_length + 2) * 2) << c.name;
         // The layout is the one a new analysis of the same roles makes.
-        const JobRecord fitted = send.job;
-        const int state_warnings = send.job.field_number[ROLE_STATE] == 4 ? 1 : 0;
+        const JobRecord fitted = send.record;
+        const int state_warnings = send.record.field_number[ROLE_STATE] == 4 ? 1 : 0;
         ASSERT_EQ(analyse(h, send, state_warnings).outcome, AnalysisOutcome::completed);
-        EXPECT_EQ(send.job.position, fitted.position) << c.name;
-        EXPECT_EQ(send.job.length, fitted.length) << c.name;
+        EXPECT_EQ(send.record.position, fitted.position) << c.name;
+        EXPECT_EQ(send.record.length, fitted.length) << c.name;
     }
 }
 
@@ -868,8 +868,8 @@ TEST(ComputeDiskettesNeeded, WorkedExampleForEverySize) {
     SendJob send;
     ScreenReport report{nullptr, nullptr};
     init_video();
-    send.job.record_length = 100;
-    send.job.record_count = 10000;
+    send.record.record_length = 100;
+    send.record.record_count = 10000;
     send.total_bytes = 1020000;
     send.target_drive = 'B';
     const int32_t input[] = {1, 1, 3, 2};
@@ -887,9 +887,9 @@ TEST(ComputeDiskettesNeeded, CountsBeyondTwoGigabytes) {
     SendJob send;
     ScreenReport report{nullptr, nullptr};
     init_video();
-    send.job.record_length = 998;
-    send.job.record_count = 3000000;
-    send.total_bytes = (static_cast<int64_t>(send.job.record_length) + 2) * send.job.record_count;
+    send.record.record_length = 998;
+    send.record.record_count = 3000000;
+    send.total_bytes = (static_cast<int64_t>(send.record.record_length) + 2) * send.record.record_count;
     send.target_drive = 'A';
     send.diskette_size = 1;
     compute_diskettes_needed(send);
@@ -902,7 +902,7 @@ TEST(ComputeDiskettesNeeded, OtherDriveChangesNothing) {
     SendJob send;
     ScreenReport report{nullptr, nullptr};
     init_video();
-    send.job.record_count = 10000;
+    send.record.record_count = 10000;
     send.total_bytes = 1020000;
     send.input_diskettes = 7;
     send.output_diskettes = 8;

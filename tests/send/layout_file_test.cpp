@@ -73,7 +73,7 @@ TEST(WriteLayoutFile, WritesTheWorkedExampleByteForByte) {
     SendJob send;
     ScreenReport report{nullptr, nullptr};
     use_members_source(h, send);
-    set_worked_example(send.job);
+    set_worked_example(send.record);
     // An older, longer layout file is replaced as a whole.
     Headless::write_file(layout_path(h), std::string(400, 'o'));
     EXPECT_TRUE(write_layout_file(send, report));
@@ -102,10 +102,10 @@ TEST(WriteLayoutFile, RightAlignsNumbersInThreeColumnsAndWidensForLongerOnes) {
         SendJob send;
         ScreenReport report{nullptr, nullptr};
         use_members_source(h, send);
-        set_worked_example(send.job);
-        send.job.record_count = c.records;
-        send.job.zip5_only = c.zip5_only;
-        send.job.field_number[ROLE_NIXIE_FOOTNOTES] = c.return_code_field;
+        set_worked_example(send.record);
+        send.record.record_count = c.records;
+        send.record.zip5_only = c.zip5_only;
+        send.record.field_number[ROLE_NIXIE_FOOTNOTES] = c.return_code_field;
         ASSERT_TRUE(write_layout_file(send, report)) << c.name;
         std::string expected = WORKED_EXAMPLE;
         expected.replace(expected.find("NRECORDS"), std::string("NRECORDS   1234\r\n").size(), c.nrecords_line);
@@ -125,7 +125,7 @@ TEST(WriteLayoutFile, WritesARoleWhoseFieldIsAlwaysEmptyWithItsPositionAndLength
     ASSERT_TRUE(open_send_source(send, report));
     const int roles[][2] = {{ROLE_LAST, 1}, {ROLE_SECONDARY, 2}, {ROLE_DELIVERY, 3}, {ROLE_CITY, 4},
                             {ROLE_STATE, 5}, {ROLE_ZIP, 6}};
-    for (const auto& role : roles) send.job.field_number[static_cast<size_t>(role[0])] = role[1];
+    for (const auto& role : roles) send.record.field_number[static_cast<size_t>(role[0])] = role[1];
     ASSERT_EQ(analyze_source(send, report), AnalysisOutcome::completed);
     ASSERT_TRUE(write_layout_file(send, report));
     EXPECT_EQ(Headless::read_file(layout_path(h)),
@@ -151,7 +151,7 @@ TEST(WriteLayoutFile, ReportsAFileThatCannotBeCreatedWithItsName) {
         SendJob send;
         ScreenReport report{nullptr, nullptr};
         use_members_source(h, send, c.source_name, "Smith,1 Main\n");
-        set_worked_example(send.job);
+        set_worked_example(send.record);
         // Root may create anything: the refusal is injected.
         if (c.inject) fail_host_call(HostCall::open, 1, EACCES);
         bool written = true;
@@ -177,7 +177,7 @@ TEST(WriteLayoutFile, ReportsWriteErrorsAlsoAtTheClose) {
         SendJob send;
         ScreenReport report{nullptr, nullptr};
         use_members_source(h, send);
-        set_worked_example(send.job);
+        set_worked_example(send.record);
         fail_host_call(c.call, 1, c.error);
         bool written = true;
         EXPECT_EQ(waited_message(h, send, written), "Error in writing file | Hit any key") << c.name;

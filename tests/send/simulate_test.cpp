@@ -349,7 +349,7 @@ void set_up_job(Headless& h, SendJob& send, const std::string& source) {
     std::snprintf(send.send_source_path, sizeof send.send_source_path, "c:\\list.txt");
     ScreenReport report{nullptr, nullptr};
     ASSERT_TRUE(open_send_source(send, report));
-    for (const auto& [role, field] : ADDRESS_ROLES) send.job.field_number[static_cast<size_t>(role)] = field;
+    for (const auto& [role, field] : ADDRESS_ROLES) send.record.field_number[static_cast<size_t>(role)] = field;
     send.target_drive = 'C';
     std::snprintf(send.input_file_path, sizeof send.input_file_path, "c:\\list.fix");
     ASSERT_EQ(analyze_source(send, report), AnalysisOutcome::completed);
@@ -419,7 +419,7 @@ TEST(SimulatedPass, WritesEveryRecordWith470CharactersAndItsNcoaInputRecordInFro
         init_video();
         visit_send_data(h, send);
         set_up_job(h, send, address_source(c.count, c.name_width));
-        ASSERT_EQ(send.job.record_length, c.record_length);
+        ASSERT_EQ(send.record.record_length, c.record_length);
         const std::vector<std::string> inputs = input_records(h, send);
         const std::vector<std::string> records = simulated_pass(h, send);
         ASSERT_EQ(records.size(), static_cast<size_t>(c.count));

@@ -127,7 +127,7 @@ std::vector<std::string> set_up_job(Headless& h, SendJob& send, const std::strin
     init_video();
     NotedReport report;
     EXPECT_TRUE(open_send_source(send, report));
-    for (const auto& [role, field] : roles) send.job.field_number[static_cast<size_t>(role)] = field;
+    for (const auto& [role, field] : roles) send.record.field_number[static_cast<size_t>(role)] = field;
     send.target_drive = drive;
     send.diskette_size = 0;
     std::snprintf(send.input_file_path, sizeof send.input_file_path, "%s", input_path);
@@ -182,7 +182,7 @@ TEST(BuildInputRecord, LaysTheRolesEndToEndWithBlanksUpTo470) {
     Headless h;
     SendJob send;
     set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
-    ASSERT_EQ(send.job.record_length, SMALL_LENGTH);
+    ASSERT_EQ(send.record.record_length, SMALL_LENGTH);
     // Slot 2 fills Last or Both and Record ID; a longer record before leaves nothing behind.
     struct Case {
         std::vector<std::string> slots;
@@ -194,7 +194,7 @@ TEST(BuildInputRecord, LaysTheRolesEndToEndWithBlanksUpTo470) {
         {{"Ed AND Jo", "Lee", "", "Keene", "NH", ""},
          "Ed AND Jo" "Lee  " "             " "Keene  " "NH" "          " "Lee  "},
     };
-    const RecordPlan plan = plan_input_record(send.job);
+    const RecordPlan plan = plan_input_record(send.record);
     ASSERT_EQ(plan.length, static_cast<size_t>(SMALL_LENGTH));
     std::string record(SMALL_LENGTH + 20, 'x');
     for (const Case& c : cases) {
@@ -216,7 +216,7 @@ TEST(BuildInputRecord, BuildsARecordLongerThan470WholeFromFieldsWiderThanASlot) 
         {"Short", "1 Elm", "Keene", "NH", "03431"},
     };
     set_up_job(h, send, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
-    ASSERT_EQ(send.job.record_length, 482);
+    ASSERT_EQ(send.record.record_length, 482);
     PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
     EXPECT_EQ(pass.outcome, PassOutcome::completed);
     EXPECT_EQ(pass.messages, std::vector<std::string>{written(2)});
@@ -240,7 +240,7 @@ TEST(WritePassOtherDrive, WritesTheWholeFileTheSampleAndTheLayout) {
     EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(SMALL_RECORDS));
     EXPECT_EQ(file_at(h.drive('C') / "list.prt"), lines(SMALL_RECORDS));
     EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), small_layout(3));
-    EXPECT_EQ(send.job.record_count, 3);
+    EXPECT_EQ(send.record.record_count, 3);
     EXPECT_EQ(send.diskettes_written, 1);
     EXPECT_EQ(Headless::read_file(h.drive('C') / "list.txt"), SMALL_SOURCE);
     char said[160];
@@ -263,8 +263,8 @@ TEST(WritePassOtherDrive, ADriveWithoutRoomForTheWholeFileIsRefusedBeforeAnythin
         Headless h;
         SendJob send;
         set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
-        if (c.record_count > 0) send.job.record_count = c.record_count;
-        const int32_t count = send.job.record_count;
+        if (c.record_count > 0) send.record.record_count = c.record_count;
+        const int32_t count = send.record.record_count;
         // An older NCOA INPUT file (5 bytes, counted as free) that the
         // refused pass must not empty.
         Headless::write_file(h.drive('C') / "list.fix", "old\r\n");
@@ -276,7 +276,7 @@ TEST(WritePassOtherDrive, ADriveWithoutRoomForTheWholeFileIsRefusedBeforeAnythin
         EXPECT_EQ(file_at(h.drive('C') / "list.fix"), "old\r\n") << c.name;
         EXPECT_EQ(file_at(h.drive('C') / "list.prt"), "older sample\r\n") << c.name;
         EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>") << c.name;
-        EXPECT_EQ(send.job.record_count, count) << c.name;
+        EXPECT_EQ(send.record.record_count, count) << c.name;
         clear_drive_overrides();
     }
 }
@@ -582,12 +582,12 @@ TEST(WritePassDiskettes, AnUnknownDiskDriveIsShownAndEscAtThePromptLeaves) {
     clear_drive_table();
     h.map_drive('C', h.drive('C'));
     h.set_working_directory(h.drive('C'));
-    const int32_t count = send.job.record_count;
+    const int32_t count = send.record.record_count;
     PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}, {KEY_ESC}});
     EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
     EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, "Error: Unknown drive | Hit any key", INSERT}));
     EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>");
-    EXPECT_EQ(send.job.record_count, count);
+    EXPECT_EQ(send.record.record_count, count);
 }
 
 TEST(WritePassDiskettes, EscAtTheFirstPromptWritesNothing) {
@@ -596,7 +596,7 @@ TEST(WritePassDiskettes, EscAtTheFirstPromptWritesNothing) {
     set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
     Headless::write_file(h.drive('C') / "list.jlt", "older layout\r\n");
     Headless::write_file(h.drive('C') / "list.prt", "older sample\r\n");
-    const int32_t count = send.job.record_count;
+    const int32_t count = send.record.record_count;
     PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ESC}});
     EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
     EXPECT_EQ(pass.messages, std::vector<std::string>{INSERT});
@@ -604,7 +604,7 @@ TEST(WritePassDiskettes, EscAtTheFirstPromptWritesNothing) {
     // No output file was accepted, so the older sample file stays.
     EXPECT_EQ(file_at(h.drive('C') / "list.prt"), "older sample\r\n");
     EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "older layout\r\n");
-    EXPECT_EQ(send.job.record_count, count);
+    EXPECT_EQ(send.record.record_count, count);
 }
 
 // ----------------------------------------------------------- simulated
@@ -677,7 +677,7 @@ TEST(WritePassEnds, AKeyStopsThePassAndTheRecordsSoFarFormTheJob) {
         EXPECT_EQ(file_at(h.drive('C') / "list.prt"), lines(records, 0, 20)) << stop;
         const std::string layout = file_at(h.drive('C') / "list.jlt");
         EXPECT_EQ(layout.substr(0, layout.find("NSRCFIELDS")), "VER        403\r\nNRECORDS    57\r\n") << stop;
-        EXPECT_EQ(send.job.record_count, 57) << stop;
+        EXPECT_EQ(send.record.record_count, 57) << stop;
 
         // A later pass writes at most the records of the stopped one.
         pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
@@ -727,7 +727,7 @@ TEST(WritePassEnds, ThousandsOfRecordsEndWhereTheirDataOrTheKeyEndsThem) {
         Headless h;
         SendJob send;
         set_up_job(h, send, source(c.analysed, 0, ""), ADDRESS_ROLES, 'C', "c:\\list.fix");
-        ASSERT_EQ(send.job.record_count, c.analysed) << c.name;
+        ASSERT_EQ(send.record.record_count, c.analysed) << c.name;
         Headless::write_file(h.drive('C') / "list.txt",
                              source(c.given, c.spoilt_at, c.too_long ? std::string(1600, 'k') : std::string()));
         if (c.key_at_poll > 0) h.console.key_at_poll(c.key_at_poll, 'x');
@@ -739,7 +739,7 @@ TEST(WritePassEnds, ThousandsOfRecordsEndWhereTheirDataOrTheKeyEndsThem) {
                   c.written < 0 ? "<none>" : lines(records, 0, static_cast<size_t>(c.written)))
             << c.name;
         if (c.outcome == PassOutcome::completed) {
-            EXPECT_EQ(send.job.record_count, c.written) << c.name;
+            EXPECT_EQ(send.record.record_count, c.written) << c.name;
         }
     }
 }
@@ -762,7 +762,7 @@ TEST(WritePassEnds, AnEmptyLineEndsTheData) {
                                          : std::vector<std::string>{
                                                "SOURCE line 41 is empty: 5 lines after it left out | Hit any key"});
         // Same widths: the longest values lie in the first 40 records.
-        ASSERT_EQ(send.job.record_count, c.after_analysis ? 45 : 40);
+        ASSERT_EQ(send.record.record_count, c.after_analysis ? 45 : 40);
         if (c.after_analysis) Headless::write_file(h.drive('C') / "list.txt", cut);
         Headless::write_file(h.drive('C') / "list.fix", "the last good file\r\n");
         PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
@@ -771,13 +771,13 @@ TEST(WritePassEnds, AnEmptyLineEndsTheData) {
             EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
             EXPECT_EQ(pass.messages, std::vector<std::string>{"SOURCE file ended after 40 of 45 records | Hit any key"});
             EXPECT_EQ(file_at(h.drive('C') / "list.fix"), "the last good file\r\n") << c.name;
-            EXPECT_EQ(send.job.record_count, 45) << c.name;
+            EXPECT_EQ(send.record.record_count, 45) << c.name;
             continue;
         }
         EXPECT_EQ(pass.outcome, PassOutcome::completed) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{written(40)}) << c.name;
         EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(records_of(first40))) << c.name;
-        EXPECT_EQ(send.job.record_count, 40) << c.name;
+        EXPECT_EQ(send.record.record_count, 40) << c.name;
     }
 }
 
@@ -819,7 +819,7 @@ TEST(WritePassEnds, ASourceLineTooLongOrUnreadableAbandonsThePass) {
         EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{c.error}) << c.name;
         EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "older layout\r\n") << c.name;
-        EXPECT_EQ(send.job.record_count, 3) << c.name;
+        EXPECT_EQ(send.record.record_count, 3) << c.name;
     }
 }
 
@@ -848,7 +848,7 @@ TEST(WritePassEnds, AWriteErrorAbandonsThePassAlsoAtTheClose) {
         SendJob send;
         const std::vector<Row> rows = address_rows(c.records);
         set_up_job(h, send, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
-        const int32_t count = send.job.record_count;
+        const int32_t count = send.record.record_count;
         Headless::write_file(h.drive('C') / "list.fix", "the last good file\r\n");
         if (c.stop_at_poll > 0) h.console.key_at_poll(c.stop_at_poll, 'x');
         fail_host_call(c.call, c.nth, c.error);
@@ -856,7 +856,7 @@ TEST(WritePassEnds, AWriteErrorAbandonsThePassAlsoAtTheClose) {
         clear_host_call_failures();
         EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{WRITE_ERROR}) << c.name;
-        EXPECT_EQ(send.job.record_count, count) << c.name;
+        EXPECT_EQ(send.record.record_count, count) << c.name;
         EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>") << c.name;
         // Before its files took their places, the pass leaves the last good
         // file; the layout file fails after, beside the pass's own files.
@@ -882,7 +882,7 @@ TEST(WritePassEnds, ALayoutFileThatCannotBeCreatedAbandonsThePass) {
     EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
     EXPECT_EQ(pass.messages, std::vector<std::string>{"Couldn't open file \"c:\\list.jlt\" | Hit any key"});
     EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(SMALL_RECORDS, 0, 2));
-    EXPECT_EQ(send.job.record_count, 3);
+    EXPECT_EQ(send.record.record_count, 3);
 }
 
 TEST(WritePassEnds, NothingIsWrittenWithoutACompleteAnalysis) {
@@ -919,7 +919,7 @@ TEST(WritePassEnds, AShutDownDuringThePassLeavesNothingThatMattersBehind) {
     // The job anew, as a new run of the screen takes it.
     NotedReport noted;
     ASSERT_TRUE(open_send_source(send, noted));
-    for (const auto& [role, field] : SMALL_ROLES) send.job.field_number[static_cast<size_t>(role)] = field;
+    for (const auto& [role, field] : SMALL_ROLES) send.record.field_number[static_cast<size_t>(role)] = field;
     ASSERT_EQ(analyze_source(send, noted), AnalysisOutcome::completed);
     PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
     EXPECT_EQ(pass.outcome, PassOutcome::completed);
@@ -967,7 +967,7 @@ TEST(WritePassRefusals, NeverWritesOverTheSourceOrAnotherFileOfTheJob) {
         EXPECT_EQ(pass.outcome, c.outcome) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{c.message}) << c.name;
         EXPECT_EQ(Headless::read_file(h.drive('C') / c.source_name), SMALL_SOURCE) << c.name;
-        EXPECT_EQ(send.job.record_count, 3) << c.name;
+        EXPECT_EQ(send.record.record_count, 3) << c.name;
         // Refused before any record is written.
         if (c.outcome == PassOutcome::abandoned) {
             EXPECT_EQ(file_at(h.drive('C') / "list.fix"), "<none>") << c.name;
@@ -1012,7 +1012,7 @@ TEST(WritePassRefusals, TheJobsFilesAreRecognisedUnderEverySpelling) {
         split_path(send.send_source_path, send.source_parts);
         init_video();
         ASSERT_TRUE(open_send_source(send, report));
-        for (const auto& [role, field] : SMALL_ROLES) send.job.field_number[static_cast<size_t>(role)] = field;
+        for (const auto& [role, field] : SMALL_ROLES) send.record.field_number[static_cast<size_t>(role)] = field;
         send.target_drive = 'C';
         std::snprintf(send.input_file_path, sizeof send.input_file_path, "%s", c.input_path);
         ASSERT_EQ(analyze_source(send, report), AnalysisOutcome::completed);

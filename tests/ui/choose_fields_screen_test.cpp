@@ -82,7 +82,7 @@ struct OpenSource {
         init_video();
         std::snprintf(send.send_source_path, sizeof send.send_source_path, "c:\\list.txt");
         send.source_file = open_text_file(send.send_source_path, FileMode::read);
-        send.job.source_field_count = field_count;
+        send.record.source_field_count = field_count;
     }
     ~OpenSource() { close_send_source(send); }
     OpenSource(const OpenSource&) = delete;
@@ -175,15 +175,15 @@ TEST(ChooseFieldsScreen, FirstScreenShowsEveryRoleWithRecordOne) {
     Headless h;
     OpenSource source(h, joined(RECORD_1) + "\n" + joined(RECORD_3) + "\n", 12);
     SendJob& send = source.send;
-    assign_input_roles_in_order(send.job);
-    send.job.field_number[ROLE_MIDDLE] = 0;
+    assign_input_roles_in_order(send.record);
+    send.record.field_number[ROLE_MIDDLE] = 0;
     h.console.then([&] {
         SCOPED_TRACE(h.screen());
         EXPECT_EQ(h.text_at(6, 4, 12), "INPUT FIELDS");
         EXPECT_EQ(h.cell(6, 4).attr, BRIGHT);
         EXPECT_EQ(h.text_at(8, 4, 6), "Field:");
         EXPECT_EQ(h.cell(8, 4).attr, LABEL);
-        for (const RowPlace& p : INPUT_ROWS) expect_row(h, send.job, p, value_of(send.job, RECORD_1, p.role), p.role == ROLE_PREFIX);
+        for (const RowPlace& p : INPUT_ROWS) expect_row(h, send.record, p, value_of(send.record, RECORD_1, p.role), p.role == ROLE_PREFIX);
         EXPECT_EQ(h.text_at(22, 7, 19), "Record #:        1 ");
         EXPECT_EQ(h.cell(22, 7).attr, LABEL);
         EXPECT_EQ(h.cell(22, 17).attr, FIELD);
@@ -199,8 +199,8 @@ TEST(ChooseFieldsScreen, FirstScreenShowsEveryRoleWithRecordOne) {
     });
     h.console.key(KEY_ESC);
     EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
-    EXPECT_EQ(send.job.record_number, 1);
-    EXPECT_EQ(send.job.field_number[ROLE_ZIP], 11);
+    EXPECT_EQ(send.record.record_number, 1);
+    EXPECT_EQ(send.record.field_number[ROLE_ZIP], 11);
 }
 
 TEST(ChooseFieldsScreen, SecondScreenShowsTheCodeGroupsFromRecordOneAgain) {
@@ -215,10 +215,10 @@ TEST(ChooseFieldsScreen, SecondScreenShowsTheCodeGroupsFromRecordOneAgain) {
     Headless h;
     OpenSource source(h, bytes, FIELDS);
     SendJob& send = source.send;
-    assign_required_roles(send.job);
-    for (const RowPlace& p : CODE_ROWS) send.job.field_number[static_cast<size_t>(p.role)] = p.role;
-    send.job.field_number[ROLE_NIXIE_FOOTNOTES] = FIELDS;
-    send.job.field_number[ROLE_CHECK_DIGIT] = 0;
+    assign_required_roles(send.record);
+    for (const RowPlace& p : CODE_ROWS) send.record.field_number[static_cast<size_t>(p.role)] = p.role;
+    send.record.field_number[ROLE_NIXIE_FOOTNOTES] = FIELDS;
+    send.record.field_number[ROLE_CHECK_DIGIT] = 0;
     to_first_browse(h);
     repeat(h, KEY_SPACE, 6);
     h.console.then([&] { EXPECT_EQ(h.text_at(22, 17, 9), "       7 "); });
@@ -227,9 +227,9 @@ TEST(ChooseFieldsScreen, SecondScreenShowsTheCodeGroupsFromRecordOneAgain) {
         SCOPED_TRACE(h.screen());
         const std::vector<std::string> first = lettered_record(1, FIELDS);
         for (const RowPlace& p : CODE_ROWS) {
-            std::string shown = value_of(send.job, first, p.role).substr(0, static_cast<size_t>(p.width));
+            std::string shown = value_of(send.record, first, p.role).substr(0, static_cast<size_t>(p.width));
             if (p.role == ROLE_NIXIE_FOOTNOTES) shown = (first[FIELDS - 1] + FOOTNOTE_TAIL).substr(0, 23) + " ...";
-            expect_row(h, send.job, p, shown, p.role == ROLE_ZIP4);
+            expect_row(h, send.record, p, shown, p.role == ROLE_ZIP4);
         }
         const struct {
             int row, col;
@@ -258,7 +258,7 @@ TEST(ChooseFieldsScreen, SecondScreenShowsTheCodeGroupsFromRecordOneAgain) {
     });
     h.console.key(KEY_ESC);
     EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
-    EXPECT_EQ(send.job.record_number, 1);
+    EXPECT_EQ(send.record.record_number, 1);
 }
 
 TEST(ChooseFieldsScreen, SecondScreenAcceptsWithoutChecksAndTabGoesBackToItsRoles) {
@@ -266,7 +266,7 @@ TEST(ChooseFieldsScreen, SecondScreenAcceptsWithoutChecksAndTabGoesBackToItsRole
         Headless h;
         OpenSource source(h, joined(RECORD_1) + "\n", 12);
         SendJob& send = source.send;
-        assign_required_roles(send.job);
+        assign_required_roles(send.record);
         accept_first_screen(h);
         h.console.key(KEY_UP);  // ZIP+4 from field 1
         repeat(h, KEY_TAB, 13);
@@ -278,15 +278,15 @@ TEST(ChooseFieldsScreen, SecondScreenAcceptsWithoutChecksAndTabGoesBackToItsRole
         h.console.key(KEY_TAB);
         h.console.then([&] {
             EXPECT_EQ(h.message(), FIELD_PROMPT);
-            expect_row(h, send.job, CODE_ROWS[0], "Mr", true);
+            expect_row(h, send.record, CODE_ROWS[0], "Mr", true);
             EXPECT_EQ(h.cell(22, 55).attr, FIELD);
         });
         repeat(h, KEY_TAB, 13);
         h.console.keys({KEY_TAB, accept_key});
         EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ENTER) << accept_key;
-        EXPECT_EQ(send.job.field_number[ROLE_ZIP4], 1);
+        EXPECT_EQ(send.record.field_number[ROLE_ZIP4], 1);
         for (int r = ROLE_DELIVERY_POINT; r <= ROLE_COUNT; ++r) {
-            EXPECT_EQ(send.job.field_number[static_cast<size_t>(r)], 0) << r;
+            EXPECT_EQ(send.record.field_number[static_cast<size_t>(r)], 0) << r;
         }
     }
 }
@@ -329,7 +329,7 @@ TEST(ChooseFieldsScreen, ShiftTabGoesToThePreviousRoleOrWidgetAndStaysOnTheFirst
         Headless h;
         OpenSource source(h, joined(RECORD_1) + "\n", 12);
         SendJob& send = source.send;
-        assign_required_roles(send.job);
+        assign_required_roles(send.record);
         std::vector<std::pair<int, std::string>> seen;
         for (const int16_t key : c.keys) {
             h.console.then([&] { seen.push_back(focus_of(h)); });
@@ -346,7 +346,7 @@ TEST(ChooseFieldsScreen, ShiftTabOnTheSecondScreenStaysOnItsFirstRoleAndGoesBack
     Headless h;
     OpenSource source(h, joined(RECORD_1) + "\n", 12);
     SendJob& send = source.send;
-    assign_required_roles(send.job);
+    assign_required_roles(send.record);
     accept_first_screen(h);
     std::vector<std::pair<int, std::string>> seen;
     for (const int16_t key : {KEY_SHIFT_TAB, KEY_TAB, KEY_TAB, KEY_SHIFT_TAB}) {
@@ -382,14 +382,14 @@ TEST(ChooseFieldNumber, StepsBetweenZeroAndTheFieldCountWithoutWrapping) {
         Headless h;
         SendJob send;
         init_video();
-        send.job.source_field_count = 5;
-        send.job.record_field_count = split_source_record("f1,f2,f3,f4,f5", send.job.record_fields);
-        send.job.field_number[ROLE_FIRST] = c.start;
+        send.record.source_field_count = 5;
+        send.record.record_field_count = split_source_record("f1,f2,f3,f4,f5", send.record.record_fields);
+        send.record.field_number[ROLE_FIRST] = c.start;
         for (const int16_t key : c.keys) h.console.key(key);
         h.console.key(c.ending);
         EXPECT_EQ(ChooseFieldsScreen().choose_field_number(send, ROLE_FIRST), c.ending) << "from " << c.start;
-        EXPECT_EQ(send.job.field_number[ROLE_FIRST], c.result) << "from " << c.start;
-        expect_row(h, send.job, INPUT_ROWS[1], c.result > 0 ? "f" + std::to_string(c.result) : "", false);
+        EXPECT_EQ(send.record.field_number[ROLE_FIRST], c.result) << "from " << c.start;
+        expect_row(h, send.record, INPUT_ROWS[1], c.result > 0 ? "f" + std::to_string(c.result) : "", false);
         EXPECT_EQ(h.message(), FIELD_PROMPT);
     }
 }
@@ -424,11 +424,11 @@ TEST(ChooseFieldNumber, DigitsTypedWithinASecondOfEachOtherFormOneNumber) {
         Headless h;
         SendJob send;
         init_video();
-        send.job.source_field_count = 40;
+        send.record.source_field_count = 40;
         std::string record = "f1";
         for (int f = 2; f <= 40; ++f) record += ",f" + std::to_string(f);
-        send.job.record_field_count = split_source_record(record.c_str(), send.job.record_fields);
-        send.job.field_number[ROLE_FIRST] = c.start;
+        send.record.record_field_count = split_source_record(record.c_str(), send.record.record_fields);
+        send.record.field_number[ROLE_FIRST] = c.start;
         h.console.clock = 5000;
         for (const Typed& typed : c.keys) {
             h.console.then([&h, after = typed.after_ms] { h.console.clock += after; });
@@ -436,8 +436,8 @@ TEST(ChooseFieldNumber, DigitsTypedWithinASecondOfEachOtherFormOneNumber) {
         }
         h.console.key(KEY_ENTER);
         EXPECT_EQ(ChooseFieldsScreen().choose_field_number(send, ROLE_FIRST), KEY_ENTER) << c.name;
-        EXPECT_EQ(send.job.field_number[ROLE_FIRST], c.result) << c.name;
-        expect_row(h, send.job, INPUT_ROWS[1], c.result > 0 ? "f" + std::to_string(c.result) : "", false);
+        EXPECT_EQ(send.record.field_number[ROLE_FIRST], c.result) << c.name;
+        expect_row(h, send.record, INPUT_ROWS[1], c.result > 0 ? "f" + std::to_string(c.result) : "", false);
     }
 }
 
@@ -445,19 +445,19 @@ TEST(ChooseFieldNumber, TheFocusedRowFollowsEveryStep) {
     Headless h;
     SendJob send;
     init_video();
-    send.job.source_field_count = 3;
-    send.job.record_field_count = split_source_record("Dover,Keene,Concord", send.job.record_fields);
+    send.record.source_field_count = 3;
+    send.record.record_field_count = split_source_record("Dover,Keene,Concord", send.record.record_fields);
     const RowPlace& city = INPUT_ROWS[ROLE_CITY - 1];
-    h.console.then([&] { expect_row(h, send.job, city, "", true); });
+    h.console.then([&] { expect_row(h, send.record, city, "", true); });
     h.console.key(KEY_UP);
-    h.console.then([&] { expect_row(h, send.job, city, "Dover", true); });
+    h.console.then([&] { expect_row(h, send.record, city, "Dover", true); });
     h.console.key(KEY_SPACE);
-    h.console.then([&] { expect_row(h, send.job, city, "Keene", true); });
+    h.console.then([&] { expect_row(h, send.record, city, "Keene", true); });
     h.console.key(KEY_DOWN);
-    h.console.then([&] { expect_row(h, send.job, city, "Dover", true); });
+    h.console.then([&] { expect_row(h, send.record, city, "Dover", true); });
     h.console.key(KEY_ENTER);
     EXPECT_EQ(ChooseFieldsScreen().choose_field_number(send, ROLE_CITY), KEY_ENTER);
-    expect_row(h, send.job, city, "Dover", false);
+    expect_row(h, send.record, city, "Dover", false);
 }
 
 TEST(ChooseFieldNumber, AnInputRoleSetBackToZeroLosesItsPlaceAtOnce) {
@@ -471,23 +471,23 @@ TEST(ChooseFieldNumber, AnInputRoleSetBackToZeroLosesItsPlaceAtOnce) {
         Headless h;
         SendJob send;
         init_video();
-        send.job.source_field_count = 4;
-        send.job.field_number[ROLE_SECONDARY] = c.start;
-        send.job.position[ROLE_SECONDARY] = 30;
-        send.job.length[ROLE_SECONDARY] = 10;
-        send.job.position[ROLE_CITY] = 40;
-        send.job.length[ROLE_CITY] = 12;
+        send.record.source_field_count = 4;
+        send.record.field_number[ROLE_SECONDARY] = c.start;
+        send.record.position[ROLE_SECONDARY] = 30;
+        send.record.length[ROLE_SECONDARY] = 10;
+        send.record.position[ROLE_CITY] = 40;
+        send.record.length[ROLE_CITY] = 12;
         h.console.key(KEY_DOWN);
         h.console.then([&] {
             // Still on the role: nothing has been analysed since.
-            EXPECT_EQ(send.job.position[ROLE_SECONDARY], c.position_after) << "from " << c.start;
-            EXPECT_EQ(send.job.length[ROLE_SECONDARY], c.length_after) << "from " << c.start;
+            EXPECT_EQ(send.record.position[ROLE_SECONDARY], c.position_after) << "from " << c.start;
+            EXPECT_EQ(send.record.length[ROLE_SECONDARY], c.length_after) << "from " << c.start;
         });
         h.console.key(KEY_TAB);
         EXPECT_EQ(ChooseFieldsScreen().choose_field_number(send, ROLE_SECONDARY), KEY_TAB);
-        EXPECT_EQ(send.job.field_number[ROLE_SECONDARY], c.start - 1);
-        EXPECT_EQ(send.job.position[ROLE_CITY], 40);
-        EXPECT_EQ(send.job.length[ROLE_CITY], 12);
+        EXPECT_EQ(send.record.field_number[ROLE_SECONDARY], c.start - 1);
+        EXPECT_EQ(send.record.position[ROLE_CITY], 40);
+        EXPECT_EQ(send.record.length[ROLE_CITY], 12);
     }
 }
 
@@ -519,11 +519,11 @@ TEST(ShowRoleRow, FitsTheValueToItsBox) {
     Headless h;  // one screen for all: every value replaces the one before
     SendJob send;
     init_video();
-    send.job.source_field_count = 5;
+    send.record.source_field_count = 5;
     for (const Case& c : cases) {
-        send.job.record_field_count = split_source_record(c.line.c_str(), send.job.record_fields);
-        send.job.field_number[static_cast<size_t>(c.role)] = c.field;
-        ChooseFieldsScreen().show_role_row(send.job, c.role);
+        send.record.record_field_count = split_source_record(c.line.c_str(), send.record.record_fields);
+        send.record.field_number[static_cast<size_t>(c.role)] = c.field;
+        ChooseFieldsScreen().show_role_row(send.record, c.role);
         const RowPlace& p = c.role <= INPUT_ROLE_COUNT ? INPUT_ROWS[static_cast<size_t>(c.role - 1)]
                                                        : CODE_ROWS[static_cast<size_t>(c.role - ROLE_ZIP4)];
         EXPECT_EQ(h.text_at(p.value_row, p.value_col, p.width + 2), in_box(c.shown, p.width)) << c.line;
@@ -537,14 +537,14 @@ TEST(ShowRoleRow, ReachesTheLastOfThreeHundredFields) {
     Headless h;
     SendJob send;
     init_video();
-    send.job.source_field_count = MAX_SOURCE_FIELDS;
+    send.record.source_field_count = MAX_SOURCE_FIELDS;
     std::vector<std::string> fields;
     for (int j = 1; j <= MAX_SOURCE_FIELDS; ++j) fields.push_back("v" + std::to_string(j));
-    send.job.record_field_count = split_source_record(joined(fields).c_str(), send.job.record_fields);
-    send.job.field_number[ROLE_COMPANY] = MAX_SOURCE_FIELDS - 1;
+    send.record.record_field_count = split_source_record(joined(fields).c_str(), send.record.record_fields);
+    send.record.field_number[ROLE_COMPANY] = MAX_SOURCE_FIELDS - 1;
     h.console.keys({KEY_UP, KEY_UP, KEY_ENTER});
     EXPECT_EQ(ChooseFieldsScreen().choose_field_number(send, ROLE_COMPANY), KEY_ENTER);
-    EXPECT_EQ(send.job.field_number[ROLE_COMPANY], MAX_SOURCE_FIELDS);
+    EXPECT_EQ(send.record.field_number[ROLE_COMPANY], MAX_SOURCE_FIELDS);
     EXPECT_EQ(h.text_at(14, 4, 5), " 300 ");
     EXPECT_EQ(h.text_at(14, 28, 6), " v300 ");
 }
@@ -562,10 +562,10 @@ TEST(ChooseFieldsBrowse, StepsThroughTheRecordsAndKeepsTheLastAtTheEnd) {
                              joined(record_4) + "\n",
                       12);
     SendJob& send = source.send;
-    assign_input_roles_in_order(send.job);
+    assign_input_roles_in_order(send.record);
     auto expect_record = [&](const std::vector<std::string>& record, int number) {
         SCOPED_TRACE("record " + std::to_string(number));
-        for (const RowPlace& p : INPUT_ROWS) expect_row(h, send.job, p, value_of(send.job, record, p.role), false);
+        for (const RowPlace& p : INPUT_ROWS) expect_row(h, send.record, p, value_of(send.record, record, p.role), false);
         EXPECT_EQ(h.text_at(22, 17, 9), in_box(std::string(6, ' ') + std::to_string(number), 7));
         EXPECT_EQ(h.cell(22, 30).attr, FOCUS);
         EXPECT_EQ(h.message(), NEXT_PROMPT);
@@ -588,14 +588,14 @@ TEST(ChooseFieldsBrowse, StepsThroughTheRecordsAndKeepsTheLastAtTheEnd) {
     h.console.then([&] { expect_record(record_4, 4); });
     h.console.key(KEY_ESC);
     EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
-    EXPECT_EQ(send.job.record_number, 4);
+    EXPECT_EQ(send.record.record_number, 4);
 }
 
 TEST(ChooseFieldsBrowse, TheFirstLineThatIsNoRecordEndsTheRecords) {
     Headless h;
     OpenSource source(h, joined(RECORD_1) + "\n\n" + joined(RECORD_3) + "\n", 12);
     SendJob& send = source.send;
-    assign_input_roles_in_order(send.job);
+    assign_input_roles_in_order(send.record);
     std::vector<std::string> seen;
     to_first_browse(h);
     for (int i = 0; i < 2; ++i) {
@@ -610,7 +610,7 @@ TEST(ChooseFieldsBrowse, TheFirstLineThatIsNoRecordEndsTheRecords) {
     h.console.key(KEY_ESC);
     EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
     EXPECT_EQ(seen, (std::vector<std::string>{NO_MORE, NO_MORE}));
-    EXPECT_EQ(send.job.record_number, 1);
+    EXPECT_EQ(send.record.record_number, 1);
 }
 
 TEST(ChooseFieldsBrowse, ALineWithANulByteEndsTheRecordsAndIsNamedOnce) {
@@ -619,7 +619,7 @@ TEST(ChooseFieldsBrowse, ALineWithANulByteEndsTheRecordsAndIsNamedOnce) {
     second.insert(2, 1, '\0');
     OpenSource source(h, joined(RECORD_1) + "\n" + second + "\n" + joined(RECORD_3) + "\n", 12);
     SendJob& send = source.send;
-    assign_input_roles_in_order(send.job);
+    assign_input_roles_in_order(send.record);
     std::vector<std::string> seen;
     to_first_browse(h);
     for (int i = 0; i < 2; ++i) {
@@ -631,7 +631,7 @@ TEST(ChooseFieldsBrowse, ALineWithANulByteEndsTheRecordsAndIsNamedOnce) {
     h.console.key(KEY_ESC);
     EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
     EXPECT_EQ(seen, (std::vector<std::string>{"SOURCE line 2 holds a NUL byte: not a text list | Hit any key", NO_MORE}));
-    EXPECT_EQ(send.job.record_number, 1);
+    EXPECT_EQ(send.record.record_number, 1);
 }
 
 // ------------------------------------------------------------- accepting
@@ -656,7 +656,7 @@ TEST(ChooseFieldsAccept, TheFirstFailedCheckIsShownAndTheRolesComeAgain) {
         Headless h;
         OpenSource source(h, joined(RECORD_1) + "\n", 12);
         SendJob& send = source.send;
-        for (const int16_t role : c.roles) send.job.field_number[static_cast<size_t>(role)] = role;
+        for (const int16_t role : c.roles) send.record.field_number[static_cast<size_t>(role)] = role;
         to_first_browse(h);
         h.console.keys({KEY_TAB, c.accept_key});
         std::string seen;
@@ -667,7 +667,7 @@ TEST(ChooseFieldsAccept, TheFirstFailedCheckIsShownAndTheRolesComeAgain) {
         h.console.key(KEY_DOWN);  // any key goes on
         h.console.then([&] {
             EXPECT_EQ(h.message(), FIELD_PROMPT);
-            expect_row(h, send.job, INPUT_ROWS[0], "", true);
+            expect_row(h, send.record, INPUT_ROWS[0], "", true);
             EXPECT_EQ(h.cell(22, 55).attr, FIELD);
         });
         h.console.key(KEY_ESC);
@@ -680,9 +680,9 @@ TEST(ChooseFieldsAccept, TabSkipsTheChecksAndEachFixLeadsToTheNextMessage) {
     Headless h;
     OpenSource source(h, joined(RECORD_1) + "\n", 12);
     SendJob& send = source.send;
-    send.job.field_number[ROLE_COMPANY] = 6;
-    send.job.field_number[ROLE_DELIVERY] = 7;
-    send.job.field_number[ROLE_STATE] = 10;
+    send.record.field_number[ROLE_COMPANY] = 6;
+    send.record.field_number[ROLE_DELIVERY] = 7;
+    send.record.field_number[ROLE_STATE] = 10;
     std::vector<std::string> seen;
     auto note = [&] { seen.push_back(h.message()); };
     to_first_browse(h);
@@ -702,14 +702,14 @@ TEST(ChooseFieldsAccept, TabSkipsTheChecksAndEachFixLeadsToTheNextMessage) {
     EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
     EXPECT_EQ(seen, (std::vector<std::string>{FIELD_PROMPT, "Must contain CITY field | Hit any key",
                                               "Must contain ZIP field | Hit any key"}));
-    EXPECT_EQ(send.job.field_number[ROLE_CITY], 1);
+    EXPECT_EQ(send.record.field_number[ROLE_CITY], 1);
 }
 
 TEST(ChooseFieldsZip, SpaceTogglesTheChoiceAndEscMovesOnToBrowsing) {
     Headless h;
     OpenSource source(h, joined(RECORD_1) + "\n", 12);
     SendJob& send = source.send;
-    send.job.zip5_only = 1;
+    send.record.zip5_only = 1;
     repeat(h, KEY_TAB, INPUT_ROLE_COUNT);
     h.console.then([&] {
         EXPECT_EQ(h.text_at(19, 48, 30), " [X] 5 Digits only (no ZIP+4) ");
@@ -718,7 +718,7 @@ TEST(ChooseFieldsZip, SpaceTogglesTheChoiceAndEscMovesOnToBrowsing) {
     });
     h.console.keys({KEY_SPACE, KEY_SPACE, KEY_SPACE, KEY_ESC});
     h.console.then([&] {
-        EXPECT_EQ(send.job.zip5_only, 0);
+        EXPECT_EQ(send.record.zip5_only, 0);
         EXPECT_EQ(h.text_at(19, 48, 30), " [ ] 5 Digits only (no ZIP+4) ");
         EXPECT_EQ(h.cell(19, 48).attr, FIELD);
         EXPECT_EQ(h.cell(22, 30).attr, FOCUS);
@@ -728,7 +728,7 @@ TEST(ChooseFieldsZip, SpaceTogglesTheChoiceAndEscMovesOnToBrowsing) {
     h.console.then([&] { EXPECT_EQ(h.text_at(19, 48, 5), " [ ] "); });
     h.console.key(KEY_ESC);
     EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
-    EXPECT_EQ(send.job.zip5_only, 0);
+    EXPECT_EQ(send.record.zip5_only, 0);
 }
 
 // ---------------------------------------------------------------- leaving
@@ -754,15 +754,15 @@ TEST(ChooseFieldsLeave, EscAnywhereLeavesAndKeepsTheChangesMade) {
         Headless h;
         OpenSource source(h, joined(RECORD_1) + "\n", 12);
         SendJob& send = source.send;
-        assign_required_roles(send.job);
+        assign_required_roles(send.record);
         if (c.on_second_screen) accept_first_screen(h);
         repeat(h, KEY_TAB, c.tabs_before);
         h.console.key(KEY_UP);
         repeat(h, KEY_TAB, c.tabs_after);
         h.console.key(KEY_ESC);
         EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC) << c.where;
-        EXPECT_EQ(send.job.field_number[static_cast<size_t>(c.role)], 1) << c.where;
-        EXPECT_EQ(send.job.field_number[ROLE_ZIP], 11) << c.where;
+        EXPECT_EQ(send.record.field_number[static_cast<size_t>(c.role)], 1) << c.where;
+        EXPECT_EQ(send.record.field_number[ROLE_ZIP], 11) << c.where;
     }
 }
 
@@ -789,8 +789,8 @@ TEST(ChooseFieldsStart, ALineBeginningWithAnAccentedLetterIsARecord) {
     Headless h;
     OpenSource source(h, "\xC9mile,Concord\n\xC0lvarez,Keene\n", 2);
     SendJob& send = source.send;
-    send.job.field_number[ROLE_LAST] = 1;
-    send.job.field_number[ROLE_CITY] = 2;
+    send.record.field_number[ROLE_LAST] = 1;
+    send.record.field_number[ROLE_CITY] = 2;
     h.console.then([&] {
         // Shown as the screen has the letters: code page 437's \x90; it has
         // no capital A with a grave accent, which shows as its ASCII form.
@@ -805,7 +805,7 @@ TEST(ChooseFieldsStart, ALineBeginningWithAnAccentedLetterIsARecord) {
     });
     h.console.key(KEY_ESC);
     EXPECT_EQ(ChooseFieldsScreen().run(send), KEY_ESC);
-    EXPECT_EQ(send.job.record_number, 2);
+    EXPECT_EQ(send.record.record_number, 2);
 }
 
 TEST(ChooseFieldsStart, ASourceFileThatCannotBeRewoundIsReportedOnEitherScreen) {
@@ -813,7 +813,7 @@ TEST(ChooseFieldsStart, ASourceFileThatCannotBeRewoundIsReportedOnEitherScreen) 
         Headless h;
         OpenSource source(h, joined(RECORD_1) + "\n", 12);
         SendJob& send = source.send;
-        assign_required_roles(send.job);
+        assign_required_roles(send.record);
         const std::string before = h.screen();
         fail_host_call(HostCall::lseek, failing_seek, EINVAL, -1);
         if (failing_seek == 2) accept_first_screen(h);
@@ -838,7 +838,7 @@ TEST(ChooseFieldsStart, TheSecondScreenReadsTheFileFromItsStartAgain) {
     Headless h;
     OpenSource source(h, joined(RECORD_1) + "\n", 12);
     SendJob& send = source.send;
-    assign_required_roles(send.job);
+    assign_required_roles(send.record);
     to_first_browse(h);
     // The file is emptied while the first screen is up.
     h.console.then([&] { Headless::write_file(h.drive('C') / "list.txt", ""); });

@@ -41,19 +41,19 @@ const std::vector<RoleSet> SAMPLE_ROLES{
 
 void set_roles(SendJob& send, const std::vector<RoleSet>& roles) {
     for (const RoleSet& r : roles) {
-        send.job.field_number[static_cast<size_t>(r.role)] = r.field;
+        send.record.field_number[static_cast<size_t>(r.role)] = r.field;
         if (r.role <= INPUT_ROLE_COUNT) {
-            send.job.position[static_cast<size_t>(r.role)] = r.position;
-            send.job.length[static_cast<size_t>(r.role)] = r.length;
+            send.record.position[static_cast<size_t>(r.role)] = r.position;
+            send.record.length[static_cast<size_t>(r.role)] = r.length;
         }
     }
 }
 
 void set_sample_job(SendJob& send) {
     set_roles(send, SAMPLE_ROLES);
-    send.job.source_field_count = 10;
-    send.job.record_count = 10;
-    send.job.record_length = 105;
+    send.record.source_field_count = 10;
+    send.record.record_count = 10;
+    send.record.record_length = 105;
     send.target_drive = 'A';
     send.diskette_size = 1;
     std::snprintf(send.input_file_path, sizeof send.input_file_path, "a:\\sample.fix");
@@ -290,12 +290,12 @@ std::vector<MarkCase> mark_cases() {
         {"drive B, 360K", [](SendJob& send) { send.target_drive = 'B'; send.diskette_size = 2; }, sizes(' ', ' ', 'X', ' ')},
         {"drive A, 720K", [](SendJob& send) { send.diskette_size = 3; }, sizes('X', ' ', ' ', ' ')},
         {"Carrier Route at field 14",
-         [](SendJob& send) { send.job.field_number[ROLE_CARRIER_ROUTE] = 14; },
+         [](SendJob& send) { send.record.field_number[ROLE_CARRIER_ROUTE] = 14; },
          {{3, 11, 63, 'X'}, {3, 11, 71, ' '}}},
-        {"Carrier Route at 0", [](SendJob& send) { send.job.field_number[ROLE_CARRIER_ROUTE] = 0; }, {{3, 11, 63, ' '}, {3, 11, 71, 'X'}}},
-        {"only Nixie Footnotes", [](SendJob& send) { send.job.field_number[ROLE_NIXIE_FOOTNOTES] = 12; },
+        {"Carrier Route at 0", [](SendJob& send) { send.record.field_number[ROLE_CARRIER_ROUTE] = 0; }, {{3, 11, 63, ' '}, {3, 11, 71, 'X'}}},
+        {"only Nixie Footnotes", [](SendJob& send) { send.record.field_number[ROLE_NIXIE_FOOTNOTES] = 12; },
          {{3, 13, 63, 'X'}, {3, 13, 71, ' '}}},
-        {"only Nixie Flag", [](SendJob& send) { send.job.field_number[ROLE_NIXIE_FLAG] = 11; }, {{3, 13, 63, 'X'}, {3, 13, 71, ' '}}},
+        {"only Nixie Flag", [](SendJob& send) { send.record.field_number[ROLE_NIXIE_FLAG] = 11; }, {{3, 13, 63, 'X'}, {3, 13, 71, ' '}}},
         {"no Nixie roles", [](SendJob&) {}, {{3, 13, 63, ' '}, {3, 13, 71, 'X'}}},
         {"the questions only the user can answer", [](SendJob&) {},
          {{3, 15, 51, '?'}, {3, 15, 59, '?'}, {3, 18, 63, '?'}, {3, 18, 71, '?'}, {3, 19, 63, '?'}, {3, 19, 71, '?'},
@@ -304,22 +304,22 @@ std::vector<MarkCase> mark_cases() {
          {{4, 10, 26, ' '}, {4, 10, 52, ' '}, {4, 11, 45, ' '}, {4, 11, 59, ' '}, {4, 11, 69, ' '}}},
         {"all-in-one name after the analysis",
          [](SendJob& send) {
-             send.job.field_number[ROLE_FIRST] = 0;
-             send.job.position[ROLE_FIRST] = 0;
-             send.job.length[ROLE_FIRST] = 0;
+             send.record.field_number[ROLE_FIRST] = 0;
+             send.record.position[ROLE_FIRST] = 0;
+             send.record.length[ROLE_FIRST] = 0;
          },
          {{4, 10, 26, '?'}, {4, 10, 52, '?'}, {4, 11, 45, '?'}, {4, 11, 59, '?'}, {4, 11, 69, '?'}}},
         {"all-in-one name before any analysis",
          [](SendJob& send) {
-             send.job.field_number[ROLE_FIRST] = 0;
+             send.record.field_number[ROLE_FIRST] = 0;
              for (int32_t role = 1; role <= INPUT_ROLE_COUNT; ++role) {
-                 send.job.position[static_cast<size_t>(role)] = 0;
-                 send.job.length[static_cast<size_t>(role)] = 0;
+                 send.record.position[static_cast<size_t>(role)] = 0;
+                 send.record.length[static_cast<size_t>(role)] = 0;
              }
          },
          {{4, 10, 26, ' '}, {4, 10, 52, ' '}, {4, 11, 45, ' '}, {4, 11, 59, ' '}, {4, 11, 69, ' '}}},
         {"a Secondary Addr field", [](SendJob&) {}, {{5, 11, 52, 'X'}, {5, 11, 61, ' '}}},
-        {"no Secondary Addr field", [](SendJob& send) { send.job.field_number[ROLE_SECONDARY] = 0; },
+        {"no Secondary Addr field", [](SendJob& send) { send.record.field_number[ROLE_SECONDARY] = 0; },
          {{5, 11, 52, ' '}, {5, 11, 61, 'X'}}},
         {"the marks every job gets", [](SendJob&) {},
          {{1, 9, 9, 'X'}, {1, 16, 29, 'X'}, {1, 16, 41, ' '}, {1, 16, 53, ' '}, {1, 18, 17, 'X'}, {1, 18, 27, ' '},
@@ -388,7 +388,7 @@ TEST(OrderForm, TheOutputDiskettesAreCountedFromTheRecordsIn64Bits) {
         SendJob send;
         start(h);
         set_sample_job(send);
-        send.job.record_count = c.records;
+        send.record.record_count = c.records;
         send.diskette_size = c.size;
         send.target_drive = c.drive;
         const std::vector<Page> pages = run_form(h, send, {KEY_ENTER, KEY_ENTER, KEY_ESC});
@@ -491,8 +491,8 @@ TEST(OrderForm, ShowsTheDiskettesRecordLengthAndRecordCount) {
         start(h);
         set_sample_job(send);
         send.diskettes_written = c.diskettes;
-        send.job.record_length = c.record_length;
-        send.job.record_count = c.records;
+        send.record.record_length = c.record_length;
+        send.record.record_count = c.records;
         const std::vector<Page> pages = run_form(h, send, {KEY_ENTER, KEY_ESC});
         ASSERT_EQ(pages.size(), 2u);
         EXPECT_EQ(pages[1].text_at(9, 38, 5), box(c.diskettes, 3));
@@ -546,26 +546,26 @@ TEST(OrderForm, LeavesTheJobAndTheSendValuesAsTheyWere) {
     SendJob send;
     start(h);
     set_sample_job(send);
-    send.job.field_number[ROLE_CARRIER_ROUTE] = 11;
-    send.job.field_number[ROLE_NIXIE_FLAG] = 12;
-    send.job.zip5_only = 1;
-    send.job.record_number = 4;
-    send.job.record_field_count = 10;
-    std::snprintf(send.job.source_line.data(), send.job.source_line.size(), "Ms,Harriet,Quill,,\"14 Larkspur Lane\"");
-    std::snprintf(send.job.record_fields.slot[2].data(), FIELD_TEXT_MAX + 1, "Harriet");
-    for (size_t f = 1; f <= 10; ++f) send.job.field_width[f] = static_cast<int16_t>(f * 3);
+    send.record.field_number[ROLE_CARRIER_ROUTE] = 11;
+    send.record.field_number[ROLE_NIXIE_FLAG] = 12;
+    send.record.zip5_only = 1;
+    send.record.record_number = 4;
+    send.record.record_field_count = 10;
+    std::snprintf(send.record.source_line.data(), send.record.source_line.size(), "Ms,Harriet,Quill,,\"14 Larkspur Lane\"");
+    std::snprintf(send.record.record_fields.slot[2].data(), FIELD_TEXT_MAX + 1, "Harriet");
+    for (size_t f = 1; f <= 10; ++f) send.record.field_width[f] = static_cast<int16_t>(f * 3);
     send.diskette_size = 3;
     std::snprintf(send.input_file_path, sizeof send.input_file_path, "A:\\JOBS\\MAILING.FIX");
 
-    std::vector<unsigned char> before(sizeof send.job);
-    std::memcpy(before.data(), &send.job, sizeof send.job);
+    std::vector<unsigned char> before(sizeof send.record);
+    std::memcpy(before.data(), &send.record, sizeof send.record);
     const std::string path_before = send.input_file_path;
     const char drive_before = send.target_drive;
     const int16_t size_before = send.diskette_size;
     const int32_t diskettes_before = send.diskettes_written;
 
     ASSERT_EQ(run_form(h, send, FIVE_KEYS).size(), 5u);
-    EXPECT_EQ(std::memcmp(before.data(), &send.job, sizeof send.job), 0);
+    EXPECT_EQ(std::memcmp(before.data(), &send.record, sizeof send.record), 0);
     EXPECT_EQ(send.input_file_path, path_before);
     EXPECT_EQ(send.target_drive, drive_before);
     EXPECT_EQ(send.diskette_size, size_before);

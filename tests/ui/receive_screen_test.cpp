@@ -117,9 +117,9 @@ TEST(ReceiveScreen, AcceptingTheSourceReadsItsLayoutAndNamesTheForwardFileWithou
         EXPECT_NE(reading.forward_path[0], '\0');
         EXPECT_NE(reading.source_file, nullptr);
         EXPECT_EQ(reading.forward_file, nullptr);
-        EXPECT_EQ(reading.receive_job.field_map[ROLE_DELIVERABILITY_CODE], 8);
-        EXPECT_EQ(reading.job.length[ROLE_CITY], 12);
-        EXPECT_EQ(reading.job.source_field_count, 10);
+        EXPECT_EQ(reading.layout.field_map[ROLE_DELIVERABILITY_CODE], 8);
+        EXPECT_EQ(reading.record.length[ROLE_CITY], 12);
+        EXPECT_EQ(reading.record.source_field_count, 10);
     });
     // Round to the SOURCE path again: typed but not accepted, the text is
     // restored by TAB, which goes on to Read From.
@@ -567,7 +567,7 @@ TEST(ReceiveScreen, ALayoutFileThatIsRefusedCreatesNoForwardFile) {
     walk.keys({KEY_ENTER, KEY_ENTER, KEY_ESC});
     ReceiveScreen().run(reading);
     EXPECT_FALSE(fs::exists(h.drive('C') / "list.fwd"));
-    EXPECT_EQ(reading.receive_job.record_count, 0);
+    EXPECT_EQ(reading.layout.record_count, 0);
 }
 
 struct BadOutput {

@@ -147,10 +147,10 @@ TEST(SendScreen, TheWholeWalkOnDriveA) {
                                                    SOURCE_PROMPT}));
     EXPECT_STREQ(send.send_source_path, "c:\\lists\\members.txt");
     EXPECT_STREQ(send.input_file_path, "a:\\members.fix");
-    EXPECT_EQ(send.job.record_count, 3);
+    EXPECT_EQ(send.record.record_count, 3);
     EXPECT_TRUE(send.analysis_done);
-    EXPECT_EQ(send.job.field_number[ROLE_ZIP], 5);
-    EXPECT_EQ(send.job.zip5_only, 0);
+    EXPECT_EQ(send.record.field_number[ROLE_ZIP], 5);
+    EXPECT_EQ(send.record.zip5_only, 0);
     // The counts on screen.
     EXPECT_EQ(h.text_at(11, 62, 9), "       3 ");
     EXPECT_EQ(h.text_at(12, 66, 5), "   1 ");
@@ -287,8 +287,8 @@ TEST(SendScreen, RolesChangedAfterAnAnalysisGetALayoutThatFitsThem) {
     // Drive A again, then straight to the write, which needs no new analysis.
     h.console.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_TAB, KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ESC});
     SendScreen().run(send);
-    EXPECT_EQ(send.job.field_number[ROLE_SECONDARY], 3);
-    EXPECT_EQ(send.job.length[ROLE_SECONDARY], 6);
+    EXPECT_EQ(send.record.field_number[ROLE_SECONDARY], 3);
+    EXPECT_EQ(send.record.length[ROLE_SECONDARY], 6);
     EXPECT_EQ(Headless::read_file(h.drive('A') / "members.fix"),
               "Smith     12 Oak St Dover Dover NH03820     \r\n"
               "Jones, Jr.9 Elm Rd  Keene Keene NH03431-1234\r\n"
@@ -333,7 +333,7 @@ TEST(SendScreen, TabAtChooseFieldsWithARequiredRoleMissingGoesToEndSend) {
     SendScreen().run(send);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT, CHOOSE_PROMPT,
                                                    "Fields missing: State | Hit any key", END_PROMPT}));
-    EXPECT_EQ(send.job.zip5_only, 1);
+    EXPECT_EQ(send.record.zip5_only, 1);
 }
 
 // A list whose first line names its columns needs no field-map file: TAB
@@ -354,10 +354,10 @@ TEST(SendScreen, TheColumnNamesGiveTheRolesThatTabPastChooseFieldsNeeds) {
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, SOURCE_PROMPT,
                                                    "SOURCE line 1 holds field names, not a record | Hit any key",
                                                    CHOOSE_PROMPT, GROUP_PROMPT, GROUP_PROMPT}));
-    EXPECT_EQ(send.job.source_field_count, 6);
+    EXPECT_EQ(send.record.source_field_count, 6);
     const std::vector<std::pair<int32_t, int32_t>> roles = {
         {ROLE_LAST, 1}, {ROLE_DELIVERY, 2}, {ROLE_CITY, 3}, {ROLE_STATE, 4}, {ROLE_ZIP, 5}};
-    for (const auto& [role, field] : roles) EXPECT_EQ(send.job.field_number[static_cast<size_t>(role)], field) << role;
+    for (const auto& [role, field] : roles) EXPECT_EQ(send.record.field_number[static_cast<size_t>(role)], field) << role;
     EXPECT_FALSE(std::filesystem::exists(h.drive('C') / "lists" / "named.fld"));
 }
 
@@ -546,7 +546,7 @@ TEST(SendScreen, FullSourcePathOfFortySixCharactersIsAccepted) {
     SendScreen().run(send);
     EXPECT_EQ(std::string(send.send_source_path), "c:\\" + name);
     EXPECT_NE(send.source_file, nullptr);
-    EXPECT_EQ(send.job.source_field_count, 2);
+    EXPECT_EQ(send.record.source_field_count, 2);
 }
 
 TEST(SendScreen, NewSourceKeepsTheOldCountAndEmptiesTheDiskettes) {
@@ -566,7 +566,7 @@ TEST(SendScreen, NewSourceKeepsTheOldCountAndEmptiesTheDiskettes) {
         EXPECT_EQ(h.message(), CHOOSE_PROMPT);
         EXPECT_EQ(h.text_at(11, 62, 9), "       3 ");
         EXPECT_EQ(h.text_at(12, 66, 5), "     ");
-        EXPECT_EQ(send.job.field_number[ROLE_LAST], 0);
+        EXPECT_EQ(send.record.field_number[ROLE_LAST], 0);
         EXPECT_FALSE(send.analysis_done);
     });
     h.console.key(KEY_ESC);
@@ -584,7 +584,7 @@ TEST(SendScreen, EnteringAgainClosesTheSourceAndKeepsTheRoles) {
     h.console.keys({KEY_ENTER, KEY_TAB, KEY_DOWN, KEY_ESC});
     screen.run(send);
     ASSERT_NE(send.source_file, nullptr);
-    ASSERT_EQ(send.job.field_number[ROLE_CITY], 3);
+    ASSERT_EQ(send.record.field_number[ROLE_CITY], 3);
 
     Walk walk{h, {}};
     h.console.then([&] {
@@ -599,7 +599,7 @@ TEST(SendScreen, EnteringAgainClosesTheSourceAndKeepsTheRoles) {
     walk.keys({KEY_TAB, KEY_ESC});
     screen.run(send);
     EXPECT_EQ(walk.seen, (std::vector<std::string>{SOURCE_PROMPT, END_PROMPT}));
-    EXPECT_EQ(send.job.field_number[ROLE_CITY], 3);
+    EXPECT_EQ(send.record.field_number[ROLE_CITY], 3);
 }
 
 TEST(SendScreen, OtherDriveAfterACompleteAnalysisOffersFormatting) {
@@ -637,7 +637,7 @@ TEST(SendScreen, DisketteSizeEnterRecountsAfterAnAnalysis) {
     h.console.then([&] {
         EXPECT_EQ(send.diskette_size, 2);
         // 20000 records of 43 characters and a line end: 900000 bytes.
-        EXPECT_EQ(send.job.record_length, 43);
+        EXPECT_EQ(send.record.record_length, 43);
         EXPECT_EQ(send.input_diskettes, 3);
         EXPECT_EQ(h.text_at(12, 66, 5), "   " + std::to_string(send.input_diskettes) + " ");
     });
