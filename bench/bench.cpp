@@ -39,16 +39,16 @@
 #include "platform/terminal/cell_diff.h"
 #include "platform/terminal/console.h"
 #include "platform/terminal/key_polling.h"
-#include "receive/ncoa_reader.h"
 #include "receive/reading_files.h"
 #include "receive/reading_job.h"
+#include "receive/reading_pass.h"
 #include "receive/reading_rules.h"
 #include "receive/receive_source.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "send/analysis.h"
 #include "send/send_source.h"
-#include "send/writer.h"
+#include "send/write_pass.h"
 #include "support/headless.h"
 #include "text/source_line.h"
 #include "ui/screen_report.h"
@@ -437,13 +437,13 @@ int main(int argc, char** argv) {
         if (send_job->source_file == nullptr) send_job->source_file = open_text_file("c:\\bench.txt", FileMode::read);
         std::snprintf(send_job->input_file_path, sizeof send_job->input_file_path, "c:\\bench.fix");
         return analyze_source(*send_job, report) == AnalysisOutcome::completed && send_job->record.record_count == records &&
-               write_pass(*send_job, PassKind::ncoa_input, report) == PassOutcome::completed;
+               write_pass(*send_job, WritePassKind::ncoa_input, report) == PassOutcome::completed;
     };
     const auto simulated_pass = [&] {
         // As on entering Send Data: every run writes the same records.
         send_job->simulation.state = SEND_SIMULATION_SEED;
         std::snprintf(send_job->input_file_path, sizeof send_job->input_file_path, "c:\\bench.out");
-        return write_pass(*send_job, PassKind::simulated, report) == PassOutcome::completed;
+        return write_pass(*send_job, WritePassKind::simulated, report) == PassOutcome::completed;
     };
     // The files of the reading: its NCOA OUTPUT file from the NCOA INPUT
     // file, its job from the layout file.

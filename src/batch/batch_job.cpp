@@ -13,13 +13,13 @@
 #include "job/send_job.h"
 #include "platform/files/files.h"
 #include "platform/terminal/console.h"
-#include "receive/ncoa_reader.h"
 #include "receive/reading_job.h"
+#include "receive/reading_pass.h"
 #include "receive/reading_summary.h"
 #include "receive/receive_source.h"
 #include "send/analysis.h"
 #include "send/send_source.h"
-#include "send/writer.h"
+#include "send/write_pass.h"
 
 namespace {
 
@@ -208,7 +208,7 @@ int run_send(BatchRun& run, const BatchOptions& options, const std::string& sour
     if (analyze_source(send, run.report) != AnalysisOutcome::completed) return BATCH_NOT_DONE;
     compute_diskettes_needed(send);
     const bool simulate = options.kind == BatchKind::simulate;
-    if (write_pass(send, simulate ? PassKind::simulated : PassKind::ncoa_input, run.report) !=
+    if (write_pass(send, simulate ? WritePassKind::simulated : WritePassKind::ncoa_input, run.report) !=
         PassOutcome::completed) {
         return BATCH_NOT_DONE;
     }

@@ -2,7 +2,7 @@
 
 #include "batch/batch_paths.h"
 #include "platform/terminal/console.h"
-#include "text/text_ops.h"
+#include "text/ascii_text.h"
 
 namespace {
 

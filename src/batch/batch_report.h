@@ -31,7 +31,7 @@ public:
     void note(const Notice&) override {}
     Answer tell(const Notice& notice) override;
     Answer ask(const Notice&) override { return Answer::leave; }
-    void count(Count, int32_t, bool) override {}
+    void count(ReportedCount, int32_t, bool) override {}
 
     // The command's own lines: on standard error ("tarveno: " before it),
     // and on standard output.

@@ -7,7 +7,7 @@
 
 #include "job/job_files.h"
 #include "platform/files/files.h"
-#include "text/text_ops.h"
+#include "text/ascii_text.h"
 
 void append_backslash(char* text, size_t size) {
     const size_t length = std::strlen(text);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/files/real_names.h"
-#include "text/text_ops.h"
+#include "text/ascii_text.h"
 
 void job_file_path(char* out, size_t out_size, const PathParts& source, const char* extension) {
     join_path(out, out_size, source.drive, source.dir, source.name, extension);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text/text_ops.h"
+#include "text/ascii_text.h"
 
 namespace {
 

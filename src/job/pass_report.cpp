@@ -6,7 +6,7 @@
 
 #include "platform/files/files.h"
 #include "platform/files/real_names.h"
-#include "text/text_ops.h"
+#include "text/ascii_text.h"
 
 namespace {
 

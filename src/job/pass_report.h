@@ -112,7 +112,7 @@ Notice open_failure_notice(NoticeKind usual, const char* path);
 enum class PassStage : uint8_t { analysis, ncoa_input, simulated, reading };
 
 // What a screen shows in a box as the work goes on.
-enum class Count : uint8_t {
+enum class ReportedCount : uint8_t {
     source_records,  // the records of the SOURCE or the layout file
     volume,          // the NCOA OUTPUT file being read
 };
@@ -140,7 +140,7 @@ public:
     // A question the work waits on.
     virtual Answer ask(const Notice& notice) = 0;
     // A count a box shows: recorded, and drawn when shown.
-    virtual void count(Count which, int32_t value, bool shown) = 0;
+    virtual void count(ReportedCount which, int32_t value, bool shown) = 0;
 };
 
 // A long pass between these two: its end is told however it ends.

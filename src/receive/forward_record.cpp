@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "text/ascii_text.h"
 #include "text/letters.h"
 #include "text/mixed_case.h"
-#include "text/text_ops.h"
 
 namespace {
 

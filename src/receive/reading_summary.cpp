@@ -9,7 +9,7 @@
 #include "job/program_title.h"
 #include "platform/files/files.h"
 #include "receive/reading_rules.h"
-#include "text/text_ops.h"
+#include "text/ascii_text.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ bool layout_file_read(ReadingJob& reading, PassReport& report, const char* layou
     }
     const LayoutRead read = read_layout_file(layout_file, reading.layout, reading.record);
     close_text_file(layout_file);
-    report.count(Count::source_records, reading.layout.record_count, true);
+    report.count(ReportedCount::source_records, reading.layout.record_count, true);
     if (read != LayoutRead::read) {
         tell_file(report, NoticeKind::layout_not_valid, layout_path);
         return false;
@@ -46,7 +46,7 @@ bool open_receive_source(ReadingJob& reading, PassReport& report) {
     }
 
     reading.layout.record_count = 0;
-    report.count(Count::source_records, 0, true);
+    report.count(ReportedCount::source_records, 0, true);
     char layout_path[80];
     job_file_path(layout_path, sizeof layout_path, reading.receive_source_parts, LAYOUT_EXTENSION);
     if (!layout_file_read(reading, report, layout_path)) return false;

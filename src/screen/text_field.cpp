@@ -6,7 +6,7 @@
 
 #include "platform/terminal/console.h"
 #include "screen/video.h"
-#include "text/text_ops.h"
+#include "text/ascii_text.h"
 
 namespace {
 

@@ -157,7 +157,7 @@ struct Analysis {
 
 // The count the analysis ended with: shown now, and by the box of the pass.
 void show_record_count(const JobRecord& job, PassReport& report) {
-    report.count(Count::source_records, job.record_count, true);
+    report.count(ReportedCount::source_records, job.record_count, true);
 }
 
 // The analysis ends short of the file's end: the count so far, and why.

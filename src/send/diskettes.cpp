@@ -13,7 +13,7 @@
 #include "platform/files/device_errors.h"
 #include "platform/files/drive_media.h"
 #include "platform/files/files.h"
-#include "text/text_ops.h"
+#include "text/ascii_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "job/job_files.h"
 #include "job/job_record.h"
 #include "platform/files/files.h"
+#include "text/ascii_text.h"
 #include "text/source_line.h"
-#include "text/text_ops.h"
 
 namespace {
 

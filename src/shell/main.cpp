@@ -3,12 +3,12 @@
 #include "batch/batch_entry.h"
 #include "batch/batch_options.h"
 #include "job/pass_progress.h"
-#include "platform/terminal/console.h"
 #include "platform/files/files.h"
+#include "platform/terminal/console.h"
 #include "platform/terminal/terminal.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
-#include "text/text_ops.h"
+#include "text/ascii_text.h"
 
 int main(int argc, char** argv) {
     if (is_batch_command(argc, argv)) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "text/text_ops.h"
+#include "text/ascii_text.h"
 
 namespace {
 

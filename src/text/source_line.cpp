@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/files/files.h"
+#include "text/ascii_text.h"
 #include "text/letters.h"
-#include "text/text_ops.h"
 
 bool is_source_record(const char* line) {
     if (line == nullptr) {

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/ascii_text.h"
 #include "text/letters.h"
-#include "text/text_ops.h"
 
 // The file layer's open file; only passed through here.
 struct TextFile;

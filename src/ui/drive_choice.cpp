@@ -8,7 +8,7 @@
 #include "screen/choices.h"
 #include "screen/prompts.h"
 #include "screen/widgets.h"
-#include "text/text_ops.h"
+#include "text/ascii_text.h"
 #include "ui/screen_report.h"
 
 bool drive_chosen(RadioGroup& group, int16_t key, char& first_drive, char* first_text, char& drive,

@@ -7,8 +7,8 @@
 
 #include "job/job_files.h"
 #include "platform/terminal/console.h"
-#include "receive/ncoa_reader.h"
 #include "receive/reading_job.h"
+#include "receive/reading_pass.h"
 #include "receive/reading_rules.h"
 #include "receive/receive_source.h"
 #include "screen/choices.h"

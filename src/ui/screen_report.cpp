@@ -67,11 +67,11 @@ Answer ScreenReport::tell(const Notice& notice) {
 
 Answer ScreenReport::ask(const Notice& notice) { return answer_of(show_notice(notice)); }
 
-void ScreenReport::count(Count which, int32_t value, bool shown) {
-    NumberBox* box = which == Count::source_records ? records_box : volume_box;
+void ScreenReport::count(ReportedCount which, int32_t value, bool shown) {
+    NumberBox* box = which == ReportedCount::source_records ? records_box : volume_box;
     if (box == nullptr) return;
     // What the pass's box will show when the screen is next presented.
-    if (which == Count::source_records && in_pass) show_progress_box(*box, value);
+    if (which == ReportedCount::source_records && in_pass) show_progress_box(*box, value);
     box->value = value;
     if (shown) draw_number_box(*box);
 }

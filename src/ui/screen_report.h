@@ -21,7 +21,7 @@ public:
     void note(const Notice& notice) override;
     Answer tell(const Notice& notice) override;
     Answer ask(const Notice& notice) override;
-    void count(Count which, int32_t value, bool shown) override;
+    void count(ReportedCount which, int32_t value, bool shown) override;
 
 private:
     NumberBox* records_box;

@@ -24,8 +24,8 @@
 #include "send/diskettes.h"
 #include "send/field_map_file.h"
 #include "send/send_source.h"
-#include "send/writer.h"
-#include "text/text_ops.h"
+#include "send/write_pass.h"
+#include "text/ascii_text.h"
 #include "ui/choose_fields_screen.h"
 #include "ui/drive_choice.h"
 #include "ui/order_form_screen.h"
@@ -240,7 +240,7 @@ SendScreen::Step SendScreen::write_input_step(SendJob& send, int16_t& key) {
     if (leaves(key, next)) return next;
     if (key == KEY_TAB) return STEP_SIMULATE;
     ScreenReport report{&send_records_box, nullptr};
-    return after_pass(write_pass(send, PassKind::ncoa_input, report));
+    return after_pass(write_pass(send, WritePassKind::ncoa_input, report));
 }
 
 SendScreen::Step SendScreen::simulate_step(SendJob& send, int16_t& key) {
@@ -268,7 +268,7 @@ SendScreen::Step SendScreen::simulate_step(SendJob& send, int16_t& key) {
     if (leaves(key, next)) return next;
     if (key == KEY_TAB) return STEP_ORDER_FORM;
     ScreenReport report{&send_records_box, nullptr};
-    return after_pass(write_pass(send, PassKind::simulated, report));
+    return after_pass(write_pass(send, WritePassKind::simulated, report));
 }
 
 SendScreen::Step SendScreen::order_form_step(SendJob& send, int16_t& key) {

@@ -23,7 +23,7 @@
 #include "screen/video.h"
 #include "screen/widgets.h"
 #include "support/headless.h"
-#include "text/text_ops.h"
+#include "text/ascii_text.h"
 #include "ui/receive_screen.h"
 #include "ui/send_screen.h"
 

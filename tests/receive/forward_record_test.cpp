@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "job/job_record.h"
-#include "receive/ncoa_reader.h"
+#include "receive/reading_pass.h"
 #include "receive/receive_fixtures.h"
 #include "text/source_line.h"
 

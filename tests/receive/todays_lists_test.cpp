@@ -19,7 +19,7 @@
 #include "screen/widgets.h"
 #include "send/analysis.h"
 #include "send/send_source.h"
-#include "send/writer.h"
+#include "send/write_pass.h"
 #include "support/headless.h"
 #include "ui/receive_screen.h"
 #include "ui/screen_report.h"
@@ -106,11 +106,11 @@ std::vector<std::string> send_list(Headless& h, const std::string& source, const
     EXPECT_EQ(send.record.record_count, records);
     std::snprintf(send.input_file_path, sizeof send.input_file_path, "c:\\list.fix");
     key_noting();
-    EXPECT_EQ(write_pass(send, PassKind::ncoa_input, report), PassOutcome::completed);
+    EXPECT_EQ(write_pass(send, WritePassKind::ncoa_input, report), PassOutcome::completed);
     send.simulation.state = SEND_SIMULATION_SEED;
     std::snprintf(send.input_file_path, sizeof send.input_file_path, "c:\\sim.fix");
     key_noting();
-    EXPECT_EQ(write_pass(send, PassKind::simulated, report), PassOutcome::completed);
+    EXPECT_EQ(write_pass(send, WritePassKind::simulated, report), PassOutcome::completed);
     close_send_source(send);
     return seen;
 }

@@ -18,7 +18,7 @@
 #include "screen/widgets.h"
 #include "send/analysis.h"
 #include "send/send_source.h"
-#include "send/writer.h"
+#include "send/write_pass.h"
 #include "support/headless.h"
 #include "ui/screen_report.h"
 #include "ui/send_screen.h"
@@ -359,7 +359,7 @@ void set_up_job(Headless& h, SendJob& send, const std::string& source) {
 std::vector<std::string> simulated_pass(Headless& h, SendJob& send) {
     h.console.key(KEY_ENTER);  // "Records written = ... | Hit any key"
     ScreenReport report{nullptr, nullptr};
-    EXPECT_EQ(write_pass(send, PassKind::simulated, report), PassOutcome::completed);
+    EXPECT_EQ(write_pass(send, WritePassKind::simulated, report), PassOutcome::completed);
     const std::string text = Headless::read_file(h.drive('C') / "list.001");
     std::vector<std::string> records;
     for (size_t at = 0; at < text.size();) {
@@ -395,7 +395,7 @@ std::vector<std::string> sample_records(Headless& h) {
 std::vector<std::string> input_records(Headless& h, SendJob& send) {
     h.console.key(KEY_ENTER);  // "Records written = ... | Hit any key"
     ScreenReport report{nullptr, nullptr};
-    EXPECT_EQ(write_pass(send, PassKind::ncoa_input, report), PassOutcome::completed);
+    EXPECT_EQ(write_pass(send, WritePassKind::ncoa_input, report), PassOutcome::completed);
     return lines_of(Headless::read_file(h.drive('C') / "list.fix"));
 }
 

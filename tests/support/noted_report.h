@@ -23,5 +23,5 @@ struct NotedReport : PassReport {
         return Answer::go_on;
     }
     Answer ask(const Notice& notice) override { return tell(notice); }
-    void count(Count, int32_t, bool) override {}
+    void count(ReportedCount, int32_t, bool) override {}
 };

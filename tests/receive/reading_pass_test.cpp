@@ -1,6 +1,6 @@
 // Whole readings through the Receive Data screen: the NCOA OUTPUT files on
 // their drives, the messages on the way, and the FORWARD file byte for byte.
-#include "receive/ncoa_reader.h"
+#include "receive/reading_pass.h"
 
 #include <gtest/gtest.h>
 

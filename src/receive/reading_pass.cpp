@@ -1,4 +1,4 @@
-#include "receive/ncoa_reader.h"
+#include "receive/reading_pass.h"
 
 #include <algorithm>
 #include <array>
@@ -33,7 +33,7 @@ constexpr int VOLUME_ENDED = 11;
 constexpr int VOLUME_CUT = 12;
 
 // One reading while it runs: its job, its report, and what it has written.
-struct Reading {
+struct ReadingRun {
     ReadingJob& job;
     PassReport& report;
     ReadingSummary& summary = job.summary;
@@ -56,7 +56,7 @@ struct Reading {
 
 // ---------------------------------------------------------------- messages
 
-void report_mismatch(Reading& reading, const LastNameTexts& texts) {
+void report_mismatch(ReadingRun& reading, const LastNameTexts& texts) {
     reading.tell(NoticeKind::last_name_mismatch);
     Notice notice{NoticeKind::mismatch_texts, reading.job.records_processed};
     notice.text = texts.source.data();
@@ -66,7 +66,7 @@ void report_mismatch(Reading& reading, const LastNameTexts& texts) {
 
 // ----------------------------------------------------------------- summary
 
-void start_summary(Reading& reading) {
+void start_summary(ReadingRun& reading) {
     const ReadingJob& job = reading.job;
     ReadingSummary& summary = reading.summary;
     start_reading_summary(summary, std::time(nullptr));
@@ -88,7 +88,7 @@ void start_summary(Reading& reading) {
 // Beside the SOURCE file (the caller sees to it that path is no file of the
 // job, one the reading holds, or the FORWARD file); false when it cannot be
 // written.
-bool write_summary_file(Reading& reading, char* path, size_t path_size) {
+bool write_summary_file(ReadingRun& reading, char* path, size_t path_size) {
     ReadingSummary& summary = reading.summary;
     ReadingJob& job = reading.job;
     summary.ended = std::time(nullptr);
@@ -114,7 +114,7 @@ bool volume_cut_at(const ReadingJob& job, std::string_view line) {
 
 // The next NCOA OUTPUT line and the SOURCE record it answers; the end of the
 // volume is met first.
-int take_reading_record(Reading& reading, std::string_view* lines) {
+int take_reading_record(ReadingRun& reading, std::string_view* lines) {
     ReadingJob& job = reading.job;
     lines[0] = read_text_line_view(job.ncoa_output_file, NCOA_LINE_LIMIT);
     if (lines[0].empty()) return VOLUME_ENDED;
@@ -125,7 +125,7 @@ int take_reading_record(Reading& reading, std::string_view* lines) {
 }
 
 // One record in order on the main thread; false when the reading ends at it.
-bool handle_record(Reading& reading, ReadingRecords& records, const PassBatch& batch, size_t i) {
+bool handle_record(ReadingRun& reading, ReadingRecords& records, const PassBatch& batch, size_t i) {
     ReadingJob& job = reading.job;
     ReadingSummary& summary = reading.summary;
     const BuiltRecord& record = records.record(batch, i);
@@ -164,7 +164,7 @@ bool handle_record(Reading& reading, ReadingRecords& records, const PassBatch& b
 
 // A SOURCE record the reading cannot take: the user is told, the summary
 // names its line.
-void refuse_source_record(Reading& reading, int reason) {
+void refuse_source_record(ReadingRun& reading, int reason) {
     ReadingJob& job = reading.job;
     ReadingSummary& summary = reading.summary;
     const SourceRecords& records = *reading.source_records;
@@ -188,7 +188,7 @@ void refuse_source_record(Reading& reading, int reason) {
 
 // After the records before it: why the records stopped. True when the
 // next volume is open and the reading goes on.
-bool reading_goes_on(Reading& reading, int end) {
+bool reading_goes_on(ReadingRun& reading, int end) {
     ReadingJob& job = reading.job;
     ReadingSummary& summary = reading.summary;
     switch (end) {
@@ -225,7 +225,7 @@ bool reading_goes_on(Reading& reading, int end) {
 }
 
 // Every record of the layout file through the pipeline, volume after volume.
-void read_records(Reading& reading) {
+void read_records(ReadingRun& reading) {
     ReadingJob& job = reading.job;
     const PassScope scope(reading.report, PassStage::reading, job.layout.record_count);
     ReadingRecords records{job.record_choice, job.case_choice, job.layout, job.record};
@@ -255,7 +255,7 @@ constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 // with the line of field names, unchanged, so that its columns keep their
 // names. The SOURCE file is then at its first record. False when the
 // reading cannot go on.
-bool begin_forward_file(Reading& reading) {
+bool begin_forward_file(ReadingRun& reading) {
     ReadingJob& job = reading.job;
     if (job.receive_names_line) {
         // The screen read the line and rewound the file: past it again.
@@ -282,12 +282,12 @@ bool begin_forward_file(Reading& reading) {
     return !reading.write_failed;
 }
 
-void start_reading(Reading& reading) {
+void start_reading(ReadingRun& reading) {
     ReadingJob& job = reading.job;
     job.summary_written = false;
     job.summary_path.clear();
     job.volume_number = 1;
-    reading.report.count(Count::volume, job.volume_number, is_diskette_drive(job.drive_letter));
+    reading.report.count(ReportedCount::volume, job.volume_number, is_diskette_drive(job.drive_letter));
     job.records_processed = 0;
     start_summary(reading);
     begin_pass_output(job.forward_path);
@@ -298,7 +298,7 @@ void start_reading(Reading& reading) {
 // signal ends the reading, which the program's last line says. Nothing here
 // waits for the user, so that a signal's way out takes it too. The summary
 // file's path into summary_path; false when it could not be written.
-bool end_reading(Reading& reading, bool cut_short, char* summary_path, size_t path_size) {
+bool end_reading(ReadingRun& reading, bool cut_short, char* summary_path, size_t path_size) {
     ReadingJob& job = reading.job;
     ReadingSummary& summary = reading.summary;
     close_text_file(job.source_file);
@@ -343,7 +343,7 @@ bool end_reading(Reading& reading, bool cut_short, char* summary_path, size_t pa
 }
 
 // What the user is told once the reading is over.
-void tell_the_end(Reading& reading, const char* summary_path, bool summary_written) {
+void tell_the_end(ReadingRun& reading, const char* summary_path, bool summary_written) {
     const ReadingJob& job = reading.job;
     const bool busy = reading.summary.end == ReadingEnd::volume_busy;
     if (reading.summary.forward != ForwardOnDisk::this_reading) {
@@ -369,7 +369,7 @@ bool open_next_volume(ReadingJob& job, PassReport& report) {
     close_text_file(job.ncoa_output_file);
     job.ncoa_output_file = nullptr;
     ++job.volume_number;
-    report.count(Count::volume, job.volume_number, false);
+    report.count(ReportedCount::volume, job.volume_number, false);
     const bool diskette = is_diskette_drive(job.drive_letter);
     for (;;) {
         if (diskette) {
@@ -378,7 +378,7 @@ bool open_next_volume(ReadingJob& job, PassReport& report) {
                 job.summary.end_volume = job.volume_number;
                 return false;
             }
-            report.count(Count::volume, job.volume_number, true);
+            report.count(ReportedCount::volume, job.volume_number, true);
         }
         char numbered[OUTPUT_PATH_SIZE];
         numbered_output_path(job, numbered, sizeof numbered, job.volume_number);
@@ -400,7 +400,7 @@ bool open_next_volume(ReadingJob& job, PassReport& report) {
 }
 
 int32_t receive_records(ReadingJob& job, PassReport& report) {
-    Reading reading{job, report};
+    ReadingRun reading{job, report};
     start_reading(reading);
     char summary_path[SUMMARY_PATH_SIZE];
     try {

@@ -1,4 +1,4 @@
-#include "send/writer.h"
+#include "send/write_pass.h"
 
 #include <algorithm>
 #include <array>
@@ -303,10 +303,10 @@ PassOutcome run_pass(SendJob& send, PassReport& report, PassFiles& files, PassSt
 
 }  // namespace
 
-PassOutcome write_pass(SendJob& send, PassKind kind, PassReport& report) {
+PassOutcome write_pass(SendJob& send, WritePassKind kind, PassReport& report) {
     if (!send.analysis_done) return PassOutcome::abandoned;
     PassFiles files;
-    files.output.simulate_output = kind == PassKind::simulated;
+    files.output.simulate_output = kind == WritePassKind::simulated;
     files.output.pass_record_length = files.output.simulate_output ? NCOA_OUTPUT_RECORD_LENGTH : send.record.record_length;
     const PassOutcome outcome =
         run_pass(send, report, files, files.output.simulate_output ? PassStage::simulated : PassStage::ncoa_input);

@@ -1,4 +1,4 @@
-#include "send/writer.h"
+#include "send/write_pass.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +147,7 @@ struct PassResult {
     std::vector<std::string> messages;  // shown at each blocking read
 };
 
-PassResult run_pass(Headless& h, SendJob& send, PassKind kind, const std::vector<Answer>& answers) {
+PassResult run_pass(Headless& h, SendJob& send, WritePassKind kind, const std::vector<Answer>& answers) {
     ScreenReport report{nullptr, nullptr};
     PassResult result{PassOutcome::abandoned, {}};
     for (const Answer& answer : answers) {
@@ -217,7 +217,7 @@ TEST(BuildInputRecord, BuildsARecordLongerThan470WholeFromFieldsWiderThanASlot) 
     };
     set_up_job(h, send, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
     ASSERT_EQ(send.record.record_length, 482);
-    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+    PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
     EXPECT_EQ(pass.outcome, PassOutcome::completed);
     EXPECT_EQ(pass.messages, std::vector<std::string>{written(2)});
     const std::vector<std::string> records = records_of(rows);
@@ -234,7 +234,7 @@ TEST(WritePassOtherDrive, WritesTheWholeFileTheSampleAndTheLayout) {
     Headless h;
     SendJob send;
     set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
-    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+    PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
     EXPECT_EQ(pass.outcome, PassOutcome::completed);
     EXPECT_EQ(pass.messages, std::vector<std::string>{written(3)});
     EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(SMALL_RECORDS));
@@ -270,7 +270,7 @@ TEST(WritePassOtherDrive, ADriveWithoutRoomForTheWholeFileIsRefusedBeforeAnythin
         Headless::write_file(h.drive('C') / "list.fix", "old\r\n");
         Headless::write_file(h.drive('C') / "list.prt", "older sample\r\n");
         set_drive_free_space('C', c.free);
-        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+        PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
         EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{"Not enough space on drive C | Hit any key"}) << c.name;
         EXPECT_EQ(file_at(h.drive('C') / "list.fix"), "old\r\n") << c.name;
@@ -287,7 +287,7 @@ TEST(WritePassOtherDrive, MeasuresRoomAbove4GiBWithoutWrapping) {
     set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
     // Cut to 32 bits this would be 50 bytes, too few for 183.
     set_drive_free_space('C', (uint64_t{1} << 32) + 50);
-    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+    PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
     EXPECT_EQ(pass.outcome, PassOutcome::completed);
     EXPECT_EQ(pass.messages, std::vector<std::string>{written(3)});
     EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(SMALL_RECORDS));
@@ -348,7 +348,7 @@ TEST(WritePassOtherDrive, APersistentDeviceErrorRepeatsUntilMendedOrLeftWithEsc)
                 expected.insert(expected.end(), report.begin(), report.end());
                 expected.push_back(written(3));
             }
-            PassResult pass = run_pass(h, send, PassKind::ncoa_input, answers);
+            PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, answers);
             clear_host_call_failures();
             clear_drive_overrides();
             const std::string how = std::string(c.name) + (leave ? ", left" : ", mended");
@@ -366,7 +366,7 @@ TEST(WritePassDiskettes, ThreeRecordsOnDriveAGoToOneDiskette) {
     Headless h;
     SendJob send;
     set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
-    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
+    PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
     EXPECT_EQ(pass.outcome, PassOutcome::completed);
     EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, written(3)}));
     EXPECT_EQ(file_at(h.drive('A') / "list.fix"), lines(SMALL_RECORDS));
@@ -385,7 +385,7 @@ TEST(WritePassDiskettes, AFailedPassSaysTheDisketteHoldsACutFile) {
     set_up_job(h, send, source_of(rows), ADDRESS_ROLES, 'A', "a:\\list.fix");
     Headless::write_file(h.drive('C') / "list.prt", "older sample\r\n");
     fail_host_call(HostCall::write, 1, EIO);
-    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}, {KEY_ENTER}});
+    PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}, {KEY_ENTER}});
     clear_host_call_failures();
     EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
     EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, WRITE_ERROR,
@@ -426,7 +426,7 @@ TEST(WritePassDiskettes, ADisketteTakesTheRecordsThatFitAndTheNextGetsAFileOfThe
                                }});
         }
         answers.push_back({KEY_ENTER});
-        PassResult pass = run_pass(h, send, PassKind::ncoa_input, answers);
+        PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, answers);
         EXPECT_EQ(pass.outcome, PassOutcome::completed) << c.name;
         std::vector<std::string> expected(c.per_diskette.size(), INSERT);
         expected.push_back(written(12));
@@ -476,7 +476,7 @@ TEST(WritePassDiskettes, ADisketteNeedsRoomForTwoRecordLengthsAndIsRefusedBefore
         const std::vector<Answer> answers = c.accepted
                                                 ? std::vector<Answer>{{KEY_ENTER}, {KEY_ENTER, swap}, {KEY_ENTER}}
                                                 : std::vector<Answer>{{KEY_ENTER}, {KEY_ENTER}, {KEY_ENTER, swap}, {KEY_ENTER}};
-        PassResult pass = run_pass(h, send, PassKind::ncoa_input, answers);
+        PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, answers);
         EXPECT_EQ(pass.outcome, PassOutcome::completed) << c.name;
         const std::vector<std::string> expected = c.accepted
                                                       ? std::vector<std::string>{INSERT, INSERT, written(3)}
@@ -503,7 +503,7 @@ TEST(WritePassDiskettes, ADisketteStillInTheDriveIsNotWrittenOver) {
     fs::path second;
     // ENTER without changing the diskette: its file (counted as free) would
     // otherwise be emptied for the third record.
-    PassResult pass = run_pass(h, send, PassKind::ncoa_input,
+    PassResult pass = run_pass(h, send, WritePassKind::ncoa_input,
                                {{KEY_ENTER},
                                 {KEY_ENTER},
                                 {KEY_ENTER},
@@ -528,7 +528,7 @@ TEST(WritePassDiskettes, AnOlderFileOfTheNameCountsAsFreeSpace) {
     // Nothing free but the older file, which holds the three records.
     Headless::write_file(h.drive('A') / "list.fix", std::string(3 * (SMALL_LENGTH + 2), 'o'));
     set_drive_free_space('A', 0);
-    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
+    PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
     EXPECT_EQ(pass.outcome, PassOutcome::completed);
     EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, written(3)}));
     EXPECT_EQ(file_at(h.drive('A') / "list.fix"), lines(SMALL_RECORDS));
@@ -564,7 +564,7 @@ TEST(WritePassDiskettes, EachDeviceErrorIsShownAndTheDisketteAskedForAgain) {
         answers.push_back({KEY_ENTER});
         expected.push_back(INSERT);
         expected.push_back(written(3));
-        PassResult pass = run_pass(h, send, PassKind::ncoa_input, answers);
+        PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, answers);
         EXPECT_EQ(pass.outcome, PassOutcome::completed) << c.name;
         EXPECT_EQ(pass.messages, expected) << c.name;
         EXPECT_EQ(file_at(bad / "list.fix"), "<none>") << c.name;
@@ -583,7 +583,7 @@ TEST(WritePassDiskettes, AnUnknownDiskDriveIsShownAndEscAtThePromptLeaves) {
     h.map_drive('C', h.drive('C'));
     h.set_working_directory(h.drive('C'));
     const int32_t count = send.record.record_count;
-    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}, {KEY_ESC}});
+    PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}, {KEY_ESC}});
     EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
     EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, "Error: Unknown drive | Hit any key", INSERT}));
     EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), "<none>");
@@ -597,7 +597,7 @@ TEST(WritePassDiskettes, EscAtTheFirstPromptWritesNothing) {
     Headless::write_file(h.drive('C') / "list.jlt", "older layout\r\n");
     Headless::write_file(h.drive('C') / "list.prt", "older sample\r\n");
     const int32_t count = send.record.record_count;
-    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ESC}});
+    PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ESC}});
     EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
     EXPECT_EQ(pass.messages, std::vector<std::string>{INSERT});
     EXPECT_EQ(file_at(h.drive('A') / "list.fix"), "<none>");
@@ -617,7 +617,7 @@ TEST(WritePassSimulated, NumbersItsFilesPerDisketteWith470CharacterRecords) {
     set_drive_free_space('B', two_records);
     const fs::path first = h.drive('B');
     fs::path second;
-    PassResult pass = run_pass(h, send, PassKind::simulated,
+    PassResult pass = run_pass(h, send, WritePassKind::simulated,
                                {{KEY_ENTER},
                                 {KEY_ENTER,
                                  [&] {
@@ -652,8 +652,8 @@ TEST(WritePassSimulated, APassAfterAnAbandonedSimulatedPassWritesItsOwnKind) {
     Headless h;
     SendJob send;
     set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
-    EXPECT_EQ(run_pass(h, send, PassKind::simulated, {{KEY_ESC}}).outcome, PassOutcome::abandoned);
-    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
+    EXPECT_EQ(run_pass(h, send, WritePassKind::simulated, {{KEY_ESC}}).outcome, PassOutcome::abandoned);
+    PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
     EXPECT_EQ(pass.outcome, PassOutcome::completed);
     EXPECT_EQ(file_at(h.drive('A') / "list.fix"), lines(SMALL_RECORDS));
     EXPECT_EQ(file_at(h.drive('A') / "list.001"), "<none>");
@@ -669,7 +669,7 @@ TEST(WritePassEnds, AKeyStopsThePassAndTheRecordsSoFarFormTheJob) {
         const std::vector<Row> rows = address_rows(1000);
         set_up_job(h, send, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
         h.console.key_at_poll(57, stop);
-        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+        PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
         EXPECT_EQ(pass.outcome, PassOutcome::completed) << stop;
         EXPECT_EQ(pass.messages, std::vector<std::string>{written(57)}) << stop;
         const std::vector<std::string> records = records_of(rows);
@@ -680,7 +680,7 @@ TEST(WritePassEnds, AKeyStopsThePassAndTheRecordsSoFarFormTheJob) {
         EXPECT_EQ(send.record.record_count, 57) << stop;
 
         // A later pass writes at most the records of the stopped one.
-        pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+        pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
         EXPECT_EQ(pass.messages, std::vector<std::string>{written(57)}) << stop;
         EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(records, 0, 57)) << stop;
     }
@@ -731,7 +731,7 @@ TEST(WritePassEnds, ThousandsOfRecordsEndWhereTheirDataOrTheKeyEndsThem) {
         Headless::write_file(h.drive('C') / "list.txt",
                              source(c.given, c.spoilt_at, c.too_long ? std::string(1600, 'k') : std::string()));
         if (c.key_at_poll > 0) h.console.key_at_poll(c.key_at_poll, 'x');
-        const PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+        const PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
         EXPECT_EQ(pass.outcome, c.outcome) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{c.message}) << c.name;
         // The widths of rows 10000 to 20000 are those of every row.
@@ -765,7 +765,7 @@ TEST(WritePassEnds, AnEmptyLineEndsTheData) {
         ASSERT_EQ(send.record.record_count, c.after_analysis ? 45 : 40);
         if (c.after_analysis) Headless::write_file(h.drive('C') / "list.txt", cut);
         Headless::write_file(h.drive('C') / "list.fix", "the last good file\r\n");
-        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+        PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
         // Cut since its analysis, the list is not sent: the last good file stays.
         if (c.after_analysis) {
             EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
@@ -787,7 +787,7 @@ TEST(WritePassEnds, TheSampleFileHoldsTheFirstTwentyRecords) {
     const std::vector<Row> rows = address_rows(25);
     set_up_job(h, send, source_of(rows), ADDRESS_ROLES, 'C', "c:\\list.fix");
     Headless::write_file(h.drive('C') / "list.prt", std::string(5000, 'o'));
-    run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+    run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
     const std::vector<std::string> records = records_of(rows);
     EXPECT_EQ(file_at(h.drive('C') / "list.prt"), lines(records, 0, 20));
     EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(records));
@@ -814,7 +814,7 @@ TEST(WritePassEnds, ASourceLineTooLongOrUnreadableAbandonsThePass) {
         set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
         Headless::write_file(h.drive('C') / "list.jlt", "older layout\r\n");
         c.spoil(h);
-        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+        PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
         clear_host_call_failures();
         EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{c.error}) << c.name;
@@ -852,7 +852,7 @@ TEST(WritePassEnds, AWriteErrorAbandonsThePassAlsoAtTheClose) {
         Headless::write_file(h.drive('C') / "list.fix", "the last good file\r\n");
         if (c.stop_at_poll > 0) h.console.key_at_poll(c.stop_at_poll, 'x');
         fail_host_call(c.call, c.nth, c.error);
-        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+        PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
         clear_host_call_failures();
         EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{WRITE_ERROR}) << c.name;
@@ -877,7 +877,7 @@ TEST(WritePassEnds, ALayoutFileThatCannotBeCreatedAbandonsThePass) {
     // after two records, and keeps the analysed count all the same.
     fail_host_call(HostCall::open, 3, EACCES);
     h.console.key_at_poll(2, 'x');
-    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+    PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
     clear_host_call_failures();
     EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
     EXPECT_EQ(pass.messages, std::vector<std::string>{"Couldn't open file \"c:\\list.jlt\" | Hit any key"});
@@ -890,7 +890,7 @@ TEST(WritePassEnds, NothingIsWrittenWithoutACompleteAnalysis) {
     SendJob send;
     set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
     send.analysis_done = false;
-    EXPECT_EQ(run_pass(h, send, PassKind::ncoa_input, {}).outcome, PassOutcome::abandoned);
+    EXPECT_EQ(run_pass(h, send, WritePassKind::ncoa_input, {}).outcome, PassOutcome::abandoned);
     EXPECT_EQ(file_at(h.drive('C') / "list.prt"), "<none>");
     EXPECT_EQ(file_at(h.drive('C') / "list.fix"), "<none>");
 }
@@ -902,7 +902,7 @@ TEST(WritePassEnds, AShutDownDuringThePassLeavesNothingThatMattersBehind) {
     set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
     // Asked for before the pass: the "key ready" test after record 1 acts on it.
     request_shutdown();
-    EXPECT_THROW(write_pass(send, PassKind::simulated, report), ProgramShutdown);
+    EXPECT_THROW(write_pass(send, WritePassKind::simulated, report), ProgramShutdown);
     // As at the program's shut-down.
     close_all_text_files();
     send.source_file = nullptr;
@@ -921,7 +921,7 @@ TEST(WritePassEnds, AShutDownDuringThePassLeavesNothingThatMattersBehind) {
     ASSERT_TRUE(open_send_source(send, noted));
     for (const auto& [role, field] : SMALL_ROLES) send.record.field_number[static_cast<size_t>(role)] = field;
     ASSERT_EQ(analyze_source(send, noted), AnalysisOutcome::completed);
-    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+    PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
     EXPECT_EQ(pass.outcome, PassOutcome::completed);
     EXPECT_EQ(file_at(h.drive('C') / "list.fix"), lines(SMALL_RECORDS));
     EXPECT_EQ(file_at(h.drive('C') / "list.jlt"), small_layout(3));
@@ -963,7 +963,7 @@ TEST(WritePassRefusals, NeverWritesOverTheSourceOrAnotherFileOfTheJob) {
         if (!source_is_layout && layout_there) Headless::write_file(h.drive('C') / "list.jlt", older_layout);
         // A: holds C:'s folder, so a:\list.txt is the SOURCE file itself.
         h.map_drive('A', h.drive('C'));
-        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+        PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
         EXPECT_EQ(pass.outcome, c.outcome) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{c.message}) << c.name;
         EXPECT_EQ(Headless::read_file(h.drive('C') / c.source_name), SMALL_SOURCE) << c.name;
@@ -1016,7 +1016,7 @@ TEST(WritePassRefusals, TheJobsFilesAreRecognisedUnderEverySpelling) {
         send.target_drive = 'C';
         std::snprintf(send.input_file_path, sizeof send.input_file_path, "%s", c.input_path);
         ASSERT_EQ(analyze_source(send, report), AnalysisOutcome::completed);
-        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+        PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
         EXPECT_EQ(pass.outcome, PassOutcome::cannot_create) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{CANNOT_CREATE}) << c.name;
         EXPECT_EQ(file_at(lists / "list.jlt"), c.layout_there ? older_layout : "<none>") << c.name;
@@ -1056,7 +1056,7 @@ TEST(WritePassEnds, TheJobsFilesTakeTheirPlacesInAnOrderThatNeverMixesTwoPasses)
         Headless::write_file(h.drive('C') / "list.jlt", older_layout);
         Headless::write_file(h.drive('C') / "list.prt", older_sample);
         fail_host_call(c.call, c.nth, c.error);
-        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+        PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
         clear_host_call_failures();
         EXPECT_EQ(pass.outcome, PassOutcome::abandoned) << c.name;
         EXPECT_EQ(pass.messages, std::vector<std::string>{WRITE_ERROR}) << c.name;
@@ -1077,7 +1077,7 @@ TEST(WritePassRefusals, TheFieldMapIsNeverAnOutput) {
         set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', input_path);
         Headless::write_file(h.drive('C') / "list.fld", "\"LAST\",\r\n");
         fs::create_symlink(h.drive('C') / "list.fld", h.drive('C') / "map.fix");
-        PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+        PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
         EXPECT_EQ(pass.outcome, PassOutcome::cannot_create) << input_path;
         EXPECT_EQ(pass.messages, std::vector<std::string>{CANNOT_CREATE}) << input_path;
         EXPECT_EQ(file_at(h.drive('C') / "list.fld"), "\"LAST\",\r\n") << input_path;
@@ -1089,18 +1089,18 @@ TEST(WritePassRefusals, TheFieldMapIsNeverAnOutput) {
 TEST(WritePassRefusals, AFileAnotherRunWritesIsLeftToIt) {
     struct Case {
         const char* held;
-        PassKind kind;
+        WritePassKind kind;
         std::string message;
         PassOutcome outcome;
     };
     const Case cases[] = {
-        {"c:\\list.fix", PassKind::ncoa_input, "c:\\list.fix is being written by another TARVENO | Hit any key",
+        {"c:\\list.fix", WritePassKind::ncoa_input, "c:\\list.fix is being written by another TARVENO | Hit any key",
          PassOutcome::cannot_create},
-        {"c:\\list.001", PassKind::simulated, "c:\\list.001 is being written by another TARVENO | Hit any key",
+        {"c:\\list.001", WritePassKind::simulated, "c:\\list.001 is being written by another TARVENO | Hit any key",
          PassOutcome::cannot_create},
-        {"c:\\list.prt", PassKind::ncoa_input, "c:\\list.prt is being written by another TARVENO | Hit any key",
+        {"c:\\list.prt", WritePassKind::ncoa_input, "c:\\list.prt is being written by another TARVENO | Hit any key",
          PassOutcome::abandoned},
-        {"c:\\list.jlt", PassKind::ncoa_input, "c:\\list.jlt is being written by another TARVENO | Hit any key",
+        {"c:\\list.jlt", WritePassKind::ncoa_input, "c:\\list.jlt is being written by another TARVENO | Hit any key",
          PassOutcome::abandoned},
     };
     for (const Case& c : cases) {
@@ -1136,7 +1136,7 @@ TEST(WritePassRefusals, AnOutputThatCannotBeCreatedEndsThePassAsCannotCreate) {
     // The pass opens the sample file's folder first; every open after it,
     // the NCOA INPUT file's, is refused.
     fail_host_call(HostCall::open, 2, EACCES, -1);
-    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
+    PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}, {KEY_ENTER}});
     clear_host_call_failures();
     EXPECT_EQ(pass.outcome, PassOutcome::cannot_create);
     EXPECT_EQ(pass.messages, (std::vector<std::string>{INSERT, CANNOT_CREATE}));
@@ -1148,7 +1148,7 @@ TEST(WritePassRefusals, ASampleFileThatCannotBeCreatedAbandonsThePass) {
     SendJob send;
     set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'A', "a:\\list.fix");
     fail_host_call(HostCall::open, 1, EACCES);
-    PassResult pass = run_pass(h, send, PassKind::ncoa_input, {{KEY_ENTER}});
+    PassResult pass = run_pass(h, send, WritePassKind::ncoa_input, {{KEY_ENTER}});
     clear_host_call_failures();
     EXPECT_EQ(pass.outcome, PassOutcome::abandoned);
     EXPECT_EQ(pass.messages, std::vector<std::string>{"Couldn't open file \"c:\\list.prt\" | Hit any key"});

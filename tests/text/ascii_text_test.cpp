@@ -1,4 +1,4 @@
-#include "text/text_ops.h"
+#include "text/ascii_text.h"
 
 #include <gtest/gtest.h>
 

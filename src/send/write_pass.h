@@ -6,7 +6,7 @@
 #include "job/pass_report.h"
 #include "job/send_job.h"
 
-enum class PassKind { ncoa_input, simulated };
+enum class WritePassKind { ncoa_input, simulated };
 // The job's record count becomes the records written when the pass
 // completes; its other outcomes leave the analysis's count.
-PassOutcome write_pass(SendJob& send, PassKind kind, PassReport& report);
+PassOutcome write_pass(SendJob& send, WritePassKind kind, PassReport& report);
