@@ -2,7 +2,7 @@
 // make a chosen call fail with a chosen errno, fix a drive's free space, make
 // a drive read-only; and what the platform's calls read of that. Plain C++
 // types only, so that test support code may include it; the table itself is
-// in platform/host_table.h.
+// in platform/files/host_table.h.
 #pragma once
 
 #include <cstddef>

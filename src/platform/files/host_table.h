@@ -1,6 +1,6 @@
 // The operating system calls of the platform. Every file-system call (and
 // the kernel's name) goes through one table of function pointers, and
-// through the failures a test planned with platform/host_calls.h, so that a
+// through the failures a test planned with platform/files/host_calls.h, so that a
 // fault that needs a broken disk or missing permissions can be made without
 // either. The terminal's own tty, poll and curses calls are not here. Only
 // src/platform/ includes this header.

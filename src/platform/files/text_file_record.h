@@ -44,7 +44,7 @@ struct TextFile {
     bool shut = false;
     TextFile* next_open = nullptr;
     // Reading: buffer[begin, end) not yet read, within one half of the
-    // buffer (see platform/text_reading.cpp).
+    // buffer (see platform/files/text_reading.cpp).
     bool host_end = false;      // read() found the end
     bool text_end = false;      // a Ctrl-Z was met
     bool mark_pending = false;  // a byte-order mark may still start the data

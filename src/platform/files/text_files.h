@@ -1,7 +1,7 @@
 // A text file as its users hold it: an opaque handle, the size of the
 // buffer behind it, and the ways to open one. Opening and closing are in
-// platform/text_opening.h, reading and writing in platform/text_reading.h and
-// platform/text_writing.h.
+// platform/files/text_opening.h, reading and writing in
+// platform/files/text_reading.h and platform/files/text_writing.h.
 #pragma once
 
 #include <cstddef>
