@@ -25,7 +25,7 @@ struct LineGlyph {
 };
 
 // WACS_ names are only valid once curses runs, hence the functions.
-const std::array<LineGlyph, 30> LINE_GLYPHS{{
+constexpr std::array<LineGlyph, 30> LINE_GLYPHS{{
     {0xB3, [] { return static_cast<const cchar_t*>(WACS_VLINE); }},
     {0xC4, [] { return static_cast<const cchar_t*>(WACS_HLINE); }},
     {0xDA, [] { return static_cast<const cchar_t*>(WACS_ULCORNER); }},
