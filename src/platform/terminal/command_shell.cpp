@@ -2,6 +2,9 @@
 
 namespace {
 
+// Installed state, not a table: the terminal installs itself at start-up,
+// the headless platform its recorder; run_command_shell is a plain function
+// for send/, which knows neither.
 CommandShellBackend* shell_backend = nullptr;
 
 }  // namespace

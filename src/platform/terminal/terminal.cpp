@@ -1,7 +1,7 @@
 // The terminal backend: the video buffer shown through ncursesw, the keyboard
 // read as the PC delivered it, the signals a terminal program has to answer,
-// and the user's shell on the terminal. Here the console and command-shell
-// backends it installs, and start-up and shut-down.
+// and the user's shell on the terminal. Here the one terminal, its start-up
+// and shut-down and the console operations it serves.
 #include "platform/terminal/terminal.h"
 
 #include <curses.h>
@@ -27,10 +27,9 @@
 #include "platform/terminal/terminal_internal.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_modes.h"
-#include "platform/terminal/terminal_shell.h"
 #include "platform/terminal/terminal_signals.h"
 
-using namespace terminal_internal;
+namespace terminal_internal {
 
 namespace {
 
@@ -38,102 +37,86 @@ namespace {
 // escape sequence to arrive whole, short enough that ESC feels at once.
 constexpr int DEFAULT_ESC_DELAY_MS = 25;
 
-class TerminalConsole : public ConsoleBackend {
-public:
-    bool set_mode(int16_t mode) override {
-        if (mode == -1) {
-            give_back();
-            return true;
-        }
-        if (!started || (mode != 3 && mode != 7)) return false;
-        if (given_back) {
-            given_back = false;
-            enter_program_mode();
-        }
-        if (mode == 3) {
-            if (!start_colors()) return false;
-            mono = false;
-        } else {
-            mono = true;
-        }
-        force_full_redraw();
-        draw();
-        return true;
-    }
-
-    void present(const uint8_t* cells, const CursorState& cursor) override {
-        if (given_back || !started) return;
-        std::memcpy(wanted.data(), cells, wanted.size());
-        wanted_cursor = cursor;
-        have_wanted = true;
-        handle_signal_events();
-        draw();
-    }
-
-    bool wait_key(DosKey& key) override {
-        for (;;) {
-            // Drain before looking at the flags: a signal after that leaves
-            // a byte that ends the poll below.
-            drain_wake_pipe();
-            handle_signal_events();
-            if (shutdown_requested()) return false;
-            if (curses_on && read_key_now(key)) return true;
-            std::array<pollfd, 2> fds{};
-            fds[0].fd = wake_pipe[0];
-            fds[0].events = POLLIN;
-            fds[1].fd = curses_on ? STDIN_FILENO : -1;
-            fds[1].events = POLLIN;
-            const int ready = poll(fds.data(), fds.size(), -1);
-            if (ready > 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-                // The terminal is gone: nobody is left to type a key.
-                request_shutdown(SIGHUP);
-            }
-            // Time passed that the key test of a pass did not see.
-            restart_key_polling(key_polling);
-        }
-    }
-
-    // Long passes ask once per record: cheap unless the terminal is due to
-    // be looked at (or a key is held from the last look).
-    bool poll_key(DosKey& key) override {
-        handle_signal_events();
-        if (shutdown_requested() || !curses_on) return false;
-        if (!key_held(key_decoder) && !key_poll_due(key_polling, coarse_ms)) return false;
-        return read_key_now(key);
-    }
-
-    uint64_t clock_ms() override { return polling_clock(key_polling, coarse_ms); }
-
-    static void give_back() {
-        if (!started) return;
-        leave_program_mode();
-        if (have_saved_termios) tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios);
-        given_back = true;
-        force_full_redraw();
-    }
-};
-
-class TerminalShell : public CommandShellBackend {
-public:
-    bool run() override { return run_shell_on_terminal(); }
-};
-
-TerminalConsole terminal_console;
-TerminalShell terminal_shell;
-
 }  // namespace
 
-namespace {
+bool Terminal::set_mode(int16_t mode) {
+    if (mode == -1) {
+        give_back();
+        return true;
+    }
+    if (!started || (mode != 3 && mode != 7)) return false;
+    if (given_back) {
+        given_back = false;
+        enter_program_mode();
+    }
+    if (mode == 3) {
+        if (!start_colors()) return false;
+        mono = false;
+    } else {
+        mono = true;
+    }
+    force_full_redraw();
+    draw();
+    return true;
+}
 
-// What start-up undoes when the terminal cannot be used after all.
-void undo_start(const std::string& old_locale) {
+void Terminal::present(const uint8_t* cells, const CursorState& cursor) {
+    if (given_back || !started) return;
+    std::memcpy(wanted.data(), cells, wanted.size());
+    wanted_cursor = cursor;
+    have_wanted = true;
+    handle_signal_events();
+    draw();
+}
+
+bool Terminal::wait_key(DosKey& key) {
+    for (;;) {
+        // Drain before looking at the flags: a signal after that leaves
+        // a byte that ends the poll below.
+        drain_wake_pipe();
+        handle_signal_events();
+        if (shutdown_requested()) return false;
+        if (curses_on && read_key_now(key)) return true;
+        std::array<pollfd, 2> fds{};
+        fds[0].fd = wake_pipe[0];
+        fds[0].events = POLLIN;
+        fds[1].fd = curses_on ? STDIN_FILENO : -1;
+        fds[1].events = POLLIN;
+        const int ready = poll(fds.data(), fds.size(), -1);
+        if (ready > 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            // The terminal is gone: nobody is left to type a key.
+            request_shutdown(SIGHUP);
+        }
+        // Time passed that the key test of a pass did not see.
+        restart_key_polling(key_polling);
+    }
+}
+
+bool Terminal::poll_key(DosKey& key) {
+    handle_signal_events();
+    if (shutdown_requested() || !curses_on) return false;
+    if (!key_held(key_decoder) && !key_poll_due(key_polling, coarse_ms)) return false;
+    return read_key_now(key);
+}
+
+uint64_t Terminal::clock_ms() { return polling_clock(key_polling, coarse_ms); }
+
+void Terminal::give_back() {
+    if (!started) return;
+    leave_program_mode();
+    if (have_saved_termios) tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios);
+    given_back = true;
+    force_full_redraw();
+}
+
+void Terminal::undo_start(const std::string& old_locale) {
     restore_signal_handlers();
     close_wake_pipe();
     std::setlocale(LC_CTYPE, old_locale.c_str());
 }
 
 // curses on the terminal; false, everything undone, with the reason.
-bool start_curses(const char* term, const std::string& old_locale, char* error, size_t error_size) {
+bool Terminal::start_curses(const char* term, const std::string& old_locale, char* error, size_t error_size) {
     install_signal_handlers();
     use_tioctl(TRUE);
     curses_screen = newterm(nullptr, stdout, stdin);
@@ -160,9 +143,7 @@ bool start_curses(const char* term, const std::string& old_locale, char* error, 
     return true;
 }
 
-}  // namespace
-
-bool start_terminal(char* error, size_t error_size) {
+bool Terminal::start(char* error, size_t error_size) {
     if (started) return true;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         std::snprintf(error, error_size, "standard input and output must be a terminal");
@@ -200,15 +181,15 @@ bool start_terminal(char* error, size_t error_size) {
     have_wanted = false;
     force_full_redraw();
     take_window_size();
-    install_console_backend(&terminal_console);
-    install_command_shell(&terminal_shell);
+    install_console_backend(this);
+    install_command_shell(this);
     return true;
 }
 
-void stop_terminal() {
+void Terminal::stop() {
     if (!started) return;
-    TerminalConsole::give_back();
-    if (installed_console_backend() == &terminal_console) install_console_backend(nullptr);
+    give_back();
+    if (installed_console_backend() == this) install_console_backend(nullptr);
     install_command_shell(nullptr);
     delscreen(curses_screen);
     curses_screen = nullptr;
@@ -216,3 +197,17 @@ void stop_terminal() {
     restore_signal_handlers();
     close_wake_pipe();
 }
+
+namespace {
+
+// The one terminal (see Terminal): start_terminal and stop_terminal are
+// plain functions for the entry point, which knows no backend.
+Terminal the_terminal;
+
+}  // namespace
+
+}  // namespace terminal_internal
+
+bool start_terminal(char* error, size_t error_size) { return terminal_internal::the_terminal.start(error, error_size); }
+
+void stop_terminal() { terminal_internal::the_terminal.stop(); }

@@ -14,21 +14,9 @@
 #include "platform/terminal/screen_fit.h"
 #include "platform/terminal/terminal_internal.h"
 
-using namespace terminal_internal;
+namespace terminal_internal {
 
 namespace {
-
-// What the terminal shows, as far as the program knows.
-ShownCells shown;
-ScreenFit shown_fit = ScreenFit::full;
-int cursor_visibility = -1;  // -1: unknown, set it at the next presentation
-
-bool utf8_locale = false;
-// Unicode glyph of every code page 437 byte as this terminal can show it.
-std::array<wchar_t, 256> glyphs{};
-// Where the locale cannot show the line-drawing glyphs, curses' alternate
-// character set has most of them.
-std::array<const cchar_t*, 256> line_glyphs{};
 
 // Code page 437 bytes whose glyph curses' alternate character set can draw.
 struct LineGlyph {
@@ -37,7 +25,7 @@ struct LineGlyph {
 };
 
 // WACS_ names are only valid once curses runs, hence the functions.
-const std::array<LineGlyph, 30> LINE_GLYPHS{{
+constexpr std::array<LineGlyph, 30> LINE_GLYPHS{{
     {0xB3, [] { return static_cast<const cchar_t*>(WACS_VLINE); }},
     {0xC4, [] { return static_cast<const cchar_t*>(WACS_HLINE); }},
     {0xDA, [] { return static_cast<const cchar_t*>(WACS_ULCORNER); }},
@@ -70,7 +58,19 @@ const std::array<LineGlyph, 30> LINE_GLYPHS{{
     {0x1A, [] { return static_cast<const cchar_t*>(WACS_RARROW); }},
 }};
 
-void set_cursor_visibility(int visibility) {
+void draw_notice() {
+    TooSmallNotice notice{};
+    lay_out_too_small_notice(LINES, COLS, notice);
+    werase(stdscr);
+    for (size_t i = 0; i < notice.count; ++i) {
+        const NoticeWord& word = notice.words[i];
+        mvwaddnstr(stdscr, word.line, word.col, notice.text.data() + word.start, static_cast<int>(word.length));
+    }
+}
+
+}  // namespace
+
+void Terminal::set_cursor_visibility(int visibility) {
     if (visibility == cursor_visibility) return;
     curs_set(visibility);
     cursor_visibility = visibility;
@@ -80,7 +80,7 @@ void set_cursor_visibility(int visibility) {
 // putp goes through stdio, which curses' own output does not: flushed here,
 // it reaches the terminal before the update that shows the cursor (and
 // before endwin's sequences when the shape is given back).
-void send_cursor_shape(CursorLook look) {
+void Terminal::send_cursor_shape(CursorLook look) {
     const int parameter = shape_parameter(look);
     if (shape_control_here == ShapeControl::terminfo) {
         if (parameter == 0 && shape_reset_capability != nullptr) {
@@ -99,7 +99,7 @@ void send_cursor_shape(CursorLook look) {
 
 // The text fields' underline (or a block) while the cursor shows; a hidden
 // cursor keeps the shape it had.
-void set_cursor_shape_for(const CursorState& cursor) {
+void Terminal::set_cursor_shape_for(const CursorState& cursor) {
     if (shape_control_here == ShapeControl::none) return;
     const CursorLook look = cursor_look(cursor);
     if (look == CursorLook::hidden || (shape_known && look == shape_sent)) return;
@@ -107,7 +107,7 @@ void set_cursor_shape_for(const CursorState& cursor) {
 }
 
 // A cell's glyph and style as curses draws it.
-cchar_t curses_cell(uint8_t ch, uint8_t attribute) {
+cchar_t Terminal::curses_cell(uint8_t ch, uint8_t attribute) const {
     const CellStyle style = mono ? mono_style(attribute) : color_style(attribute, depth);
     attr_t attrs = WA_NORMAL;
     if (style.bold) attrs |= WA_BOLD;
@@ -129,7 +129,7 @@ cchar_t curses_cell(uint8_t ch, uint8_t attribute) {
 }
 
 // A run of changed cells of one buffer row on its terminal line.
-void put_run(int line, const CellRun& run) {
+void Terminal::put_run(int line, const CellRun& run) const {
     std::array<cchar_t, SCREEN_COLS> cells{};
     const size_t first = (static_cast<size_t>(run.row - 1) * SCREEN_COLS + static_cast<size_t>(run.col - 1)) * 2;
     for (int i = 0; i < run.length; ++i) {
@@ -140,23 +140,9 @@ void put_run(int line, const CellRun& run) {
     mvwadd_wchnstr(stdscr, line, run.col - 1, cells.data(), run.length);
 }
 
-void draw_notice() {
-    TooSmallNotice notice{};
-    lay_out_too_small_notice(LINES, COLS, notice);
-    werase(stdscr);
-    for (size_t i = 0; i < notice.count; ++i) {
-        const NoticeWord& word = notice.words[i];
-        mvwaddnstr(stdscr, word.line, word.col, notice.text.data() + word.start, static_cast<int>(word.length));
-    }
-}
-
-}  // namespace
-
-namespace terminal_internal {
-
-void build_glyph_tables() {
+void Terminal::build_glyph_tables() {
     const char* codeset = nl_langinfo(CODESET);
-    utf8_locale = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    const bool utf8_locale = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
     line_glyphs.fill(nullptr);
     for (int code = 0; code < 256; ++code) {
         const char32_t ch = cp437_to_unicode(static_cast<uint8_t>(code));
@@ -179,17 +165,17 @@ const char* capability(const char* name) {
     return value;
 }
 
-void restore_cursor_shape() {
+void Terminal::restore_cursor_shape() {
     if (shape_control_here == ShapeControl::none || !shape_known || shape_sent == CursorLook::hidden) return;
     send_cursor_shape(CursorLook::hidden);
 }
 
-void force_full_redraw() {
+void Terminal::force_full_redraw() {
     forget_shown(shown);
     cursor_visibility = -1;
 }
 
-void draw() {
+void Terminal::draw() {
     if (!curses_on || given_back || !have_wanted) return;
     const ScreenFit fit = screen_fit(LINES, COLS);
     if (!shown.valid || fit != shown_fit) {
@@ -231,7 +217,7 @@ void draw() {
     doupdate();
 }
 
-void take_window_size() {
+void Terminal::take_window_size() {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         resize_term(size.ws_row, size.ws_col);

@@ -9,7 +9,7 @@
 #include "platform/terminal/screen_fit.h"
 #include "platform/terminal/terminal_internal.h"
 
-using namespace terminal_internal;
+namespace terminal_internal {
 
 namespace {
 
@@ -25,7 +25,8 @@ static_assert(curses_keys::DOWN == KEY_DOWN && curses_keys::UP == KEY_UP && curs
               curses_keys::SELECT == KEY_SELECT && curses_keys::RESIZE == KEY_RESIZE,
               "curses_keys matches curses.h");
 
-// What curses reads, for the key decoder.
+// What curses reads, for the key decoder. It holds nothing (what is held
+// between keys is in the key decoder), so each read makes its own.
 class CursesInput : public KeyInput {
 public:
     TermInput next(bool in_sequence) override {
@@ -41,13 +42,10 @@ public:
     }
 };
 
-CursesInput curses_input;
-
 }  // namespace
 
-namespace terminal_internal {
-
-bool read_key_now(DosKey& key) {
+bool Terminal::read_key_now(DosKey& key) {
+    CursesInput curses_input;
     for (;;) {
         const KeyEvent event = decode_key(key_decoder, curses_input, key);
         switch (key_fate(event, screen_fit(LINES, COLS) == ScreenFit::too_small)) {

@@ -11,7 +11,7 @@
 #include "platform/terminal/terminal_draw.h"
 #include "platform/terminal/terminal_internal.h"
 
-using namespace terminal_internal;
+namespace terminal_internal {
 
 namespace {
 
@@ -40,11 +40,10 @@ void append_sequence(const char* value) {
 void append_capability(const char* name) { append_sequence(capability(name)); }
 
 // The terminal's own cursor shape: Se, or Ss or DECSCUSR with 0.
-void append_shape_reset() {
-    if (shape_control_here == ShapeControl::terminfo) {
-        append_sequence(shape_reset_capability != nullptr ? shape_reset_capability
-                                                          : tiparm(shape_set_capability, 0));
-    } else if (shape_control_here == ShapeControl::decscusr) {
+void append_shape_reset(ShapeControl control, const char* set_capability, const char* reset_capability) {
+    if (control == ShapeControl::terminfo) {
+        append_sequence(reset_capability != nullptr ? reset_capability : tiparm(set_capability, 0));
+    } else if (control == ShapeControl::decscusr) {
         std::array<char, 16> sequence{};
         if (decscusr_sequence(0, sequence.data(), sequence.size()) > 0) append_sequence(sequence.data());
     }
@@ -52,9 +51,7 @@ void append_shape_reset() {
 
 }  // namespace
 
-namespace terminal_internal {
-
-void leave_program_mode() {
+void Terminal::leave_program_mode() {
     if (!curses_on) return;
     restore_cursor_shape();
     keypad(stdscr, FALSE);
@@ -64,7 +61,7 @@ void leave_program_mode() {
     program_mode_flag = 0;
 }
 
-void enter_program_mode() {
+void Terminal::enter_program_mode() {
     if (curses_on || curses_screen == nullptr) return;
     curses_on = true;
     program_mode_flag = 1;
@@ -78,7 +75,7 @@ void enter_program_mode() {
     draw();
 }
 
-bool start_colors() {
+bool Terminal::start_colors() {
     if (no_color_requested() || !has_colors()) return false;
     if (start_color() == ERR) return false;
     const ColorDepth found = color_depth(COLORS, COLOR_PAIRS);
@@ -93,16 +90,16 @@ bool start_colors() {
     return true;
 }
 
-void build_restore_sequence() {
+void Terminal::build_restore_sequence() {
     restore_length = 0;
     append_capability("sgr0");
     append_capability("cnorm");
-    append_shape_reset();
+    append_shape_reset(shape_control_here, shape_set_capability, shape_reset_capability);
     append_capability("rmkx");
     append_capability("rmcup");
 }
 
-void find_shape_control() {
+void Terminal::find_shape_control() {
     shape_set_capability = capability("Ss");
     shape_reset_capability = capability("Se");
     shape_control_here = shape_control(shape_set_capability != nullptr, environment_value("TERM"));

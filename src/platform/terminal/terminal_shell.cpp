@@ -16,10 +16,9 @@
 #include "platform/terminal/console.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/terminal_internal.h"
-#include "platform/terminal/terminal_modes.h"
 #include "platform/terminal/terminal_signals.h"
 
-using namespace terminal_internal;
+namespace terminal_internal {
 
 namespace {
 
@@ -95,9 +94,7 @@ bool run_and_wait(const char* path) {
 
 }  // namespace
 
-namespace terminal_internal {
-
-bool run_shell_on_terminal() {
+bool Terminal::run() {
     present_screen();
     const bool was_on = curses_on;
     leave_program_mode();

@@ -10,11 +10,20 @@
 
 #include "platform/terminal/console.h"
 #include "platform/terminal/shutdown_signals.h"
-#include "platform/terminal/terminal_draw.h"
 #include "platform/terminal/terminal_internal.h"
-#include "platform/terminal/terminal_modes.h"
 
-using namespace terminal_internal;
+namespace terminal_internal {
+
+// What the handlers reach (see terminal_internal.h for each).
+volatile sig_atomic_t program_mode_flag = 0;
+termios saved_termios{};
+bool have_saved_termios = false;
+std::array<int, 2> wake_pipe{-1, -1};
+volatile sig_atomic_t resize_pending = 0;
+volatile sig_atomic_t suspend_pending = 0;
+volatile sig_atomic_t resume_pending = 0;
+std::array<char, 256> restore_sequence{};
+size_t restore_length = 0;
 
 namespace {
 
@@ -49,9 +58,7 @@ constexpr std::array<SignalEntry, SHUTDOWN_SIGNALS.size() + OTHER_SIGNALS.size()
     return all;
 }
 constexpr auto HANDLED_SIGNALS = handled_signals();
-
-std::array<struct sigaction, HANDLED_SIGNALS.size()> previous_actions{};
-bool handlers_installed = false;
+static_assert(HANDLED_SIGNALS.size() == HANDLED_SIGNAL_COUNT, "the terminal keeps an action for each");
 
 void wake_key_wait() {
     const int saved_errno = errno;
@@ -119,33 +126,9 @@ SignalHandler handler_for(SignalKind kind) {
     return on_crash_signal;
 }
 
-// Ctrl-Z: the program stops in shell mode and comes back in program mode
-// when the shell continues it.
-void suspend_program() {
-    const bool was_on = curses_on;
-    leave_program_mode();
-    struct sigaction ours {};
-    struct sigaction stop {};
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
-    sigaction(SIGTSTP, &stop, &ours);
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    // Stops here until the shell continues the job, unless it already has
-    // (it may see the job stopped before this process is).
-    if (resume_pending == 0) raise(SIGTSTP);
-    sigaction(SIGTSTP, &ours, nullptr);
-    resume_pending = 0;
-    if (was_on) enter_program_mode();
-}
-
 }  // namespace
 
-namespace terminal_internal {
-
-void install_signal_handlers() {
+void Terminal::install_signal_handlers() {
     for (size_t i = 0; i < HANDLED_SIGNALS.size(); ++i) {
         struct sigaction action {};
         action.sa_handler = handler_for(HANDLED_SIGNALS[i].kind);
@@ -157,7 +140,7 @@ void install_signal_handlers() {
     handlers_installed = true;
 }
 
-void restore_signal_handlers() {
+void Terminal::restore_signal_handlers() {
     if (!handlers_installed) return;
     for (size_t i = 0; i < HANDLED_SIGNALS.size(); ++i) {
         sigaction(HANDLED_SIGNALS[i].number, &previous_actions[i], nullptr);
@@ -185,7 +168,29 @@ void close_wake_pipe() {
     }
 }
 
-void handle_signal_events() {
+// Ctrl-Z: the program stops in shell mode and comes back in program mode
+// when the shell continues it.
+void Terminal::suspend_program() {
+    const bool was_on = curses_on;
+    leave_program_mode();
+    struct sigaction ours {};
+    struct sigaction default_stop {};
+    default_stop.sa_handler = SIG_DFL;
+    sigemptyset(&default_stop.sa_mask);
+    sigaction(SIGTSTP, &default_stop, &ours);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    // Stops here until the shell continues the job, unless it already has
+    // (it may see the job stopped before this process is).
+    if (resume_pending == 0) raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+    resume_pending = 0;
+    if (was_on) enter_program_mode();
+}
+
+void Terminal::handle_signal_events() {
     if (suspend_pending != 0) {
         suspend_pending = 0;
         suspend_program();

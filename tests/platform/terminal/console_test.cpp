@@ -34,9 +34,12 @@ public:
         keys.pop_front();
         return true;
     }
-    bool poll_key(DosKey&) override {
+    bool poll_key(DosKey& key) override {
         ++polls;
-        return false;
+        if (poll_keys.empty()) return false;
+        key = poll_keys.front();
+        poll_keys.pop_front();
+        return true;
     }
     uint64_t clock_ms() override { return now; }
 
@@ -45,6 +48,7 @@ public:
     long polls = 0;
     std::vector<long> presents_before_wait;
     std::deque<DosKey> keys;
+    std::deque<DosKey> poll_keys;  // for the "key ready" tests, in turn
     std::vector<uint8_t> last_cells;
     CursorState last_cursor{};
 };
@@ -201,6 +205,55 @@ TEST_F(PlatformConsole, AnEndAskedForLeavesTheKeyReadsAndTheKeyTest) {
     EXPECT_THROW(read_raw_key(), ProgramShutdown);
     EXPECT_EQ(backend.presents_before_wait.size(), 1u);
     EXPECT_EQ(shutdown_signal(), SIGTERM);
+}
+
+int hook_calls = 0;
+void count_hook_call() { ++hook_calls; }
+
+// A test begins with a reset and leaves with one: what a reset misses (a
+// half-read key, a hook) would act in the next test, and a backend it took
+// away would leave the key reads without one.
+TEST_F(PlatformConsole, AResetGivesTheStateAtStartAndKeepsTheBackend) {
+    set_text_position(12, 40);
+    set_text_color(14);
+    set_back_color(1);
+    set_cursor_shape(0x20, 0);
+    clear_screen();
+    video_memory(COLOR_VIDEO_SEGMENT)[0] = 'X';
+    hook_calls = 0;
+    set_present_hook(count_hook_call);
+    // Half of an extended key read: its scan code waits for the next read.
+    backend.keys = {DosKey{0, 72}, DosKey{'b', 0}};
+    ASSERT_EQ(read_raw_key(), 0);
+
+    reset_console_state();
+    EXPECT_EQ(installed_console_backend(), &backend);
+    EXPECT_EQ(read_raw_key(), 'b');
+    EXPECT_EQ(hook_calls, 1);
+    const uint8_t* cells = video_memory(MONO_VIDEO_SEGMENT);
+    for (int i = 0; i < VIDEO_BUFFER_SIZE; i += 2) {
+        ASSERT_EQ(cells[i], ' ') << "cell " << i / 2;
+        ASSERT_EQ(cells[i + 1], 0x07) << "cell " << i / 2;
+    }
+    EXPECT_EQ(get_text_position().row, 1);
+    EXPECT_EQ(get_text_position().col, 1);
+    EXPECT_EQ(get_text_color(), 7);
+    EXPECT_EQ(get_back_color(), 0);
+    int16_t start = 0;
+    int16_t end = 0;
+    get_cursor_shape(start, end);
+    EXPECT_EQ(start, 6);
+    EXPECT_EQ(end, 7);
+    EXPECT_TRUE(backend.last_cursor.visible);
+
+    // A key the "key ready" test saw is gone too.
+    backend.poll_keys = {DosKey{'q', 0}};
+    ASSERT_TRUE(key_ready());
+    reset_console_state();
+    EXPECT_FALSE(key_ready());
+    backend.keys = {DosKey{'c', 0}};
+    EXPECT_EQ(read_raw_key(), 'c');
+    EXPECT_EQ(hook_calls, 1);
 }
 
 }  // namespace
