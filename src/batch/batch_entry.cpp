@@ -7,8 +7,9 @@
 #include "batch/batch_options.h"
 #include "batch/batch_report.h"
 #include "platform/files/files.h"
-#include "platform/terminal/console.h"
-#include "platform/terminal/quiet_console.h"
+#include "platform/process/clock.h"
+#include "platform/process/environment.h"
+#include "platform/process/shutdown.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void clear_progress(ProgressLine& progress) {
 
 // The records a pass has handled so far, as its report gives them.
 void show_progress(ProgressLine& progress, int64_t count) {
-    const uint64_t now_ms = console_clock_ms();
+    const uint64_t now_ms = steady_clock_ms();
     if (!progress.started) {
         progress.started = true;
         progress.started_ms = now_ms;
@@ -62,10 +63,6 @@ int run_batch_command(int argc, const char* const* argv) {
     const bool progress_wanted = !parse.options.quiet && standard_error_is_terminal();
     install_quiet_signal_handlers();
     init_drives_from_environment();
-    // Nothing is drawn and no key comes; the looks at the keyboard act on
-    // the signals.
-    QuietConsole console;
-    install_console_backend(&console);
     ProgressLine progress;
     BatchOutput output;
     output.out = [&progress](const std::string& line) {
@@ -86,7 +83,6 @@ int run_batch_command(int argc, const char* const* argv) {
     if (progress_wanted) output.progress = [&progress](int64_t count) { show_progress(progress, count); };
     const int status = run_batch_job(parse.options, output);
     clear_progress(progress);
-    install_console_backend(nullptr);
     if (std::fflush(stdout) != 0 && status == BATCH_DONE) return BATCH_NOT_DONE;
     return status;
 }

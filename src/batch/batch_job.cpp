@@ -12,7 +12,7 @@
 #include "job/pass_progress.h"
 #include "job/send_job.h"
 #include "platform/files/files.h"
-#include "platform/terminal/console.h"
+#include "platform/process/shutdown.h"
 #include "receive/reading_job.h"
 #include "receive/reading_pass.h"
 #include "receive/reading_summary.h"

@@ -1,7 +1,7 @@
 #include "batch/batch_report.h"
 
 #include "batch/batch_paths.h"
-#include "platform/terminal/console.h"
+#include "platform/process/shutdown.h"
 #include "text/ascii_text.h"
 
 namespace {
@@ -34,8 +34,8 @@ void BatchReport::progress(int32_t count) {
 }
 
 bool BatchReport::stop_asked() {
-    // No key ever comes; the look at the keyboard acts on a signal.
-    key_ready();
+    // No key ever comes: only a signal ends a pass here.
+    end_if_shutdown_requested();
     return false;
 }
 

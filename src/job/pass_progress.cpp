@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/files/real_names.h"
-#include "platform/terminal/console.h"
+#include "platform/process/shutdown.h"
 
 namespace {
 

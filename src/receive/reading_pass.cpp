@@ -16,7 +16,7 @@
 #include "job/source_records.h"
 #include "platform/files/files.h"
 #include "platform/files/real_names.h"
-#include "platform/terminal/console.h"
+#include "platform/process/shutdown.h"
 #include "receive/reading_files.h"
 #include "receive/reading_records.h"
 #include "receive/reading_rules.h"

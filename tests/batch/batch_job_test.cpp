@@ -1006,26 +1006,14 @@ TEST(BatchJob, WarningsAreLinesAndChangeNoStatus) {
     EXPECT_EQ(run.out[0].rfind("NCOA INPUT file " + fix + ": 4 records of ", 0), 0u) << run.out[0];
 }
 
-// A console whose nth look at the keyboard finds SIGTERM asked for.
-struct SignallingConsole : HeadlessConsole {
-    bool poll_key(DosKey& key) override {
-        if (++looks == at_look) request_shutdown(SIGTERM);
-        return HeadlessConsole::poll_key(key);
-    }
-    long looks = 0;
-    long at_look = 0;
-};
-
 TEST(BatchJob, ASignalDuringAReadingLeavesWholeLinesAndSaysSo) {
     Job job;
     send_and_simulate(job);
-    SignallingConsole console;
-    console.at_look = 3;
-    install_console_backend(&console);
+    // SIGTERM comes at the pass's third look.
+    plan_shutdown_at_look(3, SIGTERM);
     const std::string source = job.c("list.txt");
     const std::string first = job.e("list.001");
     const Ran run = run_batch({"receive", source.c_str(), "--from", first.c_str()});
-    install_console_backend(&job.h.console);
     EXPECT_EQ(run.status, 128 + SIGTERM);
     ASSERT_EQ(run.err.size(), 1u);
     const std::string forward = Headless::read_file(job.h.drive('C') / "list.fwd");
@@ -1088,11 +1076,8 @@ TEST(BatchJob, NamesWithControlCharactersArePrintedEscaped) {
         EXPECT_TRUE(fs::exists(folder / (name + ".fix")));
 
         // Stopped by a signal: its line names the FORWARD file escaped.
-        SignallingConsole console;
-        console.at_look = 3;
-        install_console_backend(&console);
+        plan_shutdown_at_look(3, SIGTERM);
         const Ran stopped = run_batch({"receive", source.c_str(), "--from", simulated.c_str()});
-        install_console_backend(&job.h.console);
         EXPECT_EQ(stopped.status, 128 + SIGTERM);
         ASSERT_EQ(stopped.err.size(), 1u);
         EXPECT_FALSE(holds_controls(stopped.err[0]));

@@ -5,3 +5,7 @@
 
 // The variable's value; null when it is not set.
 const char* environment_value(const char* name);
+
+// Whether standard error goes to a terminal (where a progress line can be
+// redrawn in place).
+bool standard_error_is_terminal();

@@ -3,7 +3,6 @@
 #include <array>
 #include <csignal>
 
-#include "platform/terminal/shutdown_signals.h"
 
 namespace {
 
@@ -60,14 +59,7 @@ private:
 // video buffer through plain functions, as they wrote the PC's.
 Console console;
 
-// At namespace scope, not in the console: the signal handlers write them,
-// and a handler can reach only plain volatile flags of this type.
-volatile std::sig_atomic_t shutdown_flag = 0;
-volatile std::sig_atomic_t shutdown_signal_number = 0;
-
-void check_shutdown() {
-    if (shutdown_flag != 0) throw ProgramShutdown{};
-}
+void check_shutdown() { end_if_shutdown_requested(); }
 
 void Console::blank_buffer(uint8_t attribute) {
     for (int i = 0; i < VIDEO_BUFFER_SIZE; i += 2) {
@@ -206,28 +198,11 @@ int read_raw_key() { return console.read_raw_key(); }
 
 bool key_ready() { return console.key_ready(); }
 
-void request_shutdown(int signal_number) {
-    if (signal_number != 0 && shutdown_signal_number == 0) shutdown_signal_number = signal_number;
-    shutdown_flag = 1;
-}
-
-bool shutdown_requested() { return shutdown_flag != 0; }
-
-int shutdown_signal() { return shutdown_signal_number; }
-
-const char* shutdown_signal_name() {
-    for (const ShutdownSignal& entry : SHUTDOWN_SIGNALS) {
-        if (entry.number == shutdown_signal_number) return entry.name;
-    }
-    return "a signal";
-}
-
 void install_console_backend(ConsoleBackend* new_backend) { console.install_backend(new_backend); }
 
 ConsoleBackend* installed_console_backend() { return console.installed_backend(); }
 
 void reset_console_state() {
     console.reset();
-    shutdown_flag = 0;
-    shutdown_signal_number = 0;
+    reset_shutdown_request();
 }

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// The key reads end the program through it once a signal asked for the end.
+#include "platform/process/shutdown.h"
+
 constexpr int SCREEN_ROWS = 25;
 constexpr int SCREEN_COLS = 80;
 constexpr int VIDEO_BUFFER_SIZE = SCREEN_ROWS * SCREEN_COLS * 2;
@@ -62,23 +65,6 @@ uint64_t console_clock_ms();
 // none. The hook may draw; the text position and colours are kept for it.
 using PresentHook = void (*)();
 void set_present_hook(PresentHook hook);
-
-// Thrown out of read_raw_key and key_ready once an end was asked for (a
-// signal such as SIGTERM, SIGHUP or SIGQUIT, or Ctrl-C); the program's
-// entry catches it and shuts down in order.
-struct ProgramShutdown {};
-
-// Async-signal-safe: only sets flags that the key wait acts on.
-// signal_number: the signal that asked for the end (SIGINT, also for Ctrl-C
-// read as a key; SIGTERM; SIGHUP; ...), 0 for a request without one. The first
-// signal given is the one kept.
-void request_shutdown(int signal_number = 0);
-bool shutdown_requested();
-// The signal that asked for the end; 0 when none did (or no end was asked
-// for). The program's entry exits with 128 + this number.
-int shutdown_signal();
-// Its name ("SIGTERM"), for the line that says why the program stopped.
-const char* shutdown_signal_name();
 
 struct CursorState {
     bool visible;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/process/shutdown_signals.h"
 #include "platform/terminal/cell_diff.h"
 #include "platform/terminal/command_shell.h"
 #include "platform/terminal/console.h"
@@ -21,7 +22,6 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_polling.h"
 #include "platform/terminal/screen_fit.h"
-#include "platform/terminal/shutdown_signals.h"
 
 namespace terminal_internal {
 

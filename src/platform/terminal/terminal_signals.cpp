@@ -8,8 +8,8 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/process/shutdown_signals.h"
 #include "platform/terminal/console.h"
-#include "platform/terminal/shutdown_signals.h"
 #include "platform/terminal/terminal_internal.h"
 
 namespace terminal_internal {
