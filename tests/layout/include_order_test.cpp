@@ -1,10 +1,11 @@
-// The program's folders depend on each other one way only: shell on batch
-// (the commands run without the screens), both on send and receive, those on
-// job, job on screen, screen on text, text on platform; send and receive meet
-// only through files. Inside the folders the work never includes a screen:
-// it reports, and the screens and the batch commands answer. platform/ keeps
-// its two kinds apart, and only it speaks to the operating system and the
-// terminal directly.
+// The program's folders depend on each other one way only: shell on ui and
+// batch (the commands run without the screens), those on send and receive,
+// which meet only through files, those on job, job on text, text on
+// platform; ui on screen, screen on text and platform. Only ui/, screen/ and
+// shell/ draw or read keys: no other unit includes a header of theirs or of
+// the console, whatever its name; the work reports, and the screens and the
+// batch commands answer. platform/ keeps its two kinds apart, and only it
+// speaks to the operating system and the terminal directly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,26 +27,47 @@ namespace {
 
 struct Folder {
     const char* name;
-    int level;  // may include its own level and those below
+    std::array<const char*, 8> includes;  // the folders its units may include, its own aside
 };
 
 constexpr std::array<Folder, 9> FOLDERS{{
-    {"platform", 0},
-    {"text", 1},
-    {"screen", 2},
-    {"job", 3},
-    {"send", 4},
-    {"receive", 4},
-    {"batch", 5},
-    {"ui", 6},
-    {"shell", 7},
+    {"platform", {}},
+    {"text", {"platform"}},
+    {"job", {"text", "platform"}},
+    {"send", {"job", "text", "platform"}},
+    {"receive", {"job", "text", "platform"}},
+    {"batch", {"send", "receive", "job", "text", "platform"}},
+    {"screen", {"text", "platform"}},
+    {"ui", {"screen", "send", "receive", "job", "text", "platform"}},
+    {"shell", {"ui", "batch", "screen", "send", "receive", "job", "text", "platform"}},
 }};
 
-int level_of(std::string_view folder) {
+const Folder* folder_named(std::string_view name) {
     for (const Folder& f : FOLDERS) {
-        if (folder == f.name) return f.level;
+        if (name == f.name) return &f;
     }
-    return -1;
+    return nullptr;
+}
+
+bool may_include(const Folder& from, std::string_view target) {
+    if (target == from.name) return true;
+    return std::any_of(from.includes.begin(), from.includes.end(),
+                       [&](const char* name) { return name != nullptr && target == name; });
+}
+
+// The folders that draw and read keys, and the console's own.
+bool draws(const std::string& unit) {
+    for (const char* prefix : {"ui/", "screen/", "shell/", "platform/terminal/"}) {
+        if (unit.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+
+// A header of a screen or of the console: everything in those folders but
+// the code page table, which is data the rules of letters read too.
+bool is_screen_header(const std::string& header) {
+    if (header == "platform/terminal/cp437.h") return false;
+    return draws(header) && header.rfind("shell/", 0) != 0;
 }
 
 // System headers that only platform/ may include.
@@ -71,20 +93,6 @@ std::string platform_part_fault(const std::string& from, const std::string& to) 
     if (from == to || to == "process") return {};
     if (from == "process") return "the shared part knows neither kind";
     return "the kinds of the platform meet only through the program";
-}
-
-// The units that draw and read keys: the screen toolkit, and in the other
-// folders the screens by name. Every other unit is the work (passes,
-// records, rules, files) or a batch command: it reports through the pass
-// report and never includes a screen's header.
-constexpr std::array<const char*, 2> SCREEN_UNITS{"shell/program", "shell/main"};
-
-// A unit by its path below src/ without the extension ("send/writer").
-std::string unit_name(const fs::path& relative) { return (relative.parent_path() / relative.stem()).string(); }
-
-bool is_screen_unit(const std::string& unit) {
-    if (unit.rfind("screen/", 0) == 0 || unit.rfind("ui/", 0) == 0) return true;
-    return std::find(SCREEN_UNITS.begin(), SCREEN_UNITS.end(), unit) != SCREEN_UNITS.end();
 }
 
 // Lines that read the environment, which only platform/ does.
@@ -130,8 +138,8 @@ std::vector<std::string> layering_faults(const fs::path& src) {
         if (!entry.is_regular_file()) continue;
         const fs::path relative = fs::relative(entry.path(), src);
         const std::string folder = relative.begin()->string();
-        const int level = level_of(folder);
-        if (level < 0) {
+        const Folder* from = folder_named(folder);
+        if (from == nullptr) {
             faults.push_back(relative.string() + ": a folder the layering does not know");
             continue;
         }
@@ -146,6 +154,8 @@ std::vector<std::string> layering_faults(const fs::path& src) {
                 faults.push_back(relative.string() + ":" + std::to_string(line) + ": the environment is read by platform/ only");
             }
         }
+        // Inside platform/ the rule of its parts keeps the console to its own.
+        const bool drawing = draws(relative.string()) || folder == "platform";
         for (const Include& inc : includes_of(entry.path())) {
             const std::string where = relative.string() + ":" + std::to_string(inc.line) + ": ";
             if (!inc.quoted) {
@@ -156,9 +166,7 @@ std::vector<std::string> layering_faults(const fs::path& src) {
             }
             const size_t slash = inc.header.find('/');
             const std::string target = inc.header.substr(0, slash);
-            const int target_level = level_of(target);
-            const std::string included = unit_name(fs::path(inc.header));
-            if (!is_screen_unit(unit_name(relative)) && is_screen_unit(included)) {
+            if (!drawing && is_screen_header(inc.header)) {
                 faults.push_back(where + "the work includes " + inc.header + ", a screen's: it reports instead");
             }
             if (folder == "platform" && target == "platform" && slash != std::string::npos) {
@@ -166,12 +174,13 @@ std::vector<std::string> layering_faults(const fs::path& src) {
                 const std::string why = platform_part_fault(part, to);
                 if (!why.empty()) faults.push_back(where + "platform/" + part + "/ includes " + inc.header + ": " + why);
             }
-            if (slash == std::string::npos || target_level < 0) {
+            const Folder* to = folder_named(target);
+            if (slash == std::string::npos || to == nullptr) {
                 faults.push_back(where + "\"" + inc.header + "\" names no folder of the program");
-            } else if (target_level > level) {
-                faults.push_back(where + folder + "/ includes " + inc.header + ", which is above it");
-            } else if (target != folder && target_level == level) {
+            } else if ((folder == "send" && target == "receive") || (folder == "receive" && target == "send")) {
                 faults.push_back(where + folder + "/ includes " + inc.header + ": they meet only through files");
+            } else if (!may_include(*from, target)) {
+                faults.push_back(where + folder + "/ includes " + inc.header + ", which is not below it");
             }
         }
     }
@@ -382,60 +391,63 @@ TEST(IncludeOrder, TheCycleCheckNamesEachCycleOnce) {
     EXPECT_EQ(cycles, std::vector<std::string>{"send: disks -> writer -> records -> disks"});
 }
 
-// The check itself, on a small tree with one fault of every kind.
+// The check itself, on a small tree with one fault of every kind, and units
+// that are fine as they are.
 TEST(IncludeOrder, TheCheckNamesTheFileAndLineOfEachFault) {
     std::random_device random;
     const fs::path root = fs::temp_directory_path() / ("tarveno-layering-" + std::to_string(random()));
     fs::remove_all(root);
-    for (const char* folder : {"platform", "text", "screen", "job", "send", "receive", "shell"}) {
+    for (const char* folder : {"platform/terminal", "platform/files", "platform/process", "text", "screen", "job", "send",
+                               "receive", "batch", "ui", "shell"}) {
         fs::create_directories(root / folder);
     }
     auto write = [&](const char* name, const char* text) { std::ofstream(root / name) << text; };
     write("text/fine.cpp", "#include \"text/fine.h\"\n#include \"platform/files/files.h\"\n#include <string>\n");
-    write("text/up.cpp", "#include <cstdio>\n\n#include \"screen/widgets.h\"\n");
-    write("send/peer.cpp", "#include \"ui/receive_screen.h\"\n");
-    write("receive/peer.cpp", "  #  include \"send/writer.h\"\n");
+    write("text/letters.cpp", "#include \"platform/terminal/cp437.h\"\n");
+    write("text/up.cpp", "#include <cstdio>\n\n#include \"job/job_record.h\"\n");
+    write("send/peer.cpp", "#include \"receive/reading_pass.h\"\n");
+    write("receive/peer.cpp", "  #  include \"send/write_pass.h\"\n");
     write("job/posix.cpp", "#include <unistd.h>\n#include <sys/stat.h>\n#include <ncursesw/curses.h>\n");
-    for (const char* folder : {"platform/terminal", "platform/files", "platform/process"}) {
-        fs::create_directories(root / folder);
-    }
     write("platform/terminal/posix.cpp", "#include <unistd.h>\n#include <curses.h>\n#include \"platform/process/threads.h\"\n");
     write("platform/terminal/shell.cpp", "#include \"platform/files/host_table.h\"\n");
     write("platform/process/env.cpp", "#include \"platform/terminal/console.h\"\n");
     write("platform/flat.cpp", "#include <unistd.h>\n");
     write("job/team.cpp", "#include <thread>\n#include <filesystem>\nconst char* helpers = std::getenv(\"N\");\n");
-    fs::create_directories(root / "batch");
-    write("send/writer.cpp", "#include \"screen/widgets.h\"\n#include \"ui/choose_fields_screen.h\"\n");
-    write("send/send_screen.cpp", "#include \"screen/widgets.h\"\n#include \"send/writer.h\"\n");
-    write("batch/batch_job.cpp", "#include \"ui/send_screen.h\"\n#include \"send/writer.h\"\n");
-    write("job/pass_report.cpp", "#include \"ui/screen_report.h\"\n");
-    write("shell/program.cpp", "#include \"ui/send_screen.h\"\n#include \"ui/receive_screen.h\"\n#include \"platform/terminal/console.h\"\n");
+    // The work that draws, whatever its name: through the console, a screen
+    // named like a screen in send/, a batch command that reads a screen.
+    write("job/progress.cpp", "#include \"platform/terminal/console.h\"\nvoid f() { clear_screen(); }\n");
+    write("send/send_screen.cpp", "#include \"screen/widgets.h\"\n#include \"send/write_pass.h\"\n");
+    write("batch/batch_job.cpp", "#include \"ui/send_screen.h\"\n#include \"send/write_pass.h\"\n");
+    write("receive/summary.cpp", "#include \"platform/terminal/quiet_console.h\"\n");
+    // A screen toolkit that knows the work; the screens that may.
+    write("screen/widgets.cpp", "#include \"platform/terminal/console.h\"\n#include \"job/job_record.h\"\n");
+    write("ui/send_screen.cpp", "#include \"screen/widgets.h\"\n#include \"send/write_pass.h\"\n#include \"platform/terminal/console.h\"\n");
+    write("shell/program.cpp", "#include \"ui/send_screen.h\"\n#include \"batch/batch_job.h\"\n#include \"platform/terminal/console.h\"\n");
+    write("ui/main_menu.cpp", "#include \"shell/program.h\"\n");
     std::vector<std::string> faults = layering_faults(root);
     std::sort(faults.begin(), faults.end());
     fs::remove_all(root);
     const std::vector<std::string> expected = {
-        "batch/batch_job.cpp:1: batch/ includes ui/send_screen.h, which is above it",
+        "batch/batch_job.cpp:1: batch/ includes ui/send_screen.h, which is not below it",
         "batch/batch_job.cpp:1: the work includes ui/send_screen.h, a screen's: it reports instead",
-        "job/pass_report.cpp:1: job/ includes ui/screen_report.h, which is above it",
-        "job/pass_report.cpp:1: the work includes ui/screen_report.h, a screen's: it reports instead",
         "job/posix.cpp:1: <unistd.h> is for platform/ only",
         "job/posix.cpp:2: <sys/stat.h> is for platform/ only",
         "job/posix.cpp:3: <ncursesw/curses.h> is for platform/ only",
+        "job/progress.cpp:1: the work includes platform/terminal/console.h, a screen's: it reports instead",
         "job/team.cpp:1: <thread> is for platform/ only",
         "job/team.cpp:2: <filesystem> is for platform/ only",
         "job/team.cpp:3: the environment is read by platform/ only",
         "platform/flat.cpp: platform/ keeps its units in terminal/, files/ or process/",
         "platform/process/env.cpp:1: platform/process/ includes platform/terminal/console.h: the shared part knows neither kind",
         "platform/terminal/shell.cpp:1: platform/terminal/ includes platform/files/host_table.h: the kinds of the platform meet only through the program",
-        "receive/peer.cpp:1: receive/ includes send/writer.h: they meet only through files",
-        "send/peer.cpp:1: send/ includes ui/receive_screen.h, which is above it",
-        "send/peer.cpp:1: the work includes ui/receive_screen.h, a screen's: it reports instead",
+        "receive/peer.cpp:1: receive/ includes send/write_pass.h: they meet only through files",
+        "receive/summary.cpp:1: the work includes platform/terminal/quiet_console.h, a screen's: it reports instead",
+        "screen/widgets.cpp:2: screen/ includes job/job_record.h, which is not below it",
+        "send/peer.cpp:1: send/ includes receive/reading_pass.h: they meet only through files",
+        "send/send_screen.cpp:1: send/ includes screen/widgets.h, which is not below it",
         "send/send_screen.cpp:1: the work includes screen/widgets.h, a screen's: it reports instead",
-        "send/writer.cpp:1: the work includes screen/widgets.h, a screen's: it reports instead",
-        "send/writer.cpp:2: send/ includes ui/choose_fields_screen.h, which is above it",
-        "send/writer.cpp:2: the work includes ui/choose_fields_screen.h, a screen's: it reports instead",
-        "text/up.cpp:3: text/ includes screen/widgets.h, which is above it",
-        "text/up.cpp:3: the work includes screen/widgets.h, a screen's: it reports instead",
+        "text/up.cpp:3: text/ includes job/job_record.h, which is not below it",
+        "ui/main_menu.cpp:1: ui/ includes shell/program.h, which is not below it",
     };
     EXPECT_EQ(faults, expected);
 }
