@@ -9,6 +9,8 @@ namespace {
 
 enum class PassState { none, writing, finished, kept };
 
+// The pass writing now, whichever it is: global because the line a
+// signal's way out prints reads it after the pass is gone.
 PassState state = PassState::none;
 PassOutputKind output_kind = PassOutputKind::in_place;
 char output_path[82] = "";

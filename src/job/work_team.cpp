@@ -133,6 +133,8 @@ unsigned pass_helpers() {
 }
 
 WorkTeam& pass_team() {
+    // The process's helper threads: started at the first pass and kept, so
+    // that no pass pays for starting them again.
     static WorkTeam team(pass_helpers());
     return team;
 }

@@ -346,6 +346,56 @@ TEST(IncludeOrder, EverySourceHasItsHeaderAndNoneIsTooLong) {
     EXPECT_TRUE(functions.empty()) << joined(functions);
 }
 
+// Where the README's map says a unit without a test file of its own name is
+// tested: its rows of "| `unit`, `unit` | `tests/...`, `tests/...` |".
+std::map<std::string, std::vector<std::string>> tested_in(const fs::path& readme) {
+    static const std::regex row(R"(^\| (`[a-z_/]+`(, `[a-z_/]+`)*) \| (`tests/[^|]*) \|$)");
+    static const std::regex quoted("`([^`]+)`");
+    std::map<std::string, std::vector<std::string>> map;
+    std::ifstream in(readme);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch match;
+        if (!std::regex_match(line, match, row)) continue;
+        std::vector<std::string> places;
+        const std::string tests = match[3].str();
+        for (std::sregex_iterator it(tests.begin(), tests.end(), quoted), end; it != end; ++it) {
+            places.push_back((*it)[1].str());
+        }
+        const std::string units = match[1].str();
+        for (std::sregex_iterator it(units.begin(), units.end(), quoted), end; it != end; ++it) {
+            map[(*it)[1].str()] = places;
+        }
+    }
+    return map;
+}
+
+TEST(IncludeOrder, EveryUnitsTestsAreFoundByItsName) {
+    const fs::path root(TARVENO_SOURCE_DIR);
+    const auto map = tested_in(root / "README.md");
+    std::set<std::string> units;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / "src")) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = fs::relative(entry.path(), root / "src");
+        units.insert((relative.parent_path() / relative.stem()).string());
+    }
+    std::vector<std::string> faults;
+    for (const std::string& unit : units) {
+        if (fs::exists(root / "tests" / (unit + "_test.cpp"))) continue;
+        const auto found = map.find(unit);
+        if (found == map.end()) {
+            faults.push_back(unit + ": no tests/" + unit + "_test.cpp, and the README's map names none");
+            continue;
+        }
+        for (const std::string& place : found->second) {
+            if (!fs::exists(root / place)) faults.push_back(unit + ": the README's map names " + place + ", which is not there");
+        }
+    }
+    for (const auto& [unit, _] : map) {
+        if (units.count(unit) == 0) faults.push_back(unit + ": in the README's map, but no such unit");
+    }
+    EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
 // The length check on a small tree: a function of 61 lines, one of 60, a
 // member, and a lambda and a statement that are no function of their own.
 TEST(IncludeOrder, TheLengthCheckFindsFunctionsLongerThanSixtyLines) {

@@ -31,6 +31,9 @@ struct Drive {
     std::string real_folder;  // folder with links resolved, when it existed when mapped
 };
 
+// The process's drives and working directory: set up once from the
+// environment at start-up, as DOS keeps its drive table, and read by every
+// path of the program.
 std::array<Drive, 26> drive_table;
 std::string working_directory;
 std::string real_working_directory;

@@ -17,6 +17,8 @@ struct FailurePlan {
     int times;  // failures left; -1 for ever
 };
 
+// What a test planned for the one system-call table, and the calls it
+// counts: beside the table, which every unit of the file layer calls.
 std::array<FailurePlan, HOST_CALL_KINDS> failure_plans{};
 std::array<long, HOST_CALL_KINDS> call_counts{};
 // Kept only while a test asks for it.
@@ -31,6 +33,7 @@ struct DriveOverride {
     bool read_only;
 };
 
+// By drive letter, as the drive table is.
 std::array<DriveOverride, 26> drive_overrides{};
 
 DriveOverride* override_of(char letter) {

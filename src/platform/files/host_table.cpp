@@ -28,6 +28,8 @@ int fcntl_lock(int fd, int command, struct flock* lock) { return ::fcntl(fd, com
 
 }  // namespace
 
+// Writable so that a test can put a call of its own in a row; the process
+// has one table, as it has one kernel.
 HostTable host_table = {
     .open = real_open,
     .read = ::read,

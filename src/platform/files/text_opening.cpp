@@ -19,9 +19,10 @@ using namespace files_internal;
 
 namespace {
 
-// Every record not yet given back through close_text_file.
+// Every record not yet given back through close_text_file: the process's
+// open files, which a signal's way out closes whatever pass opened them.
 TextFile* open_files = nullptr;
-// Why the last open failed.
+// Why the last open failed, as errno says it for the call before.
 OpenFailure last_failure = OpenFailure::none;
 
 // The failure errno stands for, as the open that met it leaves it.

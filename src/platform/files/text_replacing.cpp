@@ -57,7 +57,8 @@ bool target_written_in_place(int folder_fd, const std::string& target) {
 }
 
 // The claims of this run (claim_target): the folder, the target's name, and
-// the lock file held.
+// the lock file held. The process's: the locks are its, whichever job took
+// them, until it releases them or ends.
 struct Claim {
     dev_t device;
     ino_t inode;
