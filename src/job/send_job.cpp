@@ -44,21 +44,23 @@ SourceRecords send_source_records(const SendJob& send) {
     return SourceRecords(send.source_file, send.source_names_line ? 2 : 1, send.source_names_line, names);
 }
 
-std::optional<Notice> source_take_notice(const SendJob& send, const SourceRecords& records, int reason) {
+std::optional<Notice> source_take_notice(const SendJob& send, const SourceRecords& records, SourceStop reason) {
     switch (reason) {
-        case SOURCE_LINE_TOO_LONG:
+        case SourceStop::line_too_long:
             return source_notice(send, NoticeKind::source_record_too_long, records.failed_line());
-        case SOURCE_QUOTE_OPEN:
+        case SourceStop::quote_open:
             return source_notice(send, NoticeKind::source_quote_open, records.failed_line());
-        case SOURCE_FIELDS_DIFFER: {
+        case SourceStop::fields_differ: {
             Notice notice = source_notice(send, NoticeKind::source_fields_differ, records.failed_line());
             notice.count = records.failed_fields();
             notice.other = std::to_string(fields_with_empty_last(send.source_names.data()));
             return notice;
         }
-        default:
-            return std::nullopt;
+        case SourceStop::data_ended:
+        case SourceStop::not_a_record:
+            break;
     }
+    return std::nullopt;
 }
 
 NoticeKind check_notice_kind(SourceCheck check) {

@@ -105,7 +105,7 @@ long source_line_of(const SendJob& send, long record);
 SourceRecords send_source_records(const SendJob& send);
 // A notice of a record that could not be taken (SourceRecords::take's
 // reason), naming the line where it starts; none for the data's end.
-std::optional<Notice> source_take_notice(const SendJob& send, const SourceRecords& records, int reason);
+std::optional<Notice> source_take_notice(const SendJob& send, const SourceRecords& records, SourceStop reason);
 // A notice that names the job's SOURCE file, with its number (a record's or
 // a line's).
 Notice source_notice(const SendJob& send, NoticeKind kind, long number = 0);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "job/column_names.h"
-#include "job/pass_pipeline.h"
 #include "platform/files/files.h"
 #include "text/letters.h"
 #include "text/source_line.h"
@@ -17,40 +16,39 @@ SourceRecords::SourceRecords(TextFile* source, long first, bool several, int32_t
     if (several_lines) starts.resize(static_cast<size_t>(RECENT_RECORDS));
 }
 
-int SourceRecords::take(std::string_view& record) {
+std::optional<SourceStop> SourceRecords::take(std::string_view& record) {
     failed_at = next_line;
     const SourceRead read = read_source_line_view(file, record);
-    if (read == SourceRead::end) return SOURCE_DATA_ENDED;
-    if (!every_line && !is_source_record(record)) return SOURCE_NOT_A_RECORD;
-    if (read == SourceRead::too_long) return SOURCE_LINE_TOO_LONG;
+    if (read == SourceRead::end) return SourceStop::data_ended;
+    if (!every_line && !is_source_record(record)) return SourceStop::not_a_record;
+    if (read == SourceRead::too_long) return SourceStop::line_too_long;
     if (several_lines) {
-        const int joined = joined_record(record);
-        if (joined != TAKE_OK) return joined;
+        if (const std::optional<SourceStop> refused = joined_record(record)) return refused;
         starts[static_cast<size_t>(count % RECENT_RECORDS)] = failed_at;
     } else {
         ++next_line;
     }
     ++count;
-    return TAKE_OK;
+    return std::nullopt;
 }
 
 // The lines of a record that starts with record, joined to it while a quote
 // is open at a line's end.
-int SourceRecords::joined_record(std::string_view& record) {
+std::optional<SourceStop> SourceRecords::joined_record(std::string_view& record) {
     ++next_line;
     // Most lines hold no quote at all, and most quotes close on their line.
     if (std::memchr(record.data(), '"', record.size()) == nullptr || !ends_inside_quotes(record, false)) {
-        return TAKE_OK;
+        return std::nullopt;
     }
     long lines = 1;
     for (bool inside = true; inside;) {
         const size_t before = record.size();
         const std::string_view joined = read_text_line_view_on(file, record, SOURCE_LINE_MAX);
         // A read error ends the data, as it does at a line's start.
-        if (joined.empty()) return SOURCE_DATA_ENDED;
+        if (joined.empty()) return SourceStop::data_ended;
         // The file ended, or the record's length did, with the quote open.
         if (joined.size() <= before || (joined.back() != '\n' && joined.size() >= static_cast<size_t>(SOURCE_LINE_MAX - 1))) {
-            return SOURCE_QUOTE_OPEN;
+            return SourceStop::quote_open;
         }
         ++next_line;
         ++lines;
@@ -64,9 +62,9 @@ int SourceRecords::joined_record(std::string_view& record) {
         std::array<char, SOURCE_LINE_MAX> cleaned;
         clean_source_line_into(cleaned.data(), record);
         fields_found = fields_with_empty_last(cleaned.data());
-        if (fields_found != names_fields) return SOURCE_FIELDS_DIFFER;
+        if (fields_found != names_fields) return SourceStop::fields_differ;
     }
-    return TAKE_OK;
+    return std::nullopt;
 }
 
 void SourceRecords::take_cut_line() {
@@ -165,11 +163,11 @@ SourceStart read_source_start(TextFile* file) {
     // several lines where a quote goes on.
     SourceRecords after(file, 2, true);
     std::string_view record;
-    const int taken = after.take(record);
+    const std::optional<SourceStop> taken = after.take(record);
     start.second.assign(record.data(), record.size());
-    start.second_read = taken == SOURCE_DATA_ENDED       ? SourceRead::end
-                        : taken == SOURCE_LINE_TOO_LONG ? SourceRead::too_long
-                                                        : SourceRead::line;
+    start.second_read = taken == SourceStop::data_ended      ? SourceRead::end
+                        : taken == SourceStop::line_too_long ? SourceRead::too_long
+                                                             : SourceRead::line;
     // A line too long for a record is no line of names either.
     start.names_line = start.first_read == SourceRead::line && start.second_read != SourceRead::end &&
                        !holds_nul(start.first) && !holds_nul(start.second) && is_names_line(start.first, start.second);

@@ -5,21 +5,24 @@
 // Data, which pairs the NCOA OUTPUT records with the same lines.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "job/pass_pipeline.h"
 #include "text/source_line.h"
 
 struct TextFile;
 
-// Why no record was taken (the pass pipeline's reasons, above 0).
-constexpr int SOURCE_DATA_ENDED = 1;     // the file ended
-constexpr int SOURCE_LINE_TOO_LONG = 2;  // the next line is longer than a record may be
-constexpr int SOURCE_NOT_A_RECORD = 3;   // a line that is no record ends the data
-constexpr int SOURCE_QUOTE_OPEN = 4;     // a quote that no later line closes within a record's length
-constexpr int SOURCE_FIELDS_DIFFER = 5;  // a record of several lines with another field count than the names
+// Why no record was taken.
+enum class SourceStop : uint8_t {
+    data_ended,     // the file ended
+    line_too_long,  // the next line is longer than a record may be
+    not_a_record,   // a line that is no record ends the data
+    quote_open,     // a quote that no later line closes within a record's length
+    fields_differ,  // a record of several lines with another field count than the names
+};
 
 // The records of a SOURCE file, one after another from where the file is,
 // and the line where each starts. Without a line of field names a line is a
@@ -43,11 +46,11 @@ public:
     void take_every_line() { every_line = true; }
 
     // The next record into record (its last line end included, unless it
-    // ends the file), valid as read_text_line_view's views are; TAKE_OK, or
+    // ends the file), valid as read_text_line_view's views are; nothing, or
     // why there is none.
-    int take(std::string_view& record);
+    std::optional<SourceStop> take(std::string_view& record);
 
-    // After SOURCE_LINE_TOO_LONG: the record is the line's first characters
+    // After SourceStop::line_too_long: the record is the line's first characters
     // that take gave, the rest of the line dropped (Choose Fields shows it).
     void take_cut_line();
 
@@ -57,7 +60,7 @@ public:
     // After a take that gave no record: the line where it starts (the line
     // that ended the data, or the line after the last).
     long failed_line() const { return failed_at; }
-    // After SOURCE_FIELDS_DIFFER: the fields the record has.
+    // After SourceStop::fields_differ: the fields the record has.
     int32_t failed_fields() const { return fields_found; }
     // Records taken so far.
     int64_t taken() const { return count; }
@@ -67,7 +70,7 @@ public:
     static constexpr int64_t RECENT_RECORDS = 16384;
 
 private:
-    int joined_record(std::string_view& record);
+    std::optional<SourceStop> joined_record(std::string_view& record);
 
     TextFile* file;
     bool several_lines;
@@ -83,7 +86,7 @@ private:
     std::vector<long> starts;
 };
 
-// After SOURCE_NOT_A_RECORD: how many of the lines after the one that ended
+// After SourceStop::not_a_record: how many of the lines after the one that ended
 // the data hold more than a line end, read on to the file's end.
 long lines_after_the_end(TextFile* file);
 

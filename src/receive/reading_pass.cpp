@@ -25,12 +25,32 @@
 
 namespace {
 
-// Why the reading took no more records (the pipeline's reasons): those of
-// the SOURCE file's records (job/source_records.h), and these.
-constexpr int VOLUME_ENDED = 11;
-// The volume's last line has no line end and is shorter than the lines
-// before it (or, alone, than a record): the file was cut inside it.
-constexpr int VOLUME_CUT = 12;
+// Why the reading took no more records.
+enum class ReadingStop : uint8_t {
+    volume_ended,
+    // The volume's last line has no line end and is shorter than the lines
+    // before it (or, alone, than a record): the file was cut inside it.
+    volume_cut,
+    source_ended,
+    source_too_long,  // a SOURCE record longer than a line may be
+    source_quote_open,
+    source_fields_differ,
+};
+
+ReadingStop reading_stop_of(SourceStop stop) {
+    switch (stop) {
+        case SourceStop::line_too_long:
+            return ReadingStop::source_too_long;
+        case SourceStop::quote_open:
+            return ReadingStop::source_quote_open;
+        case SourceStop::fields_differ:
+            return ReadingStop::source_fields_differ;
+        case SourceStop::data_ended:
+        case SourceStop::not_a_record:  // not met: the reading takes every line
+            break;
+    }
+    return ReadingStop::source_ended;
+}
 
 // One reading while it runs: its job, its report, and what it has written.
 struct ReadingRun {
@@ -114,21 +134,23 @@ bool volume_cut_at(const ReadingJob& job, std::string_view line) {
 
 // The next NCOA OUTPUT line and the SOURCE record it answers; the end of the
 // volume is met first.
-int take_reading_record(ReadingRun& reading, std::string_view* lines) {
+std::optional<ReadingStop> take_reading_record(ReadingRun& reading, std::string_view* lines) {
     ReadingJob& job = reading.job;
     lines[0] = read_text_line_view(job.ncoa_output_file, NCOA_LINE_LIMIT);
-    if (lines[0].empty()) return VOLUME_ENDED;
-    if (volume_cut_at(job, lines[0])) return VOLUME_CUT;
+    if (lines[0].empty()) return ReadingStop::volume_ended;
+    if (volume_cut_at(job, lines[0])) return ReadingStop::volume_cut;
     const size_t length = lines[0].size() - (lines[0].back() == '\n' ? 1 : 0);
     if (length > job.volume_longest_line) job.volume_longest_line = length;
-    return reading.source_records->take(lines[1]);
+    if (const std::optional<SourceStop> stop = reading.source_records->take(lines[1])) return reading_stop_of(*stop);
+    return std::nullopt;
 }
 
 // One record in order on the main thread; false when the reading ends at it.
-bool handle_record(ReadingRun& reading, ReadingRecords& records, const PassBatch& batch, size_t i) {
+bool handle_record(ReadingRun& reading, ReadingRecords& records, const PassBatch<BuiltRecord, std::string>& batch,
+                   size_t i) {
     ReadingJob& job = reading.job;
     ReadingSummary& summary = reading.summary;
-    const BuiltRecord& record = records.record(batch, i);
+    const BuiltRecord& record = batch.record(i);
     if (record.outcome == RecordOutcome::source_nul) {
         summary.end = ReadingEnd::source_nul;
         summary.end_line = reading.source_records->line_of(job.records_processed + 1);
@@ -145,7 +167,7 @@ bool handle_record(ReadingRun& reading, ReadingRecords& records, const PassBatch
         return false;
     }
     if (record.outcome == RecordOutcome::line) {
-        const std::string_view line = records.line(batch, i);
+        const std::string_view line = ReadingRecords::line(batch, i);
         // Its values are cleaned of control bytes: the only line feed ends it.
         if (!write_line(job.forward_file, line.substr(0, line.size() - 1))) {
             reading.write_failed = true;
@@ -164,7 +186,7 @@ bool handle_record(ReadingRun& reading, ReadingRecords& records, const PassBatch
 
 // A SOURCE record the reading cannot take: the user is told, the summary
 // names its line.
-void refuse_source_record(ReadingRun& reading, int reason) {
+void refuse_source_record(ReadingRun& reading, ReadingStop reason) {
     ReadingJob& job = reading.job;
     ReadingSummary& summary = reading.summary;
     const SourceRecords& records = *reading.source_records;
@@ -172,10 +194,10 @@ void refuse_source_record(ReadingRun& reading, int reason) {
     Notice notice{NoticeKind::source_record_too_long, records.failed_line()};
     notice.path = job.receive_source_path;
     summary.end = ReadingEnd::source_too_long;
-    if (reason == SOURCE_QUOTE_OPEN) {
+    if (reason == ReadingStop::source_quote_open) {
         notice.kind = NoticeKind::source_quote_open;
         summary.end = ReadingEnd::source_quote_open;
-    } else if (reason == SOURCE_FIELDS_DIFFER) {
+    } else if (reason == ReadingStop::source_fields_differ) {
         notice.kind = NoticeKind::source_fields_differ;
         notice.count = records.failed_fields();
         notice.other = std::to_string(reading.names_fields);
@@ -188,62 +210,74 @@ void refuse_source_record(ReadingRun& reading, int reason) {
 
 // After the records before it: why the records stopped. True when the
 // next volume is open and the reading goes on.
-bool reading_goes_on(ReadingRun& reading, int end) {
+bool reading_goes_on(ReadingRun& reading, const PassEnd<ReadingStop>& run) {
     ReadingJob& job = reading.job;
     ReadingSummary& summary = reading.summary;
-    switch (end) {
-        case VOLUME_ENDED:
+    if (!run.reason) return false;
+    switch (*run.reason) {
+        case ReadingStop::volume_ended:
             if (text_file_error(job.ncoa_output_file)) {
                 reading.tell(NoticeKind::ncoa_read_error, job.output_path);
                 summary.end = ReadingEnd::ncoa_read_failed;
                 return false;
             }
             return open_next_volume(job, reading.report);
-        case SOURCE_DATA_ENDED:
+        case ReadingStop::source_ended:
             summary.end = ReadingEnd::source_ended;
             if (text_file_error(job.source_file)) {
                 reading.tell(NoticeKind::source_read_error, job.receive_source_path);
                 summary.end = ReadingEnd::source_read_failed;
             }
             return false;
-        case VOLUME_CUT: {
+        case ReadingStop::volume_cut: {
             summary.end = ReadingEnd::volume_cut;
             summary.end_path = shown_path(job.output_path);
             reading.tell(NoticeKind::ncoa_cut, job.output_path, static_cast<long>(job.records_processed) + 1);
             return false;
         }
-        case SOURCE_LINE_TOO_LONG:
-        case SOURCE_QUOTE_OPEN:
-        case SOURCE_FIELDS_DIFFER:
+        case ReadingStop::source_too_long:
+        case ReadingStop::source_quote_open:
+        case ReadingStop::source_fields_differ:
             // Cut or run together, its fields would be lost or misplaced in
             // the FORWARD file.
-            refuse_source_record(reading, end);
-            return false;
-        default:
+            refuse_source_record(reading, *run.reason);
             return false;
     }
+    return false;
 }
+
+// The reading as a pass: it takes an NCOA OUTPUT line with the SOURCE record
+// it answers, the team builds the pair, the reading handles it in order.
+struct ReadingPass {
+    using Record = ReadingRecords::Record;
+    using Part = ReadingRecords::Part;
+    using Room = ReadingRecords::Room;
+    using Stop = ReadingStop;
+
+    ReadingRun& reading;
+    ReadingRecords& records;
+
+    PassShape shape() const {
+        PassShape shape;
+        shape.lines_per_record = 2;
+        shape.records_per_part = READING_PART_RECORDS;
+        return shape;
+    }
+    std::optional<ReadingStop> take(std::string_view* lines) { return take_reading_record(reading, lines); }
+    void build(const PassPart<Record, Part>& part, Room& room) const { records.build(part, room); }
+    bool handle(const PassBatch<Record, Part>& batch, size_t i) { return handle_record(reading, records, batch, i); }
+};
 
 // Every record of the layout file through the pipeline, volume after volume.
 void read_records(ReadingRun& reading) {
     ReadingJob& job = reading.job;
     const PassScope scope(reading.report, PassStage::reading, job.layout.record_count);
     ReadingRecords records{job.record_choice, job.case_choice, job.layout, job.record};
-    PassSteps steps;
-    steps.lines_per_record = 2;
-    steps.records_per_part = READING_PART_RECORDS;
-    steps.take = [&reading](std::string_view* lines) { return take_reading_record(reading, lines); };
-    steps.build = [&records](const PassBatch& batch, size_t part, size_t first, size_t last, unsigned member) {
-        records.build(batch, part, first, last, member);
-    };
-    steps.handle = [&reading, &records](const PassBatch& batch, size_t i) {
-        return handle_record(reading, records, batch, i);
-    };
+    ReadingPass pass{reading, records};
     // A volume's end is met once the records before it are handled; the
     // reading goes on from the next volume.
     while (job.records_processed < job.layout.record_count &&
-           reading_goes_on(reading,
-                           run_pass_pipeline(steps, job.layout.record_count - job.records_processed))) {
+           reading_goes_on(reading, run_pass(pass, job.layout.record_count - job.records_processed))) {
     }
 }
 

@@ -4,30 +4,21 @@
 
 ReadingRecords::ReadingRecords(int16_t record_choice, int16_t case_choice, const ReceiveJob& receive,
                                const JobRecord& layout)
-    : record_choice(record_choice),
-      case_choice(case_choice),
-      receive(receive),
-      layout(layout),
-      rooms(pass_members()),
-      built{std::vector<BuiltRecord>(PASS_BATCH_RECORDS), std::vector<BuiltRecord>(PASS_BATCH_RECORDS)},
-      part_lines{std::vector<std::string>(PASS_BATCH_RECORDS / READING_PART_RECORDS + 1),
-                 std::vector<std::string>(PASS_BATCH_RECORDS / READING_PART_RECORDS + 1)} {
-    for (Room& room : rooms) room.line.room.reserve(2 * SOURCE_LINE_MAX);
-}
+    : record_choice(record_choice), case_choice(case_choice), receive(receive), layout(layout) {}
 
-void ReadingRecords::build_record(const PassBatch& batch, size_t i, Room& room, BuiltRecord& record,
-                                  std::string& lines) const {
+void ReadingRecords::build_record(std::string_view ncoa_line, std::string_view source_line, Room& room,
+                                  BuiltRecord& record, std::string& lines) const {
     bool held_nul = false;
     bool held_break = false;
     // The line breaks of a record of several lines stay in the FORWARD file.
     const size_t length =
-        clean_source_line_into(room.cleaned.data(), batch.line(i, 1), &held_nul, LineBreaks::kept, &held_break);
+        clean_source_line_into(room.cleaned.data(), source_line, &held_nul, LineBreaks::kept, &held_break);
     if (held_nul) {
         record.outcome = RecordOutcome::source_nul;
         record.answer = ANSWER_NOT_MOVED_UNCODED;
         return;
     }
-    load_ncoa_output_record(room.ncoa, batch.line(i, 0));
+    load_ncoa_output_record(room.ncoa, ncoa_line);
     record.answer = reading_answer_of(room.ncoa);
     const bool bad = is_bad_address(room.ncoa);
     if (record_choice == RECORDS_GOOD_ONLY && bad) {
@@ -47,20 +38,22 @@ void ReadingRecords::build_record(const PassBatch& batch, size_t i, Room& room, 
     lines.append(text);
 }
 
-void ReadingRecords::build(const PassBatch& batch, size_t part, size_t first, size_t last, unsigned member) {
-    std::string& lines = part_lines[batch.slot()][part];
+void ReadingRecords::build(const PassPart<Record, Part>& part, Room& room) const {
+    std::string& lines = part.out();
     lines.clear();
-    for (size_t i = first; i < last; ++i) build_record(batch, i, rooms[member], built[batch.slot()][i], lines);
+    for (size_t i = part.first(); i < part.last(); ++i) {
+        build_record(part.line(i, 0), part.line(i, 1), room, part.record(i), lines);
+    }
 }
 
-std::string_view ReadingRecords::line(const PassBatch& batch, size_t i) const {
-    const BuiltRecord& record = built[batch.slot()][i];
-    return {part_lines[batch.slot()][i / READING_PART_RECORDS].data() + record.line_at, record.line_length};
+std::string_view ReadingRecords::line(const PassBatch<Record, Part>& batch, size_t i) {
+    const BuiltRecord& record = batch.record(i);
+    return {batch.part_of(i).data() + record.line_at, record.line_length};
 }
 
-LastNameTexts ReadingRecords::mismatch_texts(const PassBatch& batch, size_t i) {
+LastNameTexts ReadingRecords::mismatch_texts(const PassBatch<Record, Part>& batch, size_t i) {
     BuiltRecord again{};
     std::string unused;
-    build_record(batch, i, rooms[0], again, unused);
-    return rooms[0].compared;
+    build_record(batch.line(i, 0), batch.line(i, 1), main_room, again, unused);
+    return main_room.compared;
 }

@@ -37,40 +37,44 @@ struct BuiltRecord {
 // hand-over rare.
 constexpr size_t READING_PART_RECORDS = 16;
 
+// The records of a reading as a pass builds them: the team builds each
+// record (what it is, its FORWARD line in its part's text), the reading
+// handles them in order.
 class ReadingRecords {
 public:
-    // The job's choices and what the layout file said; they stay as they
-    // are while the records are built.
-    ReadingRecords(int16_t record_choice, int16_t case_choice, const ReceiveJob& receive, const JobRecord& layout);
-
-    // The records [first, last) of part `part` of batch, by member.
-    void build(const PassBatch& batch, size_t part, size_t first, size_t last, unsigned member);
-
-    // Once built: record i's outcome and, for a line, its text (line feed
-    // included).
-    const BuiltRecord& record(const PassBatch& batch, size_t i) const { return built[batch.slot()][i]; }
-    std::string_view line(const PassBatch& batch, size_t i) const;
-    // The texts record i's LAST name check compared, worked out again on the
-    // main thread (member 0's room).
-    LastNameTexts mismatch_texts(const PassBatch& batch, size_t i);
-
-private:
+    using Record = BuiltRecord;
+    // The FORWARD lines of a part, one after another, whoever built them.
+    using Part = std::string;
     struct Room {
+        Room() { line.room.reserve(2 * SOURCE_LINE_MAX); }
         std::array<char, SOURCE_LINE_MAX> cleaned;
         NcoaOutputRecord ncoa;
         ForwardLine line;
         LastNameTexts compared;
     };
-    void build_record(const PassBatch& batch, size_t i, Room& room, BuiltRecord& record, std::string& lines) const;
+
+    // The job's choices and what the layout file said; they stay as they
+    // are while the records are built.
+    ReadingRecords(int16_t record_choice, int16_t case_choice, const ReceiveJob& receive, const JobRecord& layout);
+
+    // The part's records; line 0 of each is the NCOA OUTPUT record, line 1
+    // the SOURCE record.
+    void build(const PassPart<Record, Part>& part, Room& room) const;
+
+    // Once built: record i's FORWARD line (line feed included).
+    static std::string_view line(const PassBatch<Record, Part>& batch, size_t i);
+    // The texts record i's LAST name check compared, worked out again on
+    // the main thread.
+    LastNameTexts mismatch_texts(const PassBatch<Record, Part>& batch, size_t i);
+
+private:
+    void build_record(std::string_view ncoa_line, std::string_view source_line, Room& room, BuiltRecord& record,
+                      std::string& lines) const;
 
     int16_t record_choice;
     int16_t case_choice;
     const ReceiveJob& receive;
     const JobRecord& layout;
-    std::vector<Room> rooms;
-    // For each of the two batches in the pipeline: what was built for each
-    // record, and the lines of each part, one after another, whoever built
-    // them (their room stays from batch to batch).
-    std::array<std::vector<BuiltRecord>, 2> built;
-    std::array<std::vector<std::string>, 2> part_lines;
+    // The main thread's own.
+    Room main_room;
 };

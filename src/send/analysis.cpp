@@ -90,32 +90,45 @@ MeasuredFields measured_fields(const JobRecord& job) {
     return MeasuredFields{job.source_field_count, sent_fields_of(job), field(ROLE_DELIVERY), field(ROLE_CITY)};
 }
 
-// The analysis's state while it runs: the records counted so far and the
-// widths measured a part at a time by the team, joined to the job's in order.
+// The analysis as a pass: the team measures each record's fields, a part's
+// widths together, and the main thread counts the records in order and
+// joins each part's widths to the job's.
 struct Analysis {
+    using Record = uint8_t;  // the record's verdict
+    using Part = FieldWidths;
+    using Room = MeasureRoom;
+    using Stop = SourceStop;
+
     SendJob& send;
     JobRecord& job;
     PassReport& report;
-    const SourceRecords& records;
+    SourceRecords& records;
     MeasuredFields fields = measured_fields(job);
-    std::vector<MeasureRoom> rooms{pass_members()};
-    // The parts' widths of each of the two batches in the pipeline, and
-    // each record's verdict.
-    std::array<std::vector<FieldWidths>, 2> part_widths{std::vector<FieldWidths>(PASS_BATCH_RECORDS / MEASURE_PART + 1),
-                                                        std::vector<FieldWidths>(PASS_BATCH_RECORDS / MEASURE_PART + 1)};
-    std::array<std::vector<uint8_t>, 2> verdict{std::vector<uint8_t>(PASS_BATCH_RECORDS),
-                                                std::vector<uint8_t>(PASS_BATCH_RECORDS)};
+    // The main thread's own, for the widths of a part cut short.
+    MeasureRoom main_room{};
+    // The line that ends the data: empty, or beginning with a control character.
+    bool empty_line = false;
     bool nul_met = false;
     std::array<SourceCheckCount, SOURCE_CHECKS> checks{};
     // Written by the main thread for every record: apart from what the team reads.
     alignas(64) int32_t k = 1;  // the number of the record being handled
 
-    void measure(const PassBatch& batch, size_t part, size_t first, size_t last, unsigned member) {
-        FieldWidths& widths = part_widths[batch.slot()][part];
+    PassShape shape() const {
+        PassShape shape;
+        shape.records_per_part = MEASURE_PART;
+        return shape;
+    }
+
+    std::optional<SourceStop> take(std::string_view* lines) {
+        const std::optional<SourceStop> taken = records.take(lines[0]);
+        if (taken == SourceStop::not_a_record) empty_line = lines[0].empty() || lines[0].front() == '\n';
+        return taken;
+    }
+
+    void build(const PassPart<Record, Part>& part, Room& room) const {
+        FieldWidths& widths = part.out();
         widths.fill(0);
-        for (size_t i = first; i < last; ++i) {
-            verdict[batch.slot()][i] = measure_line(batch.line(i), rooms[member], fields, widths);
-        }
+        for (size_t i = part.first(); i < part.last(); ++i) part.record(i) = measure_line(part.line(i), room, fields, widths);
     }
 
     void count_checks(uint8_t found) {
@@ -127,27 +140,25 @@ struct Analysis {
 
     // False when a key interrupts the analysis at record i, or the record
     // is no text.
-    bool count_record(const PassBatch& batch, size_t i) {
-        const uint8_t found = verdict[batch.slot()][i];
+    bool handle(const PassBatch<Record, Part>& batch, size_t i) {
+        const uint8_t found = batch.record(i);
         if ((found & MEASURED_NUL) != 0) {
             nul_met = true;
             return false;
         }
         job.record_count = k - 1;
         report.progress(job.record_count);
-        const size_t part = i / MEASURE_PART;
         if (report.stop_asked()) {
             // The widths so far: the part's records up to this one.
-            for (size_t j = part * MEASURE_PART; j <= i; ++j) {
-                measure_line(batch.line(j), rooms[0], fields, job.field_width);
-            }
+            for (size_t j = batch.part_first(i); j <= i; ++j) measure_line(batch.line(j), main_room, fields, job.field_width);
             return false;
         }
         if (found != 0) count_checks(found);
-        if (i + 1 == batch.size() || (i + 1) % MEASURE_PART == 0) {
+        if (batch.ends_part(i)) {
+            const FieldWidths& widths = batch.part_of(i);
             for (int field = 1; field <= fields.count; ++field) {
                 const auto at = static_cast<size_t>(field);
-                job.field_width[at] = std::max(job.field_width[at], part_widths[batch.slot()][part][at]);
+                job.field_width[at] = std::max(job.field_width[at], widths[at]);
             }
         }
         ++k;
@@ -205,48 +216,37 @@ AnalysisOutcome analyze_source(SendJob& send, PassReport& report) {
     const PassScope scope(report, PassStage::analysis, 0);
     job.field_width.fill(0);
     send.source_checks = {};
-    PassSteps steps;
-    steps.records_per_part = MEASURE_PART;
-    // The line that ends the data: empty, or beginning with a control character.
-    bool empty_line = false;
     TextFile* source = send.source_file;
     SourceRecords records = send_source_records(send);
     Analysis analysis{send, job, report, records};
-    steps.take = [&empty_line, &records](std::string_view* lines) {
-        const int taken = records.take(lines[0]);
-        if (taken == SOURCE_NOT_A_RECORD) empty_line = lines[0].empty() || lines[0].front() == '\n';
-        return taken;
-    };
-    steps.build = [&analysis](const PassBatch& batch, size_t part, size_t first, size_t last, unsigned member) {
-        analysis.measure(batch, part, first, last, member);
-    };
-    steps.handle = [&analysis](const PassBatch& batch, size_t i) { return analysis.count_record(batch, i); };
-    const int end = run_pass_pipeline(steps, INT64_MAX);
+    const PassEnd<SourceStop> end = run_pass(analysis, INT64_MAX);
     const int32_t counted = analysis.k - 1;
     report.progress(counted);
     if (analysis.nul_met) {
         return interrupt_analysis(send, report, counted,
                                   source_notice(send, NoticeKind::source_nul, records.line_of(analysis.k)));
     }
-    if (end == PASS_STOPPED) {
+    if (end.stopped) {
         return interrupt_analysis(send, report, counted, Notice{NoticeKind::analysis_interrupted});
     }
     // A read error must not pass for the end of the data.
     if (text_file_error(source)) {
         return interrupt_analysis(send, report, counted, source_notice(send, NoticeKind::source_read_error));
     }
-    if (const std::optional<Notice> refused = source_take_notice(send, records, end)) {
+    // Every record is taken: only a reason ends the data.
+    const SourceStop reason = end.reason.value_or(SourceStop::data_ended);
+    if (const std::optional<Notice> refused = source_take_notice(send, records, reason)) {
         return interrupt_analysis(send, report, counted, *refused);
     }
     finish_analysis(send, report, analysis, counted);
     // The list still ends where it ends, but lines that could be records
     // come after it: the user is told which line ended it.
-    const bool ctrl_z = end == SOURCE_DATA_ENDED && text_ended_at_ctrl_z(source);
-    if (end == SOURCE_NOT_A_RECORD || ctrl_z) {
+    const bool ctrl_z = reason == SourceStop::data_ended && text_ended_at_ctrl_z(source);
+    if (reason == SourceStop::not_a_record || ctrl_z) {
         const long lines_after = ctrl_z ? lines_after_ctrl_z(source) : lines_after_the_end(source);
         if (lines_after > 0) {
             Notice notice{NoticeKind::data_ended, records.failed_line(), lines_after};
-            notice.text = ctrl_z ? "Ctrl-Z" : empty_line ? "empty" : "no record";
+            notice.text = ctrl_z ? "Ctrl-Z" : analysis.empty_line ? "empty" : "no record";
             report.tell(notice);
         }
     }

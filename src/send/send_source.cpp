@@ -90,7 +90,7 @@ std::vector<ColumnValues> sample_columns(SendJob& send) {
     SourceRecords records = send_source_records(send);
     std::array<char, SOURCE_LINE_MAX> line;
     std::string_view record;
-    while (records.taken() < SAMPLED_RECORDS && records.take(record) == TAKE_OK) {
+    while (records.taken() < SAMPLED_RECORDS && !records.take(record)) {
         const size_t length = clean_source_line_into(line.data(), record);
         count_column_values(values, line.data(), length);
     }

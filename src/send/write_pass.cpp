@@ -101,11 +101,19 @@ struct PassFiles {
 // thread writes them one by one in order, with the diskettes, the sample
 // file and the keyboard as it would alone.
 struct WritePass {
+    struct Record {
+        int16_t field_count;
+        bool held_nul;  // changed since the analysis into what no text list holds
+    };
+    // The NCOA INPUT records of the part, record_room bytes each.
+    using Part = std::vector<char>;
     struct Room {
         std::array<char, SOURCE_LINE_MAX> line;
         std::array<char, WALK_ROOM> forms;  // the values made for the service, where not the line's own
         FieldValues values;
     };
+    using Stop = SourceStop;
+
     SendJob& send;
     PassReport& report;
     PassFiles& files;
@@ -118,12 +126,7 @@ struct WritePass {
     // The record needs the fields up to the last one a role takes, no more.
     int last_field = 0;
     SentFields sent = sent_fields_of(send.record);
-    std::vector<Room> rooms{pass_members()};
     SourceRecords source_records = send_source_records(send);
-    // For each of the two batches in the pipeline.
-    std::vector<char> records = std::vector<char>(2 * batch_records * record_room);
-    std::vector<int16_t> field_counts = std::vector<int16_t>(2 * batch_records);
-    std::vector<uint8_t> nul = std::vector<uint8_t>(2 * batch_records);  // the line held a NUL byte
     // Where a simulated record is made from its NCOA INPUT record.
     std::vector<char> record_buffer = std::vector<char>(NCOA_OUTPUT_RECORD_LENGTH + 1);
     // Written by the main thread for every record: apart from what the team reads.
@@ -139,22 +142,27 @@ struct WritePass {
         last_field = std::min<int>({last_field, send.record.source_field_count, MAX_SOURCE_FIELDS});
     }
 
-    size_t at(const PassBatch& batch, size_t i) const { return batch.slot() * batch_records + i; }
-    char* record_at(const PassBatch& batch, size_t i) { return records.data() + at(batch, i) * record_room; }
+    PassShape shape() const {
+        PassShape shape;
+        shape.records_per_part = PART_RECORDS;
+        shape.batch_records = batch_records;
+        return shape;
+    }
 
-    void build(const PassBatch& batch, size_t first, size_t last, unsigned member) {
-        Room& room = rooms[member];
-        for (size_t i = first; i < last; ++i) {
-            bool held_nul = false;
-            const size_t length = clean_source_line_into(room.line.data(), batch.line(i), &held_nul);
-            nul[at(batch, i)] = held_nul ? 1 : 0;
+    std::optional<SourceStop> take(std::string_view* lines) { return source_records.take(lines[0]); }
+
+    void build(const PassPart<Record, Part>& part, Room& room) const {
+        Part& built = part.out();
+        built.resize((part.last() - part.first()) * record_room);
+        for (size_t i = part.first(); i < part.last(); ++i) {
+            Record& record = part.record(i);
+            const size_t length = clean_source_line_into(room.line.data(), part.line(i), &record.held_nul);
             const LineEncoding encoding = line_encoding(room.line.data(), length);
-            field_counts[at(batch, i)] = walk_record_fields(room.line.data(), length, encoding, room.forms.data(),
-                                                            last_field, sent,
-                                                 [&room](int field, const char* text, size_t field_length) {
-                                                     room.values[static_cast<size_t>(field)] = FieldValue{text, field_length};
-                                                 });
-            build_input_record(plan, room.values, record_at(batch, i));
+            record.field_count = walk_record_fields(room.line.data(), length, encoding, room.forms.data(), last_field,
+                                                    sent, [&room](int field, const char* text, size_t field_length) {
+                                                        room.values[static_cast<size_t>(field)] = FieldValue{text, field_length};
+                                                    });
+            build_input_record(plan, room.values, built.data() + (i - part.first()) * record_room);
         }
     }
 
@@ -170,17 +178,17 @@ struct WritePass {
 
     // False when the pass ends at record i: it failed, or a key stopped it
     // after the record (which completes the pass early).
-    bool write(const PassBatch& batch, size_t i) {
+    bool handle(const PassBatch<Record, Part>& batch, size_t i) {
         if (const std::optional<PassOutcome> refused = files.make_room(send, report, bytes_per_record)) {
             return fail(*refused);
         }
         // Changed since its analysis into what no text list holds.
-        if (nul[at(batch, i)] != 0) {
+        if (batch.record(i).held_nul) {
             report.tell(source_notice(send, NoticeKind::source_nul, source_records.line_of(k)));
             return fail(PassOutcome::abandoned);
         }
         PassOutput& output = files.output;
-        std::string_view record(record_at(batch, i), record_length);
+        std::string_view record(batch.part_of(i).data() + (i - batch.part_first(i)) * record_room, record_length);
         if (k <= SAMPLE_RECORDS && !write_line(files.sample_file, record)) {
             char sample[PATH_SIZE];
             send_job_file_path(send, sample, sizeof sample, SAMPLE_EXTENSION);
@@ -205,7 +213,7 @@ struct WritePass {
         count_pass_record();
         output.free_bytes -= bytes_per_record;
         report.progress(k);
-        send.record.record_field_count = field_counts[at(batch, i)];
+        send.record.record_field_count = batch.record(i).field_count;
         ++k;
         if (!report.stop_asked()) return true;
         stopped = true;
@@ -254,7 +262,7 @@ PassOutcome finish_pass(SendJob& send, PassReport& report, PassFiles& files, int
     return PassOutcome::completed;
 }
 
-PassOutcome run_pass(SendJob& send, PassReport& report, PassFiles& files, PassStage stage) {
+PassOutcome run_write_pass(SendJob& send, PassReport& report, PassFiles& files, PassStage stage) {
     if (!rewind_to_first_record(send.source_file, send.source_names_line)) {
         tell_file(report, NoticeKind::source_not_rewound, send.send_source_path);
         return files.end_with(PassOutcome::abandoned, report);
@@ -264,24 +272,16 @@ PassOutcome run_pass(SendJob& send, PassReport& report, PassFiles& files, PassSt
     send.diskettes_written = 0;
     const PassScope scope(report, stage, send.record.record_count);
     WritePass pass(send, report, files);
-    PassSteps steps;
-    steps.records_per_part = PART_RECORDS;
-    steps.batch_records = pass.batch_records;
     TextFile* source = send.source_file;
-    steps.take = [&pass](std::string_view* lines) { return pass.source_records.take(lines[0]); };
-    steps.build = [&pass](const PassBatch& batch, size_t, size_t first, size_t last, unsigned member) {
-        pass.build(batch, first, last, member);
-    };
-    steps.handle = [&pass](const PassBatch& batch, size_t i) { return pass.write(batch, i); };
-    const int end = run_pass_pipeline(steps, send.record.record_count);
+    const PassEnd<SourceStop> end = run_pass(pass, send.record.record_count);
     if (pass.failed) return files.end_with(*pass.failed, report);
-    if (!pass.stopped && end > 0) {
+    if (!pass.stopped && end.reason) {
         // What ended the data stands where record k would: the room for it
         // is made first, as for any record.
         if (const std::optional<PassOutcome> refused = files.make_room(send, report, pass.bytes_per_record)) {
             return files.end_with(*refused, report);
         }
-        if (const std::optional<Notice> notice = source_take_notice(send, pass.source_records, end)) {
+        if (const std::optional<Notice> notice = source_take_notice(send, pass.source_records, *end.reason)) {
             report.tell(*notice);
             return files.end_with(PassOutcome::abandoned, report);
         }
@@ -309,8 +309,8 @@ PassOutcome write_pass(SendJob& send, WritePassKind kind, PassReport& report) {
     files.output.simulate_output = kind == WritePassKind::simulated;
     files.output.pass_record_length = files.output.simulate_output ? NCOA_OUTPUT_RECORD_LENGTH : send.record.record_length;
     const PassOutcome outcome =
-        run_pass(send, report, files, files.output.simulate_output ? PassStage::simulated : PassStage::ncoa_input);
-    // A signal leaves through run_pass instead, and the pass stays cut short.
+        run_write_pass(send, report, files, files.output.simulate_output ? PassStage::simulated : PassStage::ncoa_input);
+    // A signal leaves through run_write_pass instead, and the pass stays cut short.
     end_pass_output();
     return outcome;
 }

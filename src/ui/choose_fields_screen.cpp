@@ -214,13 +214,13 @@ bool read_next_record(FieldChoice& choice) {
     if (choice.source_data_ended || !choice.records) return false;
     JobRecord& job = choice.job;
     std::string_view record;
-    const int taken = choice.records->take(record);
+    const std::optional<SourceStop> taken = choice.records->take(record);
     // A line too long for the buffer is still one record: its first 1499
     // characters are shown.
-    if (taken == SOURCE_LINE_TOO_LONG) choice.records->take_cut_line();
-    if (taken != TAKE_OK && taken != SOURCE_LINE_TOO_LONG) {
+    if (taken == SourceStop::line_too_long) choice.records->take_cut_line();
+    if (taken && taken != SourceStop::line_too_long) {
         choice.source_data_ended = true;
-        choice.refused = source_take_notice(choice.send, *choice.records, taken);
+        choice.refused = source_take_notice(choice.send, *choice.records, *taken);
         return false;
     }
     // No text list holds one: the browsing stops there, as the analysis does.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,50 +33,60 @@ uint64_t hash_of(std::string_view text) {
     return hash;
 }
 
-constexpr int FILE_ENDED = 7;
-
-// A pass over one or two files: the team hashes every line, the main
-// thread checks that each record comes in order with its own lines and
-// what was built for them.
+// A pass over one or two files: the team hashes every line (and each part
+// counts its records), the main thread checks that each record comes in
+// order with its own lines and what was built for them.
 struct CheckingPass {
+    using Record = uint64_t;
+    using Part = size_t;  // the records the part was built with
+    struct Room {
+        long parts = 0;
+    };
+    enum class Stop { file_ended };
+
     std::vector<TextFile*> files;
     long handled = 0;
     long taken = 0;
     long stop_after = -1;  // the handle says stop at this record
-    std::vector<uint64_t> built[2] = {std::vector<uint64_t>(PASS_BATCH_RECORDS),
-                                      std::vector<uint64_t>(PASS_BATCH_RECORDS)};
 
-    PassSteps steps() {
-        PassSteps steps;
-        steps.lines_per_record = files.size();
-        steps.records_per_part = 16;
-        steps.take = [this](std::string_view* lines) {
-            for (size_t k = 0; k < files.size(); ++k) {
-                lines[k] = read_text_line_view(files[k], 1500);
-                if (lines[k].empty()) return FILE_ENDED;
-            }
-            ++taken;
-            return TAKE_OK;
-        };
-        steps.build = [this](const PassBatch& batch, size_t, size_t first, size_t last, unsigned) {
-            for (size_t i = first; i < last; ++i) {
-                uint64_t hash = 0;
-                for (size_t k = 0; k < files.size(); ++k) hash ^= hash_of(batch.line(i, k)) + k;
-                built[batch.slot()][i] = hash;
-            }
-        };
-        steps.handle = [this](const PassBatch& batch, size_t i) {
+    PassShape shape() const {
+        PassShape shape;
+        shape.lines_per_record = files.size();
+        shape.records_per_part = 16;
+        return shape;
+    }
+    std::optional<Stop> take(std::string_view* lines) {
+        for (size_t k = 0; k < files.size(); ++k) {
+            lines[k] = read_text_line_view(files[k], 1500);
+            if (lines[k].empty()) return Stop::file_ended;
+        }
+        ++taken;
+        return std::nullopt;
+    }
+    void build(const PassPart<Record, Part>& part, Room& room) const {
+        ++room.parts;
+        part.out() = part.last() - part.first();
+        for (size_t i = part.first(); i < part.last(); ++i) {
             uint64_t hash = 0;
-            for (size_t k = 0; k < files.size(); ++k) {
-                const std::string expected = line_text(handled, k == 0 ? 'x' : 'y') + "\n";
-                EXPECT_EQ(batch.line(i, k), expected) << "record " << handled;
-                hash ^= hash_of(expected) + k;
-            }
-            EXPECT_EQ(built[batch.slot()][i], hash) << "record " << handled;
-            ++handled;
-            return handled != stop_after;
-        };
-        return steps;
+            for (size_t k = 0; k < files.size(); ++k) hash ^= hash_of(part.line(i, k)) + k;
+            part.record(i) = hash;
+        }
+    }
+    bool handle(const PassBatch<Record, Part>& batch, size_t i) {
+        uint64_t hash = 0;
+        for (size_t k = 0; k < files.size(); ++k) {
+            const std::string expected = line_text(handled, k == 0 ? 'x' : 'y') + "\n";
+            EXPECT_EQ(batch.line(i, k), expected) << "record " << handled;
+            hash ^= hash_of(expected) + k;
+        }
+        EXPECT_EQ(batch.record(i), hash) << "record " << handled;
+        // The part's own result, for each of its records.
+        const size_t first = batch.part_first(i);
+        EXPECT_EQ(first % 16, 0u) << "record " << handled;
+        EXPECT_EQ(batch.part_of(i), std::min<size_t>(16, batch.size() - first)) << "record " << handled;
+        EXPECT_EQ(batch.ends_part(i), i + 1 == batch.size() || i - first == 15) << "record " << handled;
+        ++handled;
+        return handled != stop_after;
     }
 };
 
@@ -105,7 +117,9 @@ TEST_F(PassPipeline, HandlesEveryRecordInOrderWithItsOwnLinesAndWhatWasBuilt) {
             CheckingPass pass;
             pass.files.push_back(open("a.txt", file_of(LINES)));
             if (files == 2) pass.files.push_back(open("b.txt", file_of(LINES, 'y')));
-            EXPECT_EQ(run_pass_pipeline(pass.steps(), INT64_MAX, team), FILE_ENDED) << helpers << " helpers";
+            const PassEnd<CheckingPass::Stop> end = run_pass(pass, INT64_MAX, team);
+            EXPECT_EQ(end.reason, CheckingPass::Stop::file_ended) << helpers << " helpers";
+            EXPECT_FALSE(end.stopped);
             EXPECT_EQ(pass.handled, LINES) << helpers << " helpers, " << files << " files";
         }
     }
@@ -117,25 +131,28 @@ TEST_F(PassPipeline, EndsWhereItWasToldOrWantedAndGoesOnInANewRun) {
         const char* name;
         int64_t wanted;
         long stop_after;
-        int end;
+        bool all;
         long handled;
     };
     const Case cases[] = {
-        {"all wanted", 12345, -1, PASS_ALL, 12345},
-        {"a handle says stop", INT64_MAX, 5000, PASS_STOPPED, 5000},
-        {"nothing wanted", 0, -1, PASS_ALL, 0},
+        {"all wanted", 12345, -1, true, 12345},
+        {"a handle says stop", INT64_MAX, 5000, false, 5000},
+        {"nothing wanted", 0, -1, true, 0},
     };
     for (const Case& c : cases) {
         CheckingPass pass;
         pass.files.push_back(open("a.txt", file_of(20000)));
         pass.stop_after = c.stop_after;
-        EXPECT_EQ(run_pass_pipeline(pass.steps(), c.wanted, team), c.end) << c.name;
+        const PassEnd<CheckingPass::Stop> end = run_pass(pass, c.wanted, team);
+        EXPECT_EQ(end.all(), c.all) << c.name;
+        EXPECT_EQ(end.stopped, !c.all) << c.name;
+        EXPECT_FALSE(end.reason) << c.name;
         EXPECT_EQ(pass.handled, c.handled) << c.name;
-        if (c.end == PASS_ALL) {
+        if (c.all) {
             // Nothing is taken past the records wanted: a new run goes on
             // from the next line.
             EXPECT_EQ(pass.taken, c.handled) << c.name;
-            EXPECT_EQ(run_pass_pipeline(pass.steps(), INT64_MAX, team), FILE_ENDED) << c.name;
+            EXPECT_EQ(run_pass(pass, INT64_MAX, team).reason, CheckingPass::Stop::file_ended) << c.name;
             EXPECT_EQ(pass.handled, 20000) << c.name;
         }
     }

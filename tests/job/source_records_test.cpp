@@ -101,7 +101,7 @@ TEST(SourceStart, TellsALineOfNamesAndTheRecordsGoOnAfterIt) {
 // starts on, and what ended the taking, with its line.
 struct Taken {
     std::vector<std::pair<std::string, long>> records;
-    int end;
+    SourceStop end;
     long end_line;
     int32_t fields;
 };
@@ -119,8 +119,11 @@ Taken take_all(Headless& h, const std::string& bytes, bool names, int32_t names_
     }
     std::string_view record;
     for (;;) {
-        taken.end = records.take(record);
-        if (taken.end != TAKE_OK) break;
+        const std::optional<SourceStop> stop = records.take(record);
+        if (stop) {
+            taken.end = *stop;
+            break;
+        }
         taken.records.emplace_back(std::string(record), records.line_of(records.taken()));
     }
     taken.end_line = records.failed_line();
@@ -143,33 +146,33 @@ TEST(SourceRecords, AQuotedFieldGoesOnOverLinesOnlyAfterALineOfNames) {
         std::string bytes;
         bool names;
         Records records;
-        int end;
+        SourceStop end;
         long end_line;
     };
     const Case cases[] = {
         {"LF inside quotes", names + "Ann,\"9 Elm St\nApt 4\",Salem\r\nBo,1 Oak,Lynn\r\n", true,
-         {{"Ann,\"9 Elm St\nApt 4\",Salem\n", 2}, {"Bo,1 Oak,Lynn\n", 4}}, SOURCE_DATA_ENDED, 5},
+         {{"Ann,\"9 Elm St\nApt 4\",Salem\n", 2}, {"Bo,1 Oak,Lynn\n", 4}}, SourceStop::data_ended, 5},
         {"CR LF inside quotes, three lines", names + "\"Ann\",\"1 Main\r\nFloor 2\r\nRoom 9\",\"Lynn\"\r\nBo,x,y",
-         true, {{"\"Ann\",\"1 Main\r\nFloor 2\r\nRoom 9\",\"Lynn\"\n", 2}, {"Bo,x,y", 5}}, SOURCE_DATA_ENDED, 6},
+         true, {{"\"Ann\",\"1 Main\r\nFloor 2\r\nRoom 9\",\"Lynn\"\n", 2}, {"Bo,x,y", 5}}, SourceStop::data_ended, 6},
         {"an empty line inside quotes", names + "Ann,\"a\n\nb\",c\n", true, {{"Ann,\"a\n\nb\",c\n", 2}},
-         SOURCE_DATA_ENDED, 5},
+         SourceStop::data_ended, 5},
         {"a doubled quote at a line's end stays inside", names + "Ann,\"say \"\"\nhi\"\"\",c\n", true,
-         {{"Ann,\"say \"\"\nhi\"\"\",c\n", 2}}, SOURCE_DATA_ENDED, 4},
+         {{"Ann,\"say \"\"\nhi\"\"\",c\n", 2}}, SourceStop::data_ended, 4},
         {"a quote in an unquoted field opens nothing", names + "Ann,12\" pipe,c\nBo,x,y\n", true,
-         {{"Ann,12\" pipe,c\n", 2}, {"Bo,x,y\n", 3}}, SOURCE_DATA_ENDED, 4},
+         {{"Ann,12\" pipe,c\n", 2}, {"Bo,x,y\n", 3}}, SourceStop::data_ended, 4},
         {"a quote never closed", names + "Ann,x,y\nBo,\"open,z\nCy,p,q\n", true, {{"Ann,x,y\n", 2}},
-         SOURCE_QUOTE_OPEN, 3},
-        {"too few fields over two lines", names + "Ann,\"a\nb\"\n", true, {}, SOURCE_FIELDS_DIFFER, 2},
-        {"too many fields over two lines", names + "Ann,\"a\nb\",c,d\n", true, {}, SOURCE_FIELDS_DIFFER, 2},
+         SourceStop::quote_open, 3},
+        {"too few fields over two lines", names + "Ann,\"a\nb\"\n", true, {}, SourceStop::fields_differ, 2},
+        {"too many fields over two lines", names + "Ann,\"a\nb\",c,d\n", true, {}, SourceStop::fields_differ, 2},
         {"the line limit over several lines", names + "Ann,\"" + long_part + "\n" + long_part + "\",c\n", true, {},
-         SOURCE_QUOTE_OPEN, 2},
+         SourceStop::quote_open, 2},
         {"within the limit over several lines", names + "A,\"" + std::string(700, 'x') + "\n" + std::string(700, 'y') + "\",c\n",
-         true, {{"A,\"" + std::string(700, 'x') + "\n" + std::string(700, 'y') + "\",c\n", 2}}, SOURCE_DATA_ENDED, 4},
+         true, {{"A,\"" + std::string(700, 'x') + "\n" + std::string(700, 'y') + "\",c\n", 2}}, SourceStop::data_ended, 4},
         // Without a line of names a line is a record, as it always was.
         {"no names line: a quote never closed", "Ann,\"open,z\nCy,p,q\n", false,
-         {{"Ann,\"open,z\n", 1}, {"Cy,p,q\n", 2}}, SOURCE_DATA_ENDED, 3},
+         {{"Ann,\"open,z\n", 1}, {"Cy,p,q\n", 2}}, SourceStop::data_ended, 3},
         {"no names line: an empty line ends the data", "Ann,x\n\nCy,p\n", false, {{"Ann,x\n", 1}},
-         SOURCE_NOT_A_RECORD, 2},
+         SourceStop::not_a_record, 2},
     };
     for (const Case& c : cases) {
         const Taken taken = take_all(h, c.bytes, c.names, 3);
