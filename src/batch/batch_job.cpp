@@ -123,7 +123,7 @@ bool refused_for_missing_roles(BatchRun& run) {
     const auto& fields = send.record.field_number;
     if (fields[ROLE_DELIVERY] > 0 || fields[ROLE_CITY] > 0 || fields[ROLE_STATE] > 0 || fields[ROLE_ZIP] > 0) {
         send.check_incomplete_job = true;
-        analyze_source(send, run.report);
+        if (analyze_source(send, run.report) == AnalysisOutcome::program_ending) return true;
     }
     run.report.error("fields missing: " + missing_roles(send.record) + " (give them with --field ROLE=N)");
     return true;
@@ -192,7 +192,7 @@ int run_send(BatchRun& run, const BatchOptions& options, const std::string& sour
     if (!set_fields(run, options, status)) return status;
     const std::string names = send.source_names_line ? std::string(send.source_names.data()) : std::string();
     if (refused_for_missing_roles(run)) {
-        tell_roles(run, options, send.record.field_number.data(), ROLE_COUNT, names);
+        if (!run.report.program_ending()) tell_roles(run, options, send.record.field_number.data(), ROLE_COUNT, names);
         return status;
     }
     if (!set_output_path(run, options, status)) return status;
@@ -261,7 +261,7 @@ int run_receive(BatchRun& run, const BatchOptions& options, const std::string& s
     reading.record_choice = options.good_only ? RECORDS_GOOD_ONLY : RECORDS_ALL;
     reading.case_choice = options.upper ? CASE_UPPER : CASE_MIXED;
     if (!open_first_volume(reading, run.report)) return BATCH_NOT_DONE;
-    if (!read_ncoa_output(reading, run.report)) return BATCH_NOT_DONE;
+    if (!read_ncoa_output(reading, run.report) || run.report.program_ending()) return BATCH_NOT_DONE;
     const ReadingSummary& summary = reading.summary;
     if (summary.forward == ForwardOnDisk::this_reading) {
         std::array<int32_t, ROLE_COUNT + 1> fields{};
@@ -296,20 +296,18 @@ int run_batch_job(const BatchOptions& options, const BatchOutput& output) {
     const PathCase screens_case = paths_case();
     set_path_case(PathCase::as_typed);
     int status = BATCH_NOT_DONE;
-    try {
-        std::string source;
-        std::string error;
-        const size_t limit = options.kind == BatchKind::receive ? RECEIVE_SOURCE_PATH_WIDTH + 1
-                                                                : SEND_SOURCE_PATH_WIDTH + 1;
-        if (!run.paths.dos_path_of(options.source, limit, source, error)) {
-            run.report.error(BatchPaths::refusal("", options.source, error));
-        } else {
-            status = options.kind == BatchKind::receive ? run_receive(run, options, source)
-                                                        : run_send(run, options, source);
-        }
-    } catch (const ProgramShutdown&) {
-        status = stopped_by_signal(run);
+    std::string source;
+    std::string error;
+    const size_t limit = options.kind == BatchKind::receive ? RECEIVE_SOURCE_PATH_WIDTH + 1
+                                                            : SEND_SOURCE_PATH_WIDTH + 1;
+    if (!run.paths.dos_path_of(options.source, limit, source, error)) {
+        run.report.error(BatchPaths::refusal("", options.source, error));
+    } else {
+        status = options.kind == BatchKind::receive ? run_receive(run, options, source)
+                                                    : run_send(run, options, source);
     }
+    // A signal ended a pass: what it left, and the line that says so.
+    if (run.report.program_ending()) status = stopped_by_signal(run);
     if (status == BATCH_NOT_DONE && !run.report.told()) run.report.error("the job did not complete");
     release_text_file_claims();
     close_send_source(*run.send);

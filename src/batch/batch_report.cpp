@@ -33,13 +33,13 @@ void BatchReport::progress(int32_t count) {
     if (output.progress && count % PROGRESS_EVERY == 0) output.progress(count);
 }
 
-bool BatchReport::stop_asked() {
-    // No key ever comes: only a signal ends a pass here.
-    end_if_shutdown_requested();
-    return false;
+StopAnswer BatchReport::look_for_stop() {
+    return look_for_shutdown() ? StopAnswer::must_end : StopAnswer::go_on;
 }
 
-Answer BatchReport::tell(const Notice& notice) {
+Answer BatchReport::answer_ask(const Notice&) { return Answer::leave; }
+
+Answer BatchReport::answer_tell(const Notice& notice) {
     switch (notice_weight(notice.kind)) {
         case NoticeWeight::failure:
         case NoticeWeight::warning: {

@@ -27,10 +27,7 @@ public:
     void pass_begins(PassStage stage, int64_t records) override;
     void pass_ends() override {}
     void progress(int32_t count) override;
-    bool stop_asked() override;
     void note(const Notice&) override {}
-    Answer tell(const Notice& notice) override;
-    Answer ask(const Notice&) override { return Answer::leave; }
     void count(ReportedCount, int32_t, bool) override {}
 
     // The command's own lines: on standard error ("tarveno: " before it),
@@ -40,6 +37,13 @@ public:
     // Whether anything was said on standard error, so that a job that did
     // not complete always says why.
     bool told() const { return said_error; }
+
+protected:
+    // Only a signal ends a pass here: no key ever comes.
+    StopAnswer look_for_stop() override;
+    Answer answer_tell(const Notice& notice) override;
+    // Nobody at the keys: ESC.
+    Answer answer_ask(const Notice&) override;
 
 private:
     const BatchOutput& output;

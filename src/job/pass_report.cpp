@@ -252,3 +252,24 @@ Notice open_failure_notice(NoticeKind usual, const char* path) {
     }
     return notice;
 }
+
+StopAnswer PassReport::stop_asked() {
+    if (ending) return StopAnswer::must_end;
+    const StopAnswer answer = look_for_stop();
+    ending = answer == StopAnswer::must_end;
+    return answer;
+}
+
+Answer PassReport::tell(const Notice& notice) {
+    if (ending) return Answer::end;
+    const Answer answer = answer_tell(notice);
+    ending = answer == Answer::end;
+    return answer;
+}
+
+Answer PassReport::ask(const Notice& notice) {
+    if (ending) return Answer::end;
+    const Answer answer = answer_ask(notice);
+    ending = answer == Answer::end;
+    return answer;
+}

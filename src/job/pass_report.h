@@ -117,8 +117,13 @@ enum class ReportedCount : uint8_t {
     volume,          // the NCOA OUTPUT file being read
 };
 
-// The user's answer to a message or a question: go on, or ESC.
-enum class Answer : uint8_t { go_on, leave };
+// The answer to a message or a question: go on, ESC, or the program must
+// end (a signal came while it waited).
+enum class Answer : uint8_t { go_on, leave, end };
+
+// Whether a pass goes on after a record: on, the user stopped it (a key on
+// the screens), or the program must end (a signal).
+enum class StopAnswer : uint8_t { go_on, user_stopped, must_end };
 
 class PassReport {
 public:
@@ -129,18 +134,30 @@ public:
     virtual void pass_ends() = 0;
     // The records handled so far; once per record.
     virtual void progress(int32_t count) = 0;
-    // Whether the user asked the pass to stop after this record; once per
-    // record, after its progress.
-    virtual bool stop_asked() = 0;
-
     // A note that stays until the next message ("Working...").
     virtual void note(const Notice& notice) = 0;
-    // A message the user must see.
-    virtual Answer tell(const Notice& notice) = 0;
-    // A question the work waits on.
-    virtual Answer ask(const Notice& notice) = 0;
     // A count a box shows: recorded, and drawn when shown.
     virtual void count(ReportedCount which, int32_t value, bool shown) = 0;
+
+    // Whether the pass goes on after this record; once per record, after its
+    // progress.
+    StopAnswer stop_asked();
+    // A message the user must see.
+    Answer tell(const Notice& notice);
+    // A question the work waits on.
+    Answer ask(const Notice& notice);
+    // Once an answer said the program must end, every later one says so and
+    // nothing more is told: the work leaves its files to the program's way
+    // out, as they are.
+    bool program_ending() const { return ending; }
+
+protected:
+    virtual StopAnswer look_for_stop() = 0;
+    virtual Answer answer_tell(const Notice& notice) = 0;
+    virtual Answer answer_ask(const Notice& notice) = 0;
+
+private:
+    bool ending = false;
 };
 
 // A long pass between these two: its end is told however it ends.

@@ -46,7 +46,9 @@ struct SourceCheckCount {
 NoticeKind check_notice_kind(SourceCheck check);
 
 // How a write or simulated pass ended.
-enum class PassOutcome { completed, cannot_create, abandoned };
+// How a write or simulated pass ended; program_ending: a signal asked for
+// the end, and the pass left its files to the program's way out.
+enum class PassOutcome { completed, cannot_create, abandoned, program_ending };
 
 struct SendJob {
     // ------------------------------------------------------ what is given

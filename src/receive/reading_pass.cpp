@@ -179,9 +179,9 @@ bool handle_record(ReadingRun& reading, ReadingRecords& records, const PassBatch
     ++job.records_processed;
     count_reading_answer(summary, record.answer);
     reading.report.progress(job.records_processed);
-    if (!reading.report.stop_asked()) return true;
-    summary.end = ReadingEnd::key_pressed;
-    return false;
+    const StopAnswer answer = reading.report.stop_asked();
+    if (answer == StopAnswer::user_stopped) summary.end = ReadingEnd::key_pressed;
+    return answer == StopAnswer::go_on;
 }
 
 // A SOURCE record the reading cannot take: the user is told, the summary
@@ -407,7 +407,10 @@ bool open_next_volume(ReadingJob& job, PassReport& report) {
     const bool diskette = is_diskette_drive(job.drive_letter);
     for (;;) {
         if (diskette) {
-            if (report.ask(Notice{NoticeKind::insert_disk, job.volume_number}) == Answer::leave) {
+            const Answer answer = report.ask(Notice{NoticeKind::insert_disk, job.volume_number});
+            // A signal while it waited: the reading's end says so.
+            if (answer == Answer::end) return false;
+            if (answer == Answer::leave) {
                 job.summary.end = ReadingEnd::escape_at_prompt;
                 job.summary.end_volume = job.volume_number;
                 return false;
@@ -437,20 +440,21 @@ int32_t receive_records(ReadingJob& job, PassReport& report) {
     ReadingRun reading{job, report};
     start_reading(reading);
     char summary_path[SUMMARY_PATH_SIZE];
-    try {
-        if (begin_forward_file(reading)) read_records(reading);
-    } catch (const ProgramShutdown&) {
+    if (begin_forward_file(reading)) read_records(reading);
+    if (report.program_ending()) {
         // A signal ends the reading here: what it wrote is put in place and
         // the summary says why, before the program leaves.
         reading.summary.end = ReadingEnd::stopped_by_signal;
         std::snprintf(reading.summary.signal_name, sizeof reading.summary.signal_name, "%s", shutdown_signal_name());
         job.summary_written = end_reading(reading, true, summary_path, sizeof summary_path);
-        throw;
+        return job.records_processed;
     }
     const bool summary_written = end_reading(reading, false, summary_path, sizeof summary_path);
     job.summary_written = summary_written;
     tell_the_end(reading, summary_path, summary_written);
-    end_pass_output();
+    // A signal at the last messages: the line the program leaves with
+    // tells of the FORWARD file put in place.
+    if (!report.program_ending()) end_pass_output();
     return job.records_processed;
 }
 

@@ -23,7 +23,9 @@ bool open_next_volume(ReadingJob& reading, PassReport& report);
 // choices: the FORWARD file made (false, with nothing read, when it cannot
 // be), every record handled, the summary written into reading.summary and
 // beside the SOURCE file; it ends with its final notice and with the
-// SOURCE, FORWARD and NCOA OUTPUT files closed.
+// SOURCE, FORWARD and NCOA OUTPUT files closed. When an answer of the report
+// says the program must end, the reading ends there: its FORWARD file and
+// summary as a signal leaves them, and nothing more told.
 bool read_ncoa_output(ReadingJob& reading, PassReport& report);
 
 // The reading itself, once the FORWARD file is open: the records processed.

@@ -148,7 +148,9 @@ struct Analysis {
         }
         job.record_count = k - 1;
         report.progress(job.record_count);
-        if (report.stop_asked()) {
+        const StopAnswer answer = report.stop_asked();
+        if (answer == StopAnswer::must_end) return false;
+        if (answer == StopAnswer::user_stopped) {
             // The widths so far: the part's records up to this one.
             for (size_t j = batch.part_first(i); j <= i; ++j) measure_line(batch.line(j), main_room, fields, job.field_width);
             return false;
@@ -220,6 +222,7 @@ AnalysisOutcome analyze_source(SendJob& send, PassReport& report) {
     SourceRecords records = send_source_records(send);
     Analysis analysis{send, job, report, records};
     const PassEnd<SourceStop> end = run_pass(analysis, INT64_MAX);
+    if (report.program_ending()) return AnalysisOutcome::program_ending;
     const int32_t counted = analysis.k - 1;
     report.progress(counted);
     if (analysis.nul_met) {

@@ -6,7 +6,8 @@
 #include "job/pass_report.h"
 #include "job/send_job.h"
 
-enum class AnalysisOutcome { completed, interrupted, not_rewound };
+// program_ending: a signal asked for the end, and the analysis stopped there.
+enum class AnalysisOutcome { completed, interrupted, not_rewound, program_ending };
 AnalysisOutcome analyze_source(SendJob& send, PassReport& report);
 
 // After the roles changed: lays the NCOA INPUT record out again from the

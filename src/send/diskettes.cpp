@@ -142,8 +142,10 @@ DisketteOutcome begin_diskette(PassOutput& output, SendJob& send, PassReport& re
     }
     const bool diskette = is_diskette_drive(send.target_drive);
     for (;;) {
-        if (diskette && report.ask(Notice{NoticeKind::insert_diskette}) == Answer::leave) {
-            return DisketteOutcome::skipped;
+        if (diskette) {
+            const Answer answer = report.ask(Notice{NoticeKind::insert_diskette});
+            if (answer == Answer::end) return DisketteOutcome::program_ending;
+            if (answer == Answer::leave) return DisketteOutcome::skipped;
         }
         report.note(Notice{NoticeKind::working});
         DiskFree free{};
@@ -151,6 +153,7 @@ DisketteOutcome begin_diskette(PassOutput& output, SendJob& send, PassReport& re
         const int16_t device_error = measure_free_space(send.target_drive, free, measured);
         if (device_error != NO_HARD_ERROR) {
             const Answer answer = report_device_error(report, device_error, send.target_drive);
+            if (answer == Answer::end) return DisketteOutcome::program_ending;
             // On A and B the diskette prompt offers ESC; elsewhere the error message does.
             if (!diskette && answer == Answer::leave) return DisketteOutcome::skipped;
             continue;
@@ -159,7 +162,9 @@ DisketteOutcome begin_diskette(PassOutput& output, SendJob& send, PassReport& re
         if (output_refused(output, send)) return DisketteOutcome::cannot_create;
         const int32_t still_there = diskette_still_in_drive(output);
         if (still_there > 0) {
-            report.tell(Notice{NoticeKind::diskette_in_drive, still_there});
+            if (report.tell(Notice{NoticeKind::diskette_in_drive, still_there}) == Answer::end) {
+                return DisketteOutcome::program_ending;
+            }
             continue;
         }
         // Measured before anything is written, so that a drive without room
@@ -171,6 +176,7 @@ DisketteOutcome begin_diskette(PassOutput& output, SendJob& send, PassReport& re
         const bool had_old = file_size(output.output_path, old_size);
         if (diskette && had_old) room += old_size;
         if (!enough_room(output, send, report, room, diskette)) {
+            if (report.program_ending()) return DisketteOutcome::program_ending;
             if (diskette) continue;
             return DisketteOutcome::no_room;
         }

@@ -46,7 +46,8 @@ bool close_output_file(PassOutput& output);
 // Whether it was written in place and holds a cut file now.
 bool give_up_output_file(PassOutput& output);
 
-enum class DisketteOutcome { ready, skipped, cannot_create, no_room };
+// program_ending: a signal asked for the end while the step waited.
+enum class DisketteOutcome { ready, skipped, cannot_create, no_room, program_ending };
 // Closes the current output file and begins the next: on A and B after the
 // prompt for a new diskette, on an other drive at once.
 DisketteOutcome begin_diskette(PassOutput& output, SendJob& send, PassReport& report);

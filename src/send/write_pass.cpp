@@ -49,6 +49,8 @@ struct PassFiles {
     // diskette, written in place, is left holding a cut file, which the
     // user is told.
     PassOutcome end_with(PassOutcome outcome, PassReport& report) {
+        // A signal asked for the end: the files stay for the program's way out.
+        if (report.program_ending()) return PassOutcome::program_ending;
         const int32_t diskette = output.output_diskette;
         if (give_up_output_file(output) && is_diskette_drive(output_drive)) {
             report.tell(Notice{NoticeKind::diskette_cut, diskette});
@@ -72,6 +74,8 @@ struct PassFiles {
                     output.simulate_output ? NoticeKind::simulated_not_opened : NoticeKind::input_not_opened,
                     output.output_path));
                 return PassOutcome::cannot_create;
+            case DisketteOutcome::program_ending:
+                return PassOutcome::program_ending;
             case DisketteOutcome::skipped:
             case DisketteOutcome::no_room:
                 break;
@@ -215,9 +219,9 @@ struct WritePass {
         report.progress(k);
         send.record.record_field_count = batch.record(i).field_count;
         ++k;
-        if (!report.stop_asked()) return true;
-        stopped = true;
-        return false;
+        const StopAnswer answer = report.stop_asked();
+        stopped = answer == StopAnswer::user_stopped;
+        return answer == StopAnswer::go_on;
     }
 };
 
@@ -274,7 +278,7 @@ PassOutcome run_write_pass(SendJob& send, PassReport& report, PassFiles& files, 
     WritePass pass(send, report, files);
     TextFile* source = send.source_file;
     const PassEnd<SourceStop> end = run_pass(pass, send.record.record_count);
-    if (pass.failed) return files.end_with(*pass.failed, report);
+    if (pass.failed || report.program_ending()) return files.end_with(pass.failed.value_or(PassOutcome::abandoned), report);
     if (!pass.stopped && end.reason) {
         // What ended the data stands where record k would: the room for it
         // is made first, as for any record.
@@ -310,7 +314,9 @@ PassOutcome write_pass(SendJob& send, WritePassKind kind, PassReport& report) {
     files.output.pass_record_length = files.output.simulate_output ? NCOA_OUTPUT_RECORD_LENGTH : send.record.record_length;
     const PassOutcome outcome =
         run_write_pass(send, report, files, files.output.simulate_output ? PassStage::simulated : PassStage::ncoa_input);
-    // A signal leaves through run_write_pass instead, and the pass stays cut short.
+    // Ended by a signal, even at its last message, the pass is told of in
+    // the line the program leaves with.
+    if (report.program_ending()) return PassOutcome::program_ending;
     end_pass_output();
     return outcome;
 }

@@ -148,7 +148,10 @@ ReceiveScreen::Step ReceiveScreen::reading_step(ReadingJob& reading) {
     reading.record_choice = record_choice_group.selected;
     reading.case_choice = case_choice_group.selected;
     ScreenReport report = screen_report();
-    if (!read_ncoa_output(reading, report)) return STEP_FILENAME;
+    const bool read = read_ncoa_output(reading, report);
+    // A signal: the program leaves in order, as from a key wait.
+    if (report.program_ending()) throw ProgramShutdown{};
+    if (!read) return STEP_FILENAME;
     reading.forward_path[0] = '\0';
     return STEP_END_RECEIVE;
 }

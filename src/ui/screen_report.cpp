@@ -52,20 +52,28 @@ void ScreenReport::progress(int32_t count) {
     show_progress_message(progress_prefix(stage), count);
 }
 
-bool ScreenReport::stop_asked() {
-    if (!key_ready()) return false;
-    read_key();
-    return true;
+StopAnswer ScreenReport::look_for_stop() {
+    try {
+        if (!key_ready()) return StopAnswer::go_on;
+        read_key();
+        return StopAnswer::user_stopped;
+    } catch (const ProgramShutdown&) {
+        return StopAnswer::must_end;
+    }
 }
 
 void ScreenReport::note(const Notice& notice) { show_message(notice_text(notice).c_str()); }
 
-Answer ScreenReport::tell(const Notice& notice) {
-    if (notice.kind == NoticeKind::drive_not_ready) return answer_of(report_drive_not_ready(notice.drive));
-    return answer_of(show_notice(notice));
+Answer ScreenReport::answer_tell(const Notice& notice) {
+    try {
+        if (notice.kind == NoticeKind::drive_not_ready) return answer_of(report_drive_not_ready(notice.drive));
+        return answer_of(show_notice(notice));
+    } catch (const ProgramShutdown&) {
+        return Answer::end;
+    }
 }
 
-Answer ScreenReport::ask(const Notice& notice) { return answer_of(show_notice(notice)); }
+Answer ScreenReport::answer_ask(const Notice& notice) { return answer_tell(notice); }
 
 void ScreenReport::count(ReportedCount which, int32_t value, bool shown) {
     NumberBox* box = which == ReportedCount::source_records ? records_box : volume_box;

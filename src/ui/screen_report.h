@@ -17,11 +17,15 @@ public:
     void pass_begins(PassStage stage, int64_t records) override;
     void pass_ends() override;
     void progress(int32_t count) override;
-    bool stop_asked() override;
     void note(const Notice& notice) override;
-    Answer tell(const Notice& notice) override;
-    Answer ask(const Notice& notice) override;
     void count(ReportedCount which, int32_t value, bool shown) override;
+
+protected:
+    // A key asks the pass to stop; a signal, met by the key's look or while
+    // a message waits, answers that the program must end.
+    StopAnswer look_for_stop() override;
+    Answer answer_tell(const Notice& notice) override;
+    Answer answer_ask(const Notice& notice) override;
 
 private:
     NumberBox* records_box;

@@ -129,6 +129,9 @@ bool SendScreen::accept_send_source_path(SendJob& send) {
 
 SendScreen::Step SendScreen::after_pass(PassOutcome outcome) {
     switch (outcome) {
+        case PassOutcome::program_ending:
+            // A signal: the program leaves in order, as from a key wait.
+            throw ProgramShutdown{};
         case PassOutcome::completed:
             return STEP_ORDER_FORM;
         case PassOutcome::cannot_create:
@@ -210,6 +213,8 @@ SendScreen::Step SendScreen::analyze_step(SendJob& send, int16_t& key) {
             return is_diskette_drive(send.target_drive) ? STEP_FORMAT : STEP_WRITE_INPUT;
         case AnalysisOutcome::interrupted:
             return STEP_ANALYZE;
+        case AnalysisOutcome::program_ending:
+            throw ProgramShutdown{};
         case AnalysisOutcome::not_rewound:
             break;
     }

@@ -51,18 +51,25 @@ TEST(BatchReport, SaysFailuresAndWarningsAndAnswersEverythingWithEsc) {
     EXPECT_TRUE(report.told());
 }
 
-TEST(BatchReport, CountsNowAndThenAndActsOnASignalAtItsLookAtTheKeyboard) {
+TEST(BatchReport, CountsNowAndThenAndAnswersASignalAtItsLook) {
     Headless h;
     Lines lines;
     BatchReport report(lines.output);
     for (int32_t count = 1; count <= 3000; ++count) {
         report.progress(count);
-        EXPECT_FALSE(report.stop_asked());
+        EXPECT_EQ(report.stop_asked(), StopAnswer::go_on);
     }
     EXPECT_EQ(lines.progress, (std::vector<int64_t>{1024, 2048}));
     EXPECT_FALSE(report.told());
+    EXPECT_FALSE(report.program_ending());
     request_shutdown(SIGTERM);
-    EXPECT_THROW(report.stop_asked(), ProgramShutdown);
+    EXPECT_EQ(report.stop_asked(), StopAnswer::must_end);
+    EXPECT_TRUE(report.program_ending());
+    // Nothing more is told once the program must end.
+    EXPECT_EQ(report.tell(Notice{NoticeKind::write_error}), Answer::end);
+    EXPECT_EQ(report.ask(Notice{NoticeKind::insert_disk, 2}), Answer::end);
+    EXPECT_FALSE(report.told());
+    EXPECT_TRUE(lines.err.empty());
 }
 
 }  // namespace

@@ -900,9 +900,11 @@ TEST(WritePassEnds, AShutDownDuringThePassLeavesNothingThatMattersBehind) {
     SendJob send;
     ScreenReport report{nullptr, nullptr};
     set_up_job(h, send, SMALL_SOURCE, SMALL_ROLES, 'C', "c:\\list.fix");
-    // Asked for before the pass: the "key ready" test after record 1 acts on it.
+    // Asked for before the pass: the look after record 1 answers that the
+    // program must end, and the pass leaves its files as they are.
     request_shutdown();
-    EXPECT_THROW(write_pass(send, WritePassKind::simulated, report), ProgramShutdown);
+    EXPECT_EQ(write_pass(send, WritePassKind::simulated, report), PassOutcome::program_ending);
+    EXPECT_TRUE(report.program_ending());
     // As at the program's shut-down.
     close_all_text_files();
     send.source_file = nullptr;

@@ -15,13 +15,15 @@ struct NotedReport : PassReport {
     void pass_begins(PassStage, int64_t) override {}
     void pass_ends() override {}
     void progress(int32_t) override {}
-    bool stop_asked() override { return false; }
     void note(const Notice&) override {}
-    Answer tell(const Notice& notice) override {
+    void count(ReportedCount, int32_t, bool) override {}
+
+protected:
+    StopAnswer look_for_stop() override { return StopAnswer::go_on; }
+    Answer answer_tell(const Notice& notice) override {
         told.push_back(notice_text(notice));
         notices.push_back(notice);
         return Answer::go_on;
     }
-    Answer ask(const Notice& notice) override { return tell(notice); }
-    void count(ReportedCount, int32_t, bool) override {}
+    Answer answer_ask(const Notice& notice) override { return answer_tell(notice); }
 };

@@ -26,9 +26,13 @@ void request_shutdown(int signal_number) {
 
 bool shutdown_requested() { return shutdown_flag != 0; }
 
-void end_if_shutdown_requested() {
+bool look_for_shutdown() {
     if (looks_before_planned_signal > 0 && --looks_before_planned_signal == 0) request_shutdown(planned_signal);
-    if (shutdown_flag != 0) throw ProgramShutdown{};
+    return shutdown_flag != 0;
+}
+
+void end_if_shutdown_requested() {
+    if (look_for_shutdown()) throw ProgramShutdown{};
 }
 
 int shutdown_signal() { return shutdown_signal_number; }

@@ -13,7 +13,10 @@ struct ProgramShutdown {};
 // signal given is the one kept.
 void request_shutdown(int signal_number = 0);
 bool shutdown_requested();
-// Throws ProgramShutdown once an end was asked for.
+// A look of the work's at whether an end was asked for (a test may plan a
+// signal at the nth look).
+bool look_for_shutdown();
+// Throws ProgramShutdown once an end was asked for, at such a look.
 void end_if_shutdown_requested();
 // The signal that asked for the end; 0 when none did (or no end was asked
 // for). The program's entry exits with 128 + this number.
@@ -23,7 +26,7 @@ const char* shutdown_signal_name();
 // No end asked for and none planned, as at program start.
 void reset_shutdown_request();
 // For a test of what a signal leaves: the nth look from now
-// (end_if_shutdown_requested, 1 = the next) finds the end asked for by
+// (look_for_shutdown, 1 = the next) finds the end asked for by
 // signal_number, as when the signal arrives just before it.
 void plan_shutdown_at_look(long nth, int signal_number);
 
