@@ -456,10 +456,9 @@ int main(int argc, char** argv) {
         // SOURCE and its layout file opened, then the first volume.
         close_send_source(*send_job);
         if (!open_receive_source(*reading_job, report)) return false;
-        if (!open_forward_file(*reading_job, report)) return false;
         std::snprintf(reading_job->output_path, sizeof reading_job->output_path, "c:\\acme.001");
         reading_job->ncoa_output_file = open_text_file(reading_job->output_path, FileMode::read);
-        return receive_records(*reading_job, report) == records;
+        return read_ncoa_output(*reading_job, report) && reading_job->records_processed == records;
     };
 
     // The batch commands on the same files, beside the screens' passes: the

@@ -15,6 +15,7 @@
 #include "platform/process/shutdown.h"
 #include "receive/reading_job.h"
 #include "receive/reading_pass.h"
+#include "receive/reading_setup.h"
 #include "receive/reading_summary.h"
 #include "receive/receive_source.h"
 #include "send/analysis.h"
@@ -236,31 +237,28 @@ void tell_reading(BatchRun& run, const ReadingSummary& summary) {
 
 int run_receive(BatchRun& run, const BatchOptions& options, const std::string& source) {
     ReadingJob& reading = *run.reading;
-    if (!accept_source(run, source, options.source, reading.receive_source_path, sizeof reading.receive_source_path,
-                       RECEIVE_SOURCE_PATH_WIDTH)) {
+    ReadingRequest request;
+    char accepted[sizeof reading.receive_source_path];
+    if (!accept_source(run, source, options.source, accepted, sizeof accepted, RECEIVE_SOURCE_PATH_WIDTH)) {
         return BATCH_NOT_DONE;
     }
-    reading.names_choice = options.names_line;
-    if (!open_receive_source(reading, run.report)) return BATCH_NOT_DONE;
-
-    std::string first;
+    request.source = accepted;
     std::string error;
-    if (!run.paths.dos_path_of(options.from, sizeof reading.output_path, first, error)) {
+    if (!run.paths.dos_path_of(options.from, sizeof reading.output_path, request.first_volume, error)) {
         run.report.error(BatchPaths::refusal("--from", options.from, error));
         return BATCH_NOT_DONE;
     }
     if (refused_as_diskette(run, options.from, "--from") ||
-        !fits(run, first, sizeof reading.output_path, options.from)) {
+        !fits(run, request.first_volume, sizeof reading.output_path, options.from)) {
         return BATCH_NOT_DONE;
     }
-    std::snprintf(reading.output_path, sizeof reading.output_path, "%s", first.c_str());
-    reading.drive_letter = drive_of(first);
+    request.names_choice = options.names_line;
+    request.record_choice = options.good_only ? RECORDS_GOOD_ONLY : RECORDS_ALL;
+    request.case_choice = options.upper ? CASE_UPPER : CASE_MIXED;
+    if (!set_up_reading(reading, request, run.report)) return BATCH_NOT_DONE;
     char summary_file[PATH_SIZE];
     job_file_path(summary_file, sizeof summary_file, reading.receive_source_parts, SUMMARY_EXTENSION);
     if (!claim_outputs(run, {reading.forward_path, summary_file})) return BATCH_NOT_DONE;
-    reading.record_choice = options.good_only ? RECORDS_GOOD_ONLY : RECORDS_ALL;
-    reading.case_choice = options.upper ? CASE_UPPER : CASE_MIXED;
-    if (!open_first_volume(reading, run.report)) return BATCH_NOT_DONE;
     if (!read_ncoa_output(reading, run.report) || run.report.program_ending()) return BATCH_NOT_DONE;
     const ReadingSummary& summary = reading.summary;
     if (summary.forward == ForwardOnDisk::this_reading) {

@@ -1,5 +1,6 @@
 #include "job/pass_progress.h"
 
+#include <array>
 #include <cstdio>
 
 #include "platform/files/real_names.h"
@@ -9,66 +10,96 @@ namespace {
 
 enum class PassState { none, writing, finished, kept };
 
+struct PassOutput {
+    PassState state = PassState::none;
+    PassOutputKind kind = PassOutputKind::in_place;
+    char path[82] = "";
+    int32_t records = 0;
+};
+
 // The pass writing now, whichever it is: global because the line a
 // signal's way out prints reads it after the pass is gone.
-PassState state = PassState::none;
-PassOutputKind output_kind = PassOutputKind::in_place;
-char output_path[82] = "";
-int32_t records = 0;
+std::array<PassOutput, PASS_OUTPUTS> outputs{};
 
 const char* plural(int32_t count) { return count == 1 ? "" : "s"; }
 
+PassOutput* output_in(int slot) { return slot >= 0 && slot < PASS_OUTPUTS ? &outputs[static_cast<size_t>(slot)] : nullptr; }
+
+// What the file holds, after "during a pass; " or "after a pass had finished; ".
+std::string what_it_holds(const PassOutput& output, bool host_path) {
+    // The file as it is named on disk.
+    const std::string shown = host_path ? host_path_of(output.path) : shown_path(output.path);
+    char said[4200];
+    const long count = output.records;
+    switch (output.state) {
+        case PassState::none:
+            return {};
+        case PassState::writing:
+            // A file written beside its place is given up: the earlier one stays.
+            if (output.kind == PassOutputKind::replacing) {
+                std::snprintf(said, sizeof said, "%s was kept as it was", shown.c_str());
+            } else if (output.kind == PassOutputKind::new_file) {
+                std::snprintf(said, sizeof said, "%s was not made", shown.c_str());
+            } else {
+                std::snprintf(said, sizeof said, "%s holds %ld whole record%s", shown.c_str(), count,
+                              plural(output.records));
+            }
+            break;
+        case PassState::finished:
+            std::snprintf(said, sizeof said, "%s holds %ld record%s", shown.c_str(), count, plural(output.records));
+            break;
+        case PassState::kept:
+            std::snprintf(said, sizeof said, "%s was kept as it was", shown.c_str());
+            break;
+    }
+    return said;
+}
+
 }  // namespace
 
-void begin_pass_output(const char* path, PassOutputKind kind) {
-    state = PassState::writing;
-    output_kind = kind;
-    std::snprintf(output_path, sizeof output_path, "%s", path);
-    records = 0;
+void begin_pass_output(const char* path, PassOutputKind kind, int slot) {
+    PassOutput* output = output_in(slot);
+    if (output == nullptr) return;
+    output->state = PassState::writing;
+    output->kind = kind;
+    std::snprintf(output->path, sizeof output->path, "%s", path);
+    output->records = 0;
 }
 
-void count_pass_record() { ++records; }
+void count_pass_record(int slot) {
+    if (PassOutput* output = output_in(slot)) ++output->records;
+}
 
 void finish_pass_output() {
-    if (state == PassState::writing) state = PassState::finished;
+    for (PassOutput& output : outputs) {
+        if (output.state == PassState::writing) output.state = PassState::finished;
+    }
 }
 
-void keep_earlier_output() {
-    if (state != PassState::none) state = PassState::kept;
+void keep_earlier_output(int slot) {
+    PassOutput* output = output_in(slot);
+    if (output != nullptr && output->state != PassState::none) output->state = PassState::kept;
 }
 
-void end_pass_output() { state = PassState::none; }
+void end_pass_output() {
+    for (PassOutput& output : outputs) output.state = PassState::none;
+}
 
 bool pass_output_report(char* out, size_t out_size, bool host_path) {
     if (out_size > 0) out[0] = '\0';
-    const long count = records;
-    // The file as it is named on disk.
-    const std::string shown = state == PassState::none ? std::string()
-                              : host_path                ? host_path_of(output_path)
-                                                         : shown_path(output_path);
-    switch (state) {
-        case PassState::none:
-            return false;
-        case PassState::writing:
-            // A file written beside its place is given up: the earlier one stays.
-            if (output_kind == PassOutputKind::replacing) {
-                std::snprintf(out, out_size, "during a pass; %s was kept as it was", shown.c_str());
-            } else if (output_kind == PassOutputKind::new_file) {
-                std::snprintf(out, out_size, "during a pass; %s was not made", shown.c_str());
-            } else {
-                std::snprintf(out, out_size, "during a pass; %s holds %ld whole record%s", shown.c_str(), count,
-                              plural(records));
-            }
-            return true;
-        case PassState::finished:
-            std::snprintf(out, out_size, "after a pass had finished; %s holds %ld record%s", shown.c_str(), count,
-                          plural(records));
-            return true;
-        case PassState::kept:
-            std::snprintf(out, out_size, "during a pass; %s was kept as it was", shown.c_str());
-            return true;
+    std::string said;
+    for (const PassOutput& output : outputs) {
+        if (output.state == PassState::none) continue;
+        if (said.empty()) {
+            said = output.state == PassState::finished ? "after a pass had finished; " : "during a pass; ";
+        } else {
+            said += ", ";
+        }
+        said += what_it_holds(output, host_path);
     }
-    return false;
+    if (said.empty()) return false;
+    std::snprintf(out, out_size, "%s", said.c_str());
+    return true;
 }
 
 std::string signal_stop_line(bool host_path) {
@@ -78,9 +109,4 @@ std::string signal_stop_line(bool host_path) {
     return line;
 }
 
-void reset_pass_progress() {
-    state = PassState::none;
-    output_kind = PassOutputKind::in_place;
-    output_path[0] = '\0';
-    records = 0;
-}
+void reset_pass_progress() { outputs.fill(PassOutput{}); }

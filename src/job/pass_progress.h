@@ -1,7 +1,8 @@
-// What a long pass has written so far: the output file it is filling and
-// how many whole records that file holds. When a signal ends the program in
-// the middle of a pass, or while its last message waits, the user is told
-// which file is on disk and what it holds.
+// What a long pass has written so far: the output files it is filling (one
+// for a write pass, one a sink for a reading) and how many whole records each
+// holds. When a signal ends the program in the middle of a pass, or while
+// its last message waits, the user is told which files are on disk and what
+// they hold.
 #pragma once
 
 #include <cstddef>
@@ -14,21 +15,25 @@ enum class PassOutputKind {
     replacing,  // beside an earlier file of its name, which stays until the pass ends
     new_file,   // beside where it goes, with no earlier file of its name
 };
-// A new output file of the pass, holding no record yet.
-void begin_pass_output(const char* path, PassOutputKind kind = PassOutputKind::in_place);
+// The outputs a pass writes at a time, each in a slot of its own: slot 0
+// for a write pass and for a reading's first sink.
+constexpr int PASS_OUTPUTS = 4;
+// A new output file of the pass in slot, holding no record yet.
+void begin_pass_output(const char* path, PassOutputKind kind = PassOutputKind::in_place, int slot = 0);
 // One more whole record handed to the file.
-void count_pass_record();
-// The pass has put its file on disk whole, with the records counted.
+void count_pass_record(int slot = 0);
+// The pass has put its files on disk whole, with the records counted.
 void finish_pass_output();
 // The pass could not put its file in place: the earlier file of that name
 // was kept as it was.
-void keep_earlier_output();
+void keep_earlier_output(int slot = 0);
 // The pass is over (whatever its outcome): nothing to tell any more.
 void end_pass_output();
 // What to tell, "during a pass; <path> holds <n> whole records", "after a
 // pass had finished; <path> holds <n> records", "during a pass; <path>
-// was kept as it was" or "during a pass; <path> was not made"; false, with
-// out empty, when there is nothing.
+// was kept as it was" or "during a pass; <path> was not made", each further
+// file after a comma ("<path> holds <n> whole records"); false, with out
+// empty, when there is nothing.
 // host_path: the file as this system names it (the batch commands), else
 // as its DOS path with its names on disk.
 bool pass_output_report(char* out, size_t out_size, bool host_path = false);

@@ -26,23 +26,6 @@ bool reading_needs_file(const ReadingJob& reading, const char* path) {
     return is_open_text_file(path);
 }
 
-bool open_forward_file(ReadingJob& reading, PassReport& report) {
-    close_text_file(reading.forward_file);
-    reading.forward_file = nullptr;
-    char summary_path[80];
-    job_file_path(summary_path, sizeof summary_path, reading.receive_source_parts, SUMMARY_EXTENSION);
-    if (reading.forward_path[0] == '\0' || reading_needs_file(reading, reading.forward_path) ||
-        same_file_or_name(reading.forward_path, summary_path)) {
-        tell_file(report, NoticeKind::file_not_opened, reading.forward_path);
-        return false;
-    }
-    reading.forward_file = open_text_file(reading.forward_path, FileMode::replace);
-    if (reading.forward_file == nullptr) {
-        report.tell(open_failure_notice(NoticeKind::file_not_opened, reading.forward_path));
-    }
-    return reading.forward_file != nullptr;
-}
-
 bool open_output_volume(ReadingJob& reading, PassReport& report) {
     // The FORWARD file being written is never read as its own input.
     if (reading.forward_path[0] != '\0' && same_file_or_name(reading.output_path, reading.forward_path)) {

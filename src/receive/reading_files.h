@@ -1,7 +1,6 @@
-// The files a reading writes beside those it reads: the FORWARD file, made
-// when a reading starts as a temporary file beside it and put in its place
-// when the reading ends, and the NCOA OUTPUT files it reads. Neither is ever
-// written over a file the reading needs or holds.
+// The files a reading needs and holds, which none of its outputs is ever
+// written over, and the NCOA OUTPUT files it reads, never one of its
+// outputs.
 #pragma once
 
 #include <cstddef>
@@ -16,12 +15,6 @@
 // output_path and the later ones of its name in its folder, or any file the
 // program has open.
 bool reading_needs_file(const ReadingJob& reading, const char* path);
-
-// Opens the FORWARD file at forward_path for a reading, to replace an
-// earlier one only when the reading ends (FileMode::replace). False, after
-// "Couldn't open file", when it is a file the reading needs, the summary, or
-// cannot be made (or after the notice that another run writes it).
-bool open_forward_file(ReadingJob& reading, PassReport& report);
 
 // Opens the NCOA OUTPUT file at output_path as ncoa_output_file (never the
 // FORWARD file being written); false after the notice saying why not.

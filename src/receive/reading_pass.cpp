@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,7 @@
 #include "platform/files/files.h"
 #include "platform/files/real_names.h"
 #include "platform/process/shutdown.h"
+#include "receive/forward_sink.h"
 #include "receive/reading_files.h"
 #include "receive/reading_records.h"
 #include "receive/reading_rules.h"
@@ -52,15 +55,13 @@ ReadingStop reading_stop_of(SourceStop stop) {
     return ReadingStop::source_ended;
 }
 
-// One reading while it runs: its job, its report, and what it has written.
+// One reading while it runs: its job, its report and its sinks.
 struct ReadingRun {
     ReadingJob& job;
     PassReport& report;
+    std::span<ReadingSink* const> sinks;
     ReadingSummary& summary = job.summary;
-    // This reading's record lines handed to the FORWARD file, and those of
-    // them on disk once it ended (none when a write failed).
-    int32_t lines_handed = 0;
-    int32_t lines_written = 0;
+    // A sink's write failed: nothing of this reading is kept.
     bool write_failed = false;
     // The SOURCE file's records from the first, once the FORWARD file is
     // begun, and the names line's field count (0 without one).
@@ -113,8 +114,6 @@ bool write_summary_file(ReadingRun& reading, char* path, size_t path_size) {
     ReadingJob& job = reading.job;
     summary.ended = std::time(nullptr);
     summary.handled = job.records_processed;
-    summary.written = reading.lines_written;
-    summary.passed_over = job.records_processed - reading.lines_handed;
     job_file_path(path, path_size, job.receive_source_parts, SUMMARY_EXTENSION);
     job.summary_path = path;
     return write_reading_summary(summary, path);
@@ -146,8 +145,8 @@ std::optional<ReadingStop> take_reading_record(ReadingRun& reading, std::string_
 }
 
 // One record in order on the main thread; false when the reading ends at it.
-bool handle_record(ReadingRun& reading, ReadingRecords& records, const PassBatch<BuiltRecord, std::string>& batch,
-                   size_t i) {
+bool handle_record(ReadingRun& reading, ReadingRecords& records,
+                   const PassBatch<ReadingRecords::Record, ReadingRecords::Part>& batch, size_t i) {
     ReadingJob& job = reading.job;
     ReadingSummary& summary = reading.summary;
     const BuiltRecord& record = batch.record(i);
@@ -166,15 +165,12 @@ bool handle_record(ReadingRun& reading, ReadingRecords& records, const PassBatch
         report_mismatch(reading, compared);
         return false;
     }
-    if (record.outcome == RecordOutcome::line) {
-        const std::string_view line = ReadingRecords::line(batch, i);
-        // Its values are cleaned of control bytes: the only line feed ends it.
-        if (!write_line(job.forward_file, line.substr(0, line.size() - 1))) {
+    for (size_t k = 0; k < reading.sinks.size(); ++k) {
+        const std::string_view text = ReadingRecords::text(batch, i, k);
+        if (!text.empty() && !reading.sinks[k]->write(text)) {
             reading.write_failed = true;
             return false;
         }
-        ++reading.lines_handed;
-        count_pass_record();
     }
     ++job.records_processed;
     count_reading_answer(summary, record.answer);
@@ -272,7 +268,7 @@ struct ReadingPass {
 void read_records(ReadingRun& reading) {
     ReadingJob& job = reading.job;
     const PassScope scope(reading.report, PassStage::reading, job.layout.record_count);
-    ReadingRecords records{job.record_choice, job.case_choice, job.layout, job.record};
+    ReadingRecords records{reading.sinks};
     ReadingPass pass{reading, records};
     // A volume's end is met once the records before it are handled; the
     // reading goes on from the next volume.
@@ -283,16 +279,12 @@ void read_records(ReadingRun& reading) {
 
 // ---------------------------------------------------------- start and end
 
-constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
-
-// The FORWARD file begins as its SOURCE does: with a byte-order mark, and
-// with the line of field names, unchanged, so that its columns keep their
-// names. The SOURCE file is then at its first record. False when the
-// reading cannot go on.
-bool begin_forward_file(ReadingRun& reading) {
+// The SOURCE file at its first record (past its line of names, which the
+// screen read before it rewound the file), and every sink begun. False when
+// the reading cannot go on.
+bool begin_outputs(ReadingRun& reading) {
     ReadingJob& job = reading.job;
     if (job.receive_names_line) {
-        // The screen read the line and rewound the file: past it again.
         char line[SOURCE_LINE_MAX];
         if (read_source_line(job.source_file, line) == SourceRead::end) {
             reading.tell(NoticeKind::source_read_error, job.receive_source_path);
@@ -307,11 +299,8 @@ bool begin_forward_file(ReadingRun& reading) {
     reading.source_records.emplace(job.source_file, job.receive_names_line ? 2 : 1, job.receive_names_line,
                                    reading.names_fields);
     reading.source_records->take_every_line();
-    if (text_file_had_mark(job.source_file)) reading.write_failed = !write_text(job.forward_file, BYTE_ORDER_MARK);
-    if (job.receive_names_line && !reading.write_failed) {
-        std::string_view names = job.receive_names;
-        if (!names.empty() && names.back() == '\n') names.remove_suffix(1);
-        reading.write_failed = !write_line(job.forward_file, names);
+    for (size_t k = 0; k < reading.sinks.size() && !reading.write_failed; ++k) {
+        reading.write_failed = !reading.sinks[k]->begin(static_cast<int>(k));
     }
     return !reading.write_failed;
 }
@@ -324,14 +313,37 @@ void start_reading(ReadingRun& reading) {
     reading.report.count(ReportedCount::volume, job.volume_number, is_diskette_drive(job.drive_letter));
     job.records_processed = 0;
     start_summary(reading);
-    begin_pass_output(job.forward_path);
 }
 
-// The reading's files closed, the FORWARD file put in its place, or, after a
-// failed write, the earlier one kept; the summary written. cut_short: a
-// signal ends the reading, which the program's last line says. Nothing here
-// waits for the user, so that a signal's way out takes it too. The summary
-// file's path into summary_path; false when it could not be written.
+// The sinks on the disk itself, then the old summary gone, then the sinks
+// put in place: a reading cut off anywhere never leaves a summary of another
+// reading beside its outputs. After a failed write, or a sink that could not
+// be settled, every sink is given up and the earlier files stay. Whether
+// each was put in place into in_place; whether every one was.
+bool put_outputs_in_place(ReadingRun& reading, bool summary_allowed, const char* summary_path,
+                          std::array<bool, MAX_READING_SINKS>& in_place) {
+    bool failed = reading.write_failed;
+    for (ReadingSink* sink : reading.sinks) failed = failed || !sink->settle();
+    if (!failed && summary_allowed) remove_text_file(summary_path);
+    for (size_t k = 0; k < reading.sinks.size(); ++k) {
+        if (failed) {
+            reading.sinks[k]->give_up();
+        } else {
+            in_place[k] = reading.sinks[k]->put_in_place();
+            if (!in_place[k]) {
+                failed = true;
+                keep_earlier_output(static_cast<int>(k));
+            }
+        }
+    }
+    return !failed;
+}
+
+// The reading's files closed, its outputs put in place, or, after a failed
+// write, the earlier ones kept; the summary written. cut_short: a signal
+// ends the reading, which the program's last line says. Nothing here waits
+// for the user, so that a signal's way out takes it too. The summary file's
+// path into summary_path; false when it could not be written.
 bool end_reading(ReadingRun& reading, bool cut_short, char* summary_path, size_t path_size) {
     ReadingJob& job = reading.job;
     ReadingSummary& summary = reading.summary;
@@ -340,36 +352,22 @@ bool end_reading(ReadingRun& reading, bool cut_short, char* summary_path, size_t
     close_text_file(job.ncoa_output_file);
     job.ncoa_output_file = nullptr;
     job_file_path(summary_path, path_size, job.receive_source_parts, SUMMARY_EXTENSION);
-    const bool summary_allowed =
-        !reading_needs_file(job, summary_path) && !same_file_or_name(summary_path, job.forward_path);
+    bool summary_allowed = !reading_needs_file(job, summary_path);
+    for (const ReadingSink* sink : reading.sinks) summary_allowed = summary_allowed && !sink->writes(summary_path);
+    std::array<bool, MAX_READING_SINKS> in_place{};
     // A volume another run was writing: the answer is not whole yet, and
-    // the reading leaves the FORWARD file and the summary as they were.
+    // the reading leaves its outputs and the summary as they were.
     if (summary.end == ReadingEnd::volume_busy) {
-        discard_text_file(job.forward_file);
-        job.forward_file = nullptr;
-        uint64_t size = 0;
-        summary.forward = file_size(job.forward_path, size) ? ForwardOnDisk::earlier_kept : ForwardOnDisk::none;
-        keep_earlier_output();
+        for (size_t k = 0; k < reading.sinks.size(); ++k) {
+            reading.sinks[k]->give_up();
+            reading.sinks[k]->summarize(summary, false, job.records_processed);
+        }
         return false;
     }
-    // The FORWARD file on the disk itself, then the old summary gone, then
-    // the FORWARD file in its place, then the new summary: a reading cut off
-    // anywhere never leaves a summary of another reading beside it. On a
-    // failure the temporary file is removed.
-    bool failed = reading.write_failed || !settle_text_file(job.forward_file);
-    if (!failed && summary_allowed) remove_text_file(summary_path);
-    if (failed) {
-        discard_text_file(job.forward_file);
-    } else {
-        failed = !close_text_file(job.forward_file);
-    }
-    job.forward_file = nullptr;
-    reading.lines_written = failed ? 0 : reading.lines_handed;
-    if (failed) {
-        uint64_t size = 0;
-        summary.forward = file_size(job.forward_path, size) ? ForwardOnDisk::earlier_kept : ForwardOnDisk::none;
+    const bool whole = put_outputs_in_place(reading, summary_allowed, summary_path, in_place);
+    for (size_t k = 0; k < reading.sinks.size(); ++k) reading.sinks[k]->summarize(summary, in_place[k], job.records_processed);
+    if (!whole) {
         if (summary.end != ReadingEnd::stopped_by_signal) summary.end = ReadingEnd::write_failed;
-        keep_earlier_output();
     } else if (!cut_short) {
         finish_pass_output();
     }
@@ -380,13 +378,7 @@ bool end_reading(ReadingRun& reading, bool cut_short, char* summary_path, size_t
 void tell_the_end(ReadingRun& reading, const char* summary_path, bool summary_written) {
     const ReadingJob& job = reading.job;
     const bool busy = reading.summary.end == ReadingEnd::volume_busy;
-    if (reading.summary.forward != ForwardOnDisk::this_reading) {
-        // A volume being written was told already: no write failed.
-        if (!busy) reading.tell(NoticeKind::write_error, job.forward_path);
-        reading.tell(reading.summary.forward == ForwardOnDisk::earlier_kept ? NoticeKind::forward_kept
-                                                                            : NoticeKind::forward_not_made,
-                     job.forward_path);
-    }
+    for (const ReadingSink* sink : reading.sinks) sink->tell_end(reading.report, reading.summary, busy);
     reading.report.tell(Notice{NoticeKind::records_processed, job.records_processed});
     if (!summary_written && !busy) reading.tell(NoticeKind::summary_not_written, summary_path);
 }
@@ -436,11 +428,11 @@ bool open_next_volume(ReadingJob& job, PassReport& report) {
     }
 }
 
-int32_t receive_records(ReadingJob& job, PassReport& report) {
-    ReadingRun reading{job, report};
+int32_t receive_records(ReadingJob& job, PassReport& report, std::span<ReadingSink* const> sinks) {
+    ReadingRun reading{job, report, sinks};
     start_reading(reading);
     char summary_path[SUMMARY_PATH_SIZE];
-    if (begin_forward_file(reading)) read_records(reading);
+    if (begin_outputs(reading)) read_records(reading);
     if (report.program_ending()) {
         // A signal ends the reading here: what it wrote is put in place and
         // the summary says why, before the program leaves.
@@ -453,14 +445,20 @@ int32_t receive_records(ReadingJob& job, PassReport& report) {
     job.summary_written = summary_written;
     tell_the_end(reading, summary_path, summary_written);
     // A signal at the last messages: the line the program leaves with
-    // tells of the FORWARD file put in place.
+    // tells of the outputs put in place.
     if (!report.program_ending()) end_pass_output();
     return job.records_processed;
 }
 
 bool read_ncoa_output(ReadingJob& reading, PassReport& report) {
+    ForwardSink forward(reading);
+    ReadingSink* const sinks[] = {&forward};
     // Checked against every file the reading needs, now that they are known.
-    if (!open_forward_file(reading, report)) return false;
-    receive_records(reading, report);
+    for (size_t k = 0; k < std::size(sinks); ++k) {
+        if (sinks[k]->open(report)) continue;
+        for (size_t opened = 0; opened < k; ++opened) sinks[opened]->close();
+        return false;
+    }
+    receive_records(reading, report, sinks);
     return true;
 }

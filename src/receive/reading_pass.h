@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "job/pass_report.h"
 #include "receive/reading_job.h"
+#include "receive/reading_sink.h"
 
 // reading.output_path opened as the first NCOA OUTPUT file; false after the
 // notice saying why not.
@@ -28,5 +30,6 @@ bool open_next_volume(ReadingJob& reading, PassReport& report);
 // summary as a signal leaves them, and nothing more told.
 bool read_ncoa_output(ReadingJob& reading, PassReport& report);
 
-// The reading itself, once the FORWARD file is open: the records processed.
-int32_t receive_records(ReadingJob& reading, PassReport& report);
+// The reading itself, once every sink is open (the FORWARD file the first):
+// the records processed.
+int32_t receive_records(ReadingJob& reading, PassReport& report, std::span<ReadingSink* const> sinks);

@@ -2,58 +2,61 @@
 
 #include "text/letters.h"
 
-ReadingRecords::ReadingRecords(int16_t record_choice, int16_t case_choice, const ReceiveJob& receive,
-                               const JobRecord& layout)
-    : record_choice(record_choice), case_choice(case_choice), receive(receive), layout(layout) {}
-
-void ReadingRecords::build_record(std::string_view ncoa_line, std::string_view source_line, Room& room,
-                                  BuiltRecord& record, std::string& lines) const {
+bool ReadingRecords::pair_of(std::string_view ncoa_line, std::string_view source_line, Room& room,
+                             BuiltRecord& record, SourceLine& source) {
     bool held_nul = false;
     bool held_break = false;
-    // The line breaks of a record of several lines stay in the FORWARD file.
+    // The line breaks of a record of several lines stay for the sinks.
     const size_t length =
         clean_source_line_into(room.cleaned.data(), source_line, &held_nul, LineBreaks::kept, &held_break);
     if (held_nul) {
         record.outcome = RecordOutcome::source_nul;
         record.answer = ANSWER_NOT_MOVED_UNCODED;
-        return;
+        return false;
     }
     load_ncoa_output_record(room.ncoa, ncoa_line);
     record.answer = reading_answer_of(room.ncoa);
-    const bool bad = is_bad_address(room.ncoa);
-    if (record_choice == RECORDS_GOOD_ONLY && bad) {
-        record.outcome = RecordOutcome::passed_over;
-        return;
+    source = SourceLine{room.cleaned.data(), length, line_encoding(room.cleaned.data(), length), held_break};
+    return true;
+}
+
+void ReadingRecords::build_record(std::string_view ncoa_line, std::string_view source_line, Room& room,
+                                  BuiltRecord& record, Part& texts) const {
+    for (size_t k = 0; k < sinks.size(); ++k) record.ends[k] = static_cast<uint32_t>(texts[k].size());
+    SourceLine source{nullptr};
+    if (!pair_of(ncoa_line, source_line, room, record, source)) return;
+    const ReadingPair pair{source, room.ncoa, is_bad_address(room.ncoa)};
+    record.outcome = RecordOutcome::paired;
+    for (size_t k = 0; k < sinks.size(); ++k) {
+        std::unique_ptr<SinkRoom>& sink_room = room.sinks[k];
+        if (!sink_room) sink_room = sinks[k]->make_room();
+        if (sinks[k]->build(pair, *sink_room, texts[k]) == SinkMade::mismatch) {
+            record.outcome = RecordOutcome::last_name_mismatch;
+            record.mismatched_by = static_cast<uint8_t>(k);
+            return;
+        }
+        record.ends[k] = static_cast<uint32_t>(texts[k].size());
     }
-    const SourceLine line{room.cleaned.data(), length, line_encoding(room.cleaned.data(), length), held_break};
-    if (build_forward_record(line, room.ncoa, bad, receive, layout, case_choice, room.line, room.compared) ==
-        ForwardBuild::last_name_mismatch) {
-        record.outcome = RecordOutcome::last_name_mismatch;
-        return;
-    }
-    record.outcome = RecordOutcome::line;
-    const std::string_view text = room.line.text();
-    record.line_at = static_cast<uint32_t>(lines.size());
-    record.line_length = static_cast<uint32_t>(text.size());
-    lines.append(text);
 }
 
 void ReadingRecords::build(const PassPart<Record, Part>& part, Room& room) const {
-    std::string& lines = part.out();
-    lines.clear();
+    Part& texts = part.out();
+    for (size_t k = 0; k < sinks.size(); ++k) texts[k].clear();
     for (size_t i = part.first(); i < part.last(); ++i) {
-        build_record(part.line(i, 0), part.line(i, 1), room, part.record(i), lines);
+        build_record(part.line(i, 0), part.line(i, 1), room, part.record(i), texts);
     }
 }
 
-std::string_view ReadingRecords::line(const PassBatch<Record, Part>& batch, size_t i) {
-    const BuiltRecord& record = batch.record(i);
-    return {batch.part_of(i).data() + record.line_at, record.line_length};
+std::string_view ReadingRecords::text(const PassBatch<Record, Part>& batch, size_t i, size_t k) {
+    const uint32_t start = i == batch.part_first(i) ? 0 : batch.record(i - 1).ends[k];
+    const uint32_t end = batch.record(i).ends[k];
+    return {batch.part_of(i)[k].data() + start, end - start};
 }
 
 LastNameTexts ReadingRecords::mismatch_texts(const PassBatch<Record, Part>& batch, size_t i) {
     BuiltRecord again{};
-    std::string unused;
-    build_record(batch.line(i, 0), batch.line(i, 1), main_room, again, unused);
-    return main_room.compared;
+    SourceLine source{nullptr};
+    if (!pair_of(batch.line(i, 0), batch.line(i, 1), main_room, again, source)) return {};
+    const ReadingPair pair{source, main_room.ncoa, is_bad_address(main_room.ncoa)};
+    return sinks[batch.record(i).mismatched_by]->mismatch_texts(pair);
 }

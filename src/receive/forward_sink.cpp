@@ -1,0 +1,109 @@
+#include "receive/forward_sink.h"
+
+#include "job/job_files.h"
+#include "job/pass_progress.h"
+#include "platform/files/files.h"
+#include "receive/reading_files.h"
+#include "text/source_line.h"
+
+namespace {
+
+constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+
+}  // namespace
+
+ForwardSink::ForwardSink(ReadingJob& reading) : job(reading) {}
+
+bool ForwardSink::open(PassReport& report) {
+    close_text_file(job.forward_file);
+    job.forward_file = nullptr;
+    char summary_path[80];
+    job_file_path(summary_path, sizeof summary_path, job.receive_source_parts, SUMMARY_EXTENSION);
+    if (job.forward_path[0] == '\0' || reading_needs_file(job, job.forward_path) ||
+        same_file_or_name(job.forward_path, summary_path)) {
+        tell_file(report, NoticeKind::file_not_opened, job.forward_path);
+        return false;
+    }
+    job.forward_file = open_text_file(job.forward_path, FileMode::replace);
+    if (job.forward_file == nullptr) report.tell(open_failure_notice(NoticeKind::file_not_opened, job.forward_path));
+    return job.forward_file != nullptr;
+}
+
+void ForwardSink::close() {
+    discard_text_file(job.forward_file);
+    job.forward_file = nullptr;
+}
+
+// The FORWARD file begins as its SOURCE does: with a byte-order mark, and
+// with the line of field names, unchanged, so that its columns keep their
+// names.
+bool ForwardSink::begin(int output_slot) {
+    slot = output_slot;
+    lines_handed = 0;
+    begin_pass_output(job.forward_path, PassOutputKind::in_place, slot);
+    if (text_file_had_mark(job.source_file) && !write_text(job.forward_file, BYTE_ORDER_MARK)) return false;
+    if (!job.receive_names_line) return true;
+    std::string_view names = job.receive_names;
+    if (!names.empty() && names.back() == '\n') names.remove_suffix(1);
+    return write_line(job.forward_file, names);
+}
+
+std::unique_ptr<SinkRoom> ForwardSink::make_room() const { return std::make_unique<Room>(); }
+
+SinkMade ForwardSink::build(const ReadingPair& pair, SinkRoom& sink_room, std::string& out) const {
+    if (job.record_choice == RECORDS_GOOD_ONLY && pair.bad) return SinkMade::nothing;
+    Room& room = static_cast<Room&>(sink_room);
+    if (build_forward_record(pair.source, pair.ncoa, pair.bad, job.layout, job.record, job.case_choice, room.line,
+                             room.compared) == ForwardBuild::last_name_mismatch) {
+        return SinkMade::mismatch;
+    }
+    out.append(room.line.text());
+    return SinkMade::text;
+}
+
+bool ForwardSink::write(std::string_view text) {
+    // Its values are cleaned of control bytes: the only line feed ends it.
+    if (!write_line(job.forward_file, text.substr(0, text.size() - 1))) return false;
+    ++lines_handed;
+    count_pass_record(slot);
+    return true;
+}
+
+LastNameTexts ForwardSink::mismatch_texts(const ReadingPair& pair) {
+    build_forward_record(pair.source, pair.ncoa, pair.bad, job.layout, job.record, job.case_choice, main_room.line,
+                         main_room.compared);
+    return main_room.compared;
+}
+
+bool ForwardSink::settle() { return settle_text_file(job.forward_file); }
+
+bool ForwardSink::put_in_place() {
+    const bool closed = close_text_file(job.forward_file);
+    job.forward_file = nullptr;
+    return closed;
+}
+
+void ForwardSink::give_up() {
+    discard_text_file(job.forward_file);
+    job.forward_file = nullptr;
+    keep_earlier_output(slot);
+}
+
+bool ForwardSink::writes(const char* path) const { return same_file_or_name(path, job.forward_path); }
+
+void ForwardSink::summarize(ReadingSummary& summary, bool in_place, int32_t handled) const {
+    uint64_t size = 0;
+    summary.forward = in_place                                 ? ForwardOnDisk::this_reading
+                      : file_size(job.forward_path, size) ? ForwardOnDisk::earlier_kept
+                                                               : ForwardOnDisk::none;
+    summary.written = in_place ? lines_handed : 0;
+    summary.passed_over = handled - lines_handed;
+}
+
+void ForwardSink::tell_end(PassReport& report, const ReadingSummary& summary, bool busy) const {
+    if (summary.forward == ForwardOnDisk::this_reading) return;
+    // A volume being written was told already: no write failed.
+    if (!busy) tell_file(report, NoticeKind::write_error, job.forward_path);
+    tell_file(report, summary.forward == ForwardOnDisk::earlier_kept ? NoticeKind::forward_kept : NoticeKind::forward_not_made,
+              job.forward_path);
+}
