@@ -132,9 +132,9 @@ bool refused_for_missing_roles(BatchRun& run) {
 
 // The NCOA INPUT path (send) or the path whose numbered files the simulated
 // pass writes (simulate): the given one or the default beside the SOURCE.
-bool set_output_path(BatchRun& run, const BatchOptions& options, int& status) {
+bool set_output_path(BatchRun& run, const BatchOptions& options, WritePassKind pass, int& status) {
     SendJob& send = *run.send;
-    const bool simulate = options.kind == BatchKind::simulate;
+    const bool simulate = pass == WritePassKind::simulated;
     std::string dos;
     if (options.to.empty()) {
         char beside[PATH_SIZE];
@@ -179,7 +179,7 @@ void tell_send_files(BatchRun& run, bool simulate) {
     run.report.line("Layout file " + host_spelling(path));
 }
 
-int run_send(BatchRun& run, const BatchOptions& options, const std::string& source) {
+int run_send(BatchRun& run, const BatchOptions& options, const std::string& source, WritePassKind pass) {
     SendJob& send = *run.send;
     // As on entering Send Data: the simulation's answers from their start.
     begin_send_job(send, SEND_SIMULATION_SEED);
@@ -196,21 +196,20 @@ int run_send(BatchRun& run, const BatchOptions& options, const std::string& sour
         if (!run.report.program_ending()) tell_roles(run, options, send.record.field_number.data(), ROLE_COUNT, names);
         return status;
     }
-    if (!set_output_path(run, options, status)) return status;
+    if (!set_output_path(run, options, pass, status)) return status;
+    const bool simulate = pass == WritePassKind::simulated;
     char first[PATH_SIZE];
     numbered_path(first, sizeof first, send.input_file_path, 1);
     char sample[PATH_SIZE];
     send_job_file_path(send, sample, sizeof sample, SAMPLE_EXTENSION);
     char layout[PATH_SIZE];
     send_job_file_path(send, layout, sizeof layout, LAYOUT_EXTENSION);
-    if (!claim_outputs(run, {options.kind == BatchKind::simulate ? first : send.input_file_path, sample, layout})) {
+    if (!claim_outputs(run, {simulate ? first : send.input_file_path, sample, layout})) {
         return BATCH_NOT_DONE;
     }
     if (analyze_source(send, run.report) != AnalysisOutcome::completed) return BATCH_NOT_DONE;
     compute_diskettes_needed(send);
-    const bool simulate = options.kind == BatchKind::simulate;
-    if (write_pass(send, simulate ? WritePassKind::simulated : WritePassKind::ncoa_input, run.report) !=
-        PassOutcome::completed) {
+    if (write_pass(send, pass, run.report) != PassOutcome::completed) {
         return BATCH_NOT_DONE;
     }
     tell_roles(run, options, send.record.field_number.data(), ROLE_COUNT, names);
@@ -276,6 +275,30 @@ int run_receive(BatchRun& run, const BatchOptions& options, const std::string& s
     return BATCH_DONE;
 }
 
+// The SOURCE path each command's screen takes.
+size_t source_width_of(BatchKind kind) {
+    switch (kind) {
+        case BatchKind::send:
+        case BatchKind::simulate:
+            return SEND_SOURCE_PATH_WIDTH;
+        case BatchKind::receive:
+            return RECEIVE_SOURCE_PATH_WIDTH;
+    }
+    return 0;
+}
+
+int run_command(BatchRun& run, const BatchOptions& options, const std::string& source) {
+    switch (options.kind) {
+        case BatchKind::send:
+            return run_send(run, options, source, WritePassKind::ncoa_input);
+        case BatchKind::simulate:
+            return run_send(run, options, source, WritePassKind::simulated);
+        case BatchKind::receive:
+            return run_receive(run, options, source);
+    }
+    return BATCH_NOT_DONE;
+}
+
 // What a signal leaves: the files closed as the screens close them, and the
 // line that tells what is on disk.
 int stopped_by_signal(BatchRun& run) {
@@ -296,13 +319,10 @@ int run_batch_job(const BatchOptions& options, const BatchOutput& output) {
     int status = BATCH_NOT_DONE;
     std::string source;
     std::string error;
-    const size_t limit = options.kind == BatchKind::receive ? RECEIVE_SOURCE_PATH_WIDTH + 1
-                                                            : SEND_SOURCE_PATH_WIDTH + 1;
-    if (!run.paths.dos_path_of(options.source, limit, source, error)) {
+    if (!run.paths.dos_path_of(options.source, source_width_of(options.kind) + 1, source, error)) {
         run.report.error(BatchPaths::refusal("", options.source, error));
     } else {
-        status = options.kind == BatchKind::receive ? run_receive(run, options, source)
-                                                    : run_send(run, options, source);
+        status = run_command(run, options, source);
     }
     // A signal ended a pass: what it left, and the line that says so.
     if (run.report.program_ending()) status = stopped_by_signal(run);

@@ -89,16 +89,12 @@ bool parse_field(std::string_view text, FieldSetting& setting, std::string& erro
 }
 
 bool kind_of(std::string_view word, BatchKind& kind) {
-    if (word == "send") {
-        kind = BatchKind::send;
-    } else if (word == "simulate") {
-        kind = BatchKind::simulate;
-    } else if (word == "receive") {
-        kind = BatchKind::receive;
-    } else {
-        return false;
+    for (const BatchCommand& command : BATCH_COMMANDS) {
+        if (word != command.word) continue;
+        kind = command.kind;
+        return true;
     }
-    return true;
+    return false;
 }
 
 BatchParse refused(std::string error) {
@@ -108,6 +104,13 @@ BatchParse refused(std::string error) {
 }
 
 }  // namespace
+
+const BatchCommand& batch_command(BatchKind kind) {
+    for (const BatchCommand& command : BATCH_COMMANDS) {
+        if (command.kind == kind) return command;
+    }
+    return BATCH_COMMANDS[0];
+}
 
 int32_t role_by_name(std::string_view name) {
     for (int32_t role = 1; role <= ROLE_COUNT; ++role) {
@@ -146,16 +149,16 @@ int take_pair(int& setting, int value, const char* both, std::string& error) {
 // An option without a value: 1 taken, 0 refused with the reason, -1 no
 // such option for the command.
 int take_switch(const std::string& name, BatchOptions& options, std::string& error) {
-    const bool sending = options.kind != BatchKind::receive;
+    const BatchCommand& command = batch_command(options.kind);
     if (name == "--names" || name == "--no-names") {
         return take_pair(options.names_line, name == "--names" ? 1 : 0, "--names and --no-names together", error);
     }
-    if ((name == "--zip5" || name == "--zip4") && sending) {
+    if ((name == "--zip5" || name == "--zip4") && command.sends) {
         return take_pair(options.zip5_only, name == "--zip5" ? 1 : 0, "--zip5 and --zip4 together", error);
     }
     bool* flag = nullptr;
-    if (name == "--good-only" && !sending) flag = &options.good_only;
-    if (name == "--upper" && !sending) flag = &options.upper;
+    if (name == "--good-only" && command.reads_answer) flag = &options.good_only;
+    if (name == "--upper" && command.reads_answer) flag = &options.upper;
     if (name == "--quiet" || name == "-q") flag = &options.quiet;
     if (flag == nullptr) return -1;
     *flag = true;
@@ -164,7 +167,7 @@ int take_switch(const std::string& name, BatchOptions& options, std::string& err
 
 // The option at argv[i], i moved past its value; false with the reason.
 bool take_option(int argc, const char* const* argv, int& i, BatchOptions& options, std::string& error) {
-    const bool sending = options.kind != BatchKind::receive;
+    const BatchCommand& command = batch_command(options.kind);
     std::string_view argument = argv[i];
     std::string value;
     bool has_value = false;
@@ -184,9 +187,9 @@ bool take_option(int argc, const char* const* argv, int& i, BatchOptions& option
         return !out.empty();
     };
     const std::string name(argument);
-    if (name == "--to" && sending) return take_value(options.to, "--to wants a path");
-    if (name == "--from" && !sending) return take_value(options.from, "--from wants a path");
-    if (name == "--field" && sending) {
+    if (name == "--to" && command.sends) return take_value(options.to, "--to wants a path");
+    if (name == "--from" && command.reads_answer) return take_value(options.from, "--from wants a path");
+    if (name == "--field" && command.sends) {
         std::string text;
         FieldSetting setting{};
         if (!take_value(text, "--field wants ROLE=N") || !parse_field(text, setting, error)) return false;
@@ -218,7 +221,9 @@ BatchParse parse_batch_command(int argc, const char* const* argv) {
         }
     }
     if (options.source.empty()) return refused(std::string(argv[1]) + " wants a SOURCE file");
-    if (options.kind == BatchKind::receive && options.from.empty()) return refused("receive wants --from FIRST_VOLUME");
+    if (batch_command(options.kind).reads_answer && options.from.empty()) {
+        return refused(std::string(argv[1]) + " wants --from FIRST_VOLUME");
+    }
     parse.ok = true;
     return parse;
 }

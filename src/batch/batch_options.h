@@ -9,6 +9,24 @@
 
 enum class BatchKind { send, simulate, receive };
 
+// Each command by its word, with the options it takes: a new command is one
+// more row here and its own function in batch_job.
+struct BatchCommand {
+    BatchKind kind;
+    const char* word;
+    // --to, --field, --zip5 and --zip4: it sends a list (writes what the
+    // service is given, or its simulated answer).
+    bool sends;
+    // --from, --good-only and --upper: it reads the service's answer.
+    bool reads_answer;
+};
+inline constexpr BatchCommand BATCH_COMMANDS[] = {
+    {BatchKind::send, "send", true, false},
+    {BatchKind::simulate, "simulate", true, false},
+    {BatchKind::receive, "receive", false, true},
+};
+const BatchCommand& batch_command(BatchKind kind);
+
 struct FieldSetting {
     int32_t role;
     long number;
