@@ -73,7 +73,13 @@ Answer ScreenReport::answer_tell(const Notice& notice) {
     }
 }
 
-Answer ScreenReport::answer_ask(const Notice& notice) { return answer_tell(notice); }
+Answer ScreenReport::answer_ask(const Notice& notice) {
+    try {
+        return answer_of(show_notice(notice));
+    } catch (const ProgramShutdown&) {
+        return Answer::end;
+    }
+}
 
 void ScreenReport::count(ReportedCount which, int32_t value, bool shown) {
     NumberBox* box = which == ReportedCount::source_records ? records_box : volume_box;
