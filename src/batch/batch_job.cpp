@@ -223,6 +223,8 @@ void tell_reading(BatchRun& run, const ReadingSummary& summary) {
     const ReadingJob& reading = *run.reading;
     run.report.line("FORWARD file " + host_spelling(reading.forward_path) + ": " +
                     counted(summary.written, "line", "lines"));
+    run.report.line("Moves report " + host_spelling(reading.moves_path) + ": " +
+                    counted(summary.move_rows, "row", "rows"));
     // Only a summary that is there is named.
     if (reading.summary_written) run.report.line("Summary " + host_spelling(reading.summary_path));
     run.report.line("Records handled " + std::to_string(summary.handled) + " of " +
@@ -257,10 +259,10 @@ int run_receive(BatchRun& run, const BatchOptions& options, const std::string& s
     if (!set_up_reading(reading, request, run.report)) return BATCH_NOT_DONE;
     char summary_file[PATH_SIZE];
     job_file_path(summary_file, sizeof summary_file, reading.receive_source_parts, SUMMARY_EXTENSION);
-    if (!claim_outputs(run, {reading.forward_path, summary_file})) return BATCH_NOT_DONE;
+    if (!claim_outputs(run, {reading.forward_path, reading.moves_path, summary_file})) return BATCH_NOT_DONE;
     if (!read_ncoa_output(reading, run.report) || run.report.program_ending()) return BATCH_NOT_DONE;
     const ReadingSummary& summary = reading.summary;
-    if (summary.forward == ForwardOnDisk::this_reading) {
+    if (summary.forward == OutputOnDisk::this_reading) {
         std::array<int32_t, ROLE_COUNT + 1> fields{};
         for (int32_t role = 1; role <= ROLE_COUNT; ++role) {
             fields[static_cast<size_t>(role)] = reading.layout.field_map[static_cast<size_t>(role)];
@@ -268,7 +270,8 @@ int run_receive(BatchRun& run, const BatchOptions& options, const std::string& s
         tell_roles(run, options, fields.data(), ROLE_COUNT, reading.receive_names_line ? reading.receive_names : "");
         tell_reading(run, summary);
     }
-    if (summary.end != ReadingEnd::all_records || summary.forward != ForwardOnDisk::this_reading) {
+    if (summary.end != ReadingEnd::all_records || summary.forward != OutputOnDisk::this_reading ||
+        summary.moves_report != OutputOnDisk::this_reading) {
         if (!run.report.told()) run.report.error("the reading ended before every record of the layout file was handled");
         return BATCH_NOT_DONE;
     }

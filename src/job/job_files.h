@@ -12,6 +12,7 @@ constexpr const char* FIELD_MAP_EXTENSION = "fld";
 constexpr const char* SAMPLE_EXTENSION = "prt";
 constexpr const char* LAYOUT_EXTENSION = "jlt";
 constexpr const char* FORWARD_EXTENSION = "fwd";
+constexpr const char* MOVES_EXTENSION = "mov";
 constexpr const char* SUMMARY_EXTENSION = "sum";
 
 // The job file beside the SOURCE file whose parts are given.

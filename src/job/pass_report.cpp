@@ -76,6 +76,8 @@ constexpr NoticeEntry NOTICES[] = {
     {NoticeKind::insert_disk, NoticeWeight::question, "Insert disk %03ld, hit ENTER"},
     {NoticeKind::forward_kept, NoticeWeight::failure, "FORWARD file \"%s\" kept as it was"},
     {NoticeKind::forward_not_made, NoticeWeight::failure, "No FORWARD file \"%s\" made"},
+    {NoticeKind::moves_kept, NoticeWeight::failure, "Moves report \"%s\" kept as it was"},
+    {NoticeKind::moves_not_made, NoticeWeight::failure, "No moves report \"%s\" made"},
     {NoticeKind::records_processed, NoticeWeight::outcome, "Records processed = %ld"},
     {NoticeKind::summary_not_written, NoticeWeight::failure, "Couldn't write summary \"%s\""},
 };
@@ -127,6 +129,8 @@ bool names_its_file(NoticeKind kind) {
         case NoticeKind::path_too_long:
         case NoticeKind::forward_kept:
         case NoticeKind::forward_not_made:
+        case NoticeKind::moves_kept:
+        case NoticeKind::moves_not_made:
         case NoticeKind::summary_not_written:
             return true;
         default:

@@ -65,6 +65,8 @@ enum class NoticeKind : uint8_t {
     insert_disk,          // a question; number: the disk
     forward_kept,         // path
     forward_not_made,     // path
+    moves_kept,           // path
+    moves_not_made,       // path
     records_processed,    // number: the records
     summary_not_written,  // path
 };

@@ -61,7 +61,7 @@ SinkMade ForwardSink::build(const ReadingPair& pair, SinkRoom& sink_room, std::s
     return SinkMade::text;
 }
 
-bool ForwardSink::write(std::string_view text) {
+bool ForwardSink::write(std::string_view text, long) {
     // Its values are cleaned of control bytes: the only line feed ends it.
     if (!write_line(job.forward_file, text.substr(0, text.size() - 1))) return false;
     ++lines_handed;
@@ -93,17 +93,18 @@ bool ForwardSink::writes(const char* path) const { return same_file_or_name(path
 
 void ForwardSink::summarize(ReadingSummary& summary, bool in_place, int32_t handled) const {
     uint64_t size = 0;
-    summary.forward = in_place                                 ? ForwardOnDisk::this_reading
-                      : file_size(job.forward_path, size) ? ForwardOnDisk::earlier_kept
-                                                               : ForwardOnDisk::none;
+    summary.forward = in_place                            ? OutputOnDisk::this_reading
+                      : file_size(job.forward_path, size) ? OutputOnDisk::earlier_kept
+                                                          : OutputOnDisk::none;
     summary.written = in_place ? lines_handed : 0;
     summary.passed_over = handled - lines_handed;
 }
 
 void ForwardSink::tell_end(PassReport& report, const ReadingSummary& summary, bool busy) const {
-    if (summary.forward == ForwardOnDisk::this_reading) return;
+    if (summary.forward == OutputOnDisk::this_reading) return;
     // A volume being written was told already: no write failed.
     if (!busy) tell_file(report, NoticeKind::write_error, job.forward_path);
-    tell_file(report, summary.forward == ForwardOnDisk::earlier_kept ? NoticeKind::forward_kept : NoticeKind::forward_not_made,
+    tell_file(report,
+              summary.forward == OutputOnDisk::earlier_kept ? NoticeKind::forward_kept : NoticeKind::forward_not_made,
               job.forward_path);
 }

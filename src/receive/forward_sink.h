@@ -23,7 +23,7 @@ public:
     bool begin(int slot) override;
     std::unique_ptr<SinkRoom> make_room() const override;
     SinkMade build(const ReadingPair& pair, SinkRoom& room, std::string& out) const override;
-    bool write(std::string_view text) override;
+    bool write(std::string_view text, long source_line) override;
     LastNameTexts mismatch_texts(const ReadingPair& pair) override;
     bool settle() override;
     bool put_in_place() override;

@@ -27,10 +27,12 @@ bool reading_needs_file(const ReadingJob& reading, const char* path) {
 }
 
 bool open_output_volume(ReadingJob& reading, PassReport& report) {
-    // The FORWARD file being written is never read as its own input.
-    if (reading.forward_path[0] != '\0' && same_file_or_name(reading.output_path, reading.forward_path)) {
-        tell_file(report, NoticeKind::file_not_opened, reading.output_path);
-        return false;
+    // An output being written is never read as the reading's input.
+    for (const char* output : {reading.forward_path, reading.moves_path}) {
+        if (output[0] != '\0' && same_file_or_name(reading.output_path, output)) {
+            tell_file(report, NoticeKind::file_not_opened, reading.output_path);
+            return false;
+        }
     }
     reading.ncoa_output_file = open_text_file(reading.output_path, FileMode::read);
     reading.volume_longest_line = 0;

@@ -17,7 +17,8 @@
 bool reading_needs_file(const ReadingJob& reading, const char* path);
 
 // Opens the NCOA OUTPUT file at output_path as ncoa_output_file (never the
-// FORWARD file being written); false after the notice saying why not.
+// FORWARD file or the moves report being written); false after the notice
+// saying why not.
 bool open_output_volume(ReadingJob& reading, PassReport& report);
 
 // The NCOA OUTPUT path of volume number: output_path with number as its

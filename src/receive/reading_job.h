@@ -43,10 +43,12 @@ struct ReadingJob {
     bool receive_names_line = false;
     std::string receive_names;
     char forward_path[80] = "";
+    char moves_path[80] = "";  // the moves report beside it
     TextFile* source_file = nullptr;  // null while closed
 
     // ------------------------------------------------------- the reading
     TextFile* forward_file = nullptr;      // null while closed
+    TextFile* moves_file = nullptr;        // null while closed
     TextFile* ncoa_output_file = nullptr;  // null while closed
     // Records handled so far (skipped ones included), and the number of the
     // NCOA OUTPUT file being read.

@@ -17,9 +17,9 @@
 #include "job/pass_progress.h"
 #include "job/source_records.h"
 #include "platform/files/files.h"
-#include "platform/files/real_names.h"
 #include "platform/process/shutdown.h"
 #include "receive/forward_sink.h"
+#include "receive/moves_sink.h"
 #include "receive/reading_files.h"
 #include "receive/reading_records.h"
 #include "receive/reading_rules.h"
@@ -87,17 +87,18 @@ void report_mismatch(ReadingRun& reading, const LastNameTexts& texts) {
 
 // ----------------------------------------------------------------- summary
 
+
 void start_summary(ReadingRun& reading) {
     const ReadingJob& job = reading.job;
     ReadingSummary& summary = reading.summary;
     start_reading_summary(summary, std::time(nullptr));
-    summary.source_path = shown_path(job.receive_source_path);
+    summary.source_path = summary_path_of(job.receive_source_path);
     char layout_path[80];
     job_file_path(layout_path, sizeof layout_path, job.receive_source_parts, LAYOUT_EXTENSION);
-    summary.layout_path = shown_path(layout_path);
-    summary.forward_path = shown_path(job.forward_path);
+    summary.layout_path = summary_path_of(layout_path);
+    summary.forward_path = summary_path_of(job.forward_path);
     // The first file was opened by the screen, whatever its extension.
-    summary.first_volume = shown_path(job.output_path);
+    summary.first_volume = summary_path_of(job.output_path);
     summary.last_volume = summary.first_volume;
     summary.volumes = 1;
     summary.record_choice = job.record_choice;
@@ -165,15 +166,16 @@ bool handle_record(ReadingRun& reading, ReadingRecords& records,
         report_mismatch(reading, compared);
         return false;
     }
+    const long source_line = reading.source_records->line_of(job.records_processed + 1);
     for (size_t k = 0; k < reading.sinks.size(); ++k) {
         const std::string_view text = ReadingRecords::text(batch, i, k);
-        if (!text.empty() && !reading.sinks[k]->write(text)) {
+        if (!text.empty() && !reading.sinks[k]->write(text, source_line)) {
             reading.write_failed = true;
             return false;
         }
     }
     ++job.records_processed;
-    count_reading_answer(summary, record.answer);
+    count_reading_answer(summary, record.answer, 1, record.move_type, record.move_month);
     reading.report.progress(job.records_processed);
     const StopAnswer answer = reading.report.stop_asked();
     if (answer == StopAnswer::user_stopped) summary.end = ReadingEnd::key_pressed;
@@ -227,7 +229,7 @@ bool reading_goes_on(ReadingRun& reading, const PassEnd<ReadingStop>& run) {
             return false;
         case ReadingStop::volume_cut: {
             summary.end = ReadingEnd::volume_cut;
-            summary.end_path = shown_path(job.output_path);
+            summary.end_path = summary_path_of(job.output_path);
             reading.tell(NoticeKind::ncoa_cut, job.output_path, static_cast<long>(job.records_processed) + 1);
             return false;
         }
@@ -415,14 +417,14 @@ bool open_next_volume(ReadingJob& job, PassReport& report) {
         if (open_output_volume(job, report)) {
             report.note(Notice{NoticeKind::working});
             ++job.summary.volumes;
-            job.summary.last_volume = shown_path(job.output_path);
+            job.summary.last_volume = summary_path_of(job.output_path);
             return true;
         }
         if (!diskette) {
             job.summary.end = last_open_failure() == OpenFailure::busy ? ReadingEnd::volume_busy
                                                                        : ReadingEnd::volume_not_opened;
             job.summary.end_volume = job.volume_number;
-            job.summary.end_path = shown_path(job.output_path);
+            job.summary.end_path = summary_path_of(job.output_path);
             return false;
         }
     }
@@ -452,7 +454,8 @@ int32_t receive_records(ReadingJob& job, PassReport& report, std::span<ReadingSi
 
 bool read_ncoa_output(ReadingJob& reading, PassReport& report) {
     ForwardSink forward(reading);
-    ReadingSink* const sinks[] = {&forward};
+    MovesSink moves(reading);
+    ReadingSink* const sinks[] = {&forward, &moves};
     // Checked against every file the reading needs, now that they are known.
     for (size_t k = 0; k < std::size(sinks); ++k) {
         if (sinks[k]->open(report)) continue;

@@ -1,5 +1,6 @@
 #include "receive/reading_records.h"
 
+#include "receive/move_answers.h"
 #include "text/letters.h"
 
 bool ReadingRecords::pair_of(std::string_view ncoa_line, std::string_view source_line, Room& room,
@@ -12,10 +13,14 @@ bool ReadingRecords::pair_of(std::string_view ncoa_line, std::string_view source
     if (held_nul) {
         record.outcome = RecordOutcome::source_nul;
         record.answer = ANSWER_NOT_MOVED_UNCODED;
+        record.move_type = ' ';
+        record.move_month = NO_MOVE_MONTH;
         return false;
     }
     load_ncoa_output_record(room.ncoa, ncoa_line);
     record.answer = reading_answer_of(room.ncoa);
+    record.move_type = ncoa_column(room.ncoa, NCOA_OUTPUT_FIELDS[NCOA_MOVE_TYPE].position);
+    record.move_month = move_month_of(room.ncoa);
     source = SourceLine{room.cleaned.data(), length, line_encoding(room.cleaned.data(), length), held_break};
     return true;
 }
@@ -25,7 +30,7 @@ void ReadingRecords::build_record(std::string_view ncoa_line, std::string_view s
     for (size_t k = 0; k < sinks.size(); ++k) record.ends[k] = static_cast<uint32_t>(texts[k].size());
     SourceLine source{nullptr};
     if (!pair_of(ncoa_line, source_line, room, record, source)) return;
-    const ReadingPair pair{source, room.ncoa, is_bad_address(room.ncoa)};
+    const ReadingPair pair{source, room.ncoa, is_bad_address(room.ncoa), record.answer};
     record.outcome = RecordOutcome::paired;
     for (size_t k = 0; k < sinks.size(); ++k) {
         std::unique_ptr<SinkRoom>& sink_room = room.sinks[k];
@@ -57,6 +62,6 @@ LastNameTexts ReadingRecords::mismatch_texts(const PassBatch<Record, Part>& batc
     BuiltRecord again{};
     SourceLine source{nullptr};
     if (!pair_of(batch.line(i, 0), batch.line(i, 1), main_room, again, source)) return {};
-    const ReadingPair pair{source, main_room.ncoa, is_bad_address(main_room.ncoa)};
+    const ReadingPair pair{source, main_room.ncoa, is_bad_address(main_room.ncoa), again.answer};
     return sinks[batch.record(i).mismatched_by]->mismatch_texts(pair);
 }

@@ -26,6 +26,8 @@ struct BuiltRecord {
     RecordOutcome outcome;
     uint8_t answer;         // reading_answer_of the record
     uint8_t mismatched_by;  // the sink that found a mismatch
+    char move_type;         // the answer's move type, and the month the move was filed
+    int16_t move_month;
     // Where each sink's text of the record ends in its part's text; it
     // starts where the record before it in the part ends (or at 0).
     std::array<uint32_t, MAX_READING_SINKS> ends;

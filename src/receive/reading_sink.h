@@ -18,11 +18,12 @@
 
 // One pair of the reading: the SOURCE record cleaned as Send Data cleaned
 // it (its line breaks kept), with its NCOA OUTPUT record and the verdict of
-// is_bad_address.
+// is_bad_address and the answer (reading_answer_of).
 struct ReadingPair {
     SourceLine source;
     const NcoaOutputRecord& ncoa;
     bool bad;
+    uint8_t answer;
 };
 
 // What a sink made of a pair.
@@ -62,9 +63,9 @@ public:
     // Any thread, any order: what the sink makes of the pair, its text
     // appended to out.
     virtual SinkMade build(const ReadingPair& pair, SinkRoom& room, std::string& out) const = 0;
-    // Main thread, in order: one pair's text written; false when the write
-    // failed.
-    virtual bool write(std::string_view text) = 0;
+    // Main thread, in order: one pair's text written (source_line: the
+    // SOURCE line where its record starts); false when the write failed.
+    virtual bool write(std::string_view text, long source_line) = 0;
     // After a mismatch: the texts the check compared, worked out again on
     // the main thread.
     virtual LastNameTexts mismatch_texts(const ReadingPair& pair) = 0;

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "job/job_files.h"
 #include "job/job_record.h"
 #include "job/program_title.h"
 #include "platform/files/files.h"
+#include "platform/files/real_names.h"
 #include "receive/reading_rules.h"
 #include "text/ascii_text.h"
 
@@ -29,35 +32,58 @@ void add_line(std::string& out, const char* format, ...) {
 
 void add_count(std::string& out, const char* what, long count) { add_line(out, "  %-40s %10ld", what, count); }
 
+// A file as the summary names it: its path here, the DOS path beside it.
+std::string path_words(const SummaryPath& file) {
+    return file.dos.empty() ? file.path : file.path + " (" + file.dos + ")";
+}
+
 // A file's line: its label in 20 columns, then the path, which goes on in
-// the same column on lines of its own where it is too long for one.
-void add_path(std::string& out, const char* label, const std::string& name) {
-    // A name on disk is printed, not written as it is (printable_text).
-    const std::string path = printable_text(name);
+// the same column on lines of its own where it is too long for one; the DOS
+// path after it on its last line, or on a line of its own.
+void add_path(std::string& out, const char* label, const SummaryPath& file) {
     constexpr size_t LABEL = 20;
     constexpr size_t ROOM = LINE_WIDTH - LABEL;
-    size_t at = 0;
-    do {
+    std::vector<std::string> lines;
+    // A name on disk is printed, not written as it is (printable_text).
+    const auto add_wrapped = [&lines](const std::string& text) {
+        for (size_t at = 0; at == 0 || at < text.size(); at += ROOM) lines.push_back(text.substr(at, ROOM));
+    };
+    add_wrapped(printable_text(file.path));
+    if (!file.dos.empty()) {
+        const std::string dos = "(" + printable_text(file.dos) + ")";
+        if (lines.back().size() + 1 + dos.size() <= ROOM) {
+            lines.back() += " " + dos;
+        } else {
+            add_wrapped(dos);
+        }
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
         char start[LABEL + 1];
-        std::snprintf(start, sizeof start, "%-20s", at == 0 ? label : "");
-        out += start;
-        out.append(path, at, ROOM);
-        out += '\n';
-        at += ROOM;
-    } while (at < path.size());
+        std::snprintf(start, sizeof start, "%-20s", i == 0 ? label : "");
+        out += start + lines[i] + '\n';
+    }
 }
 
 // A path inside a sentence of its own: on a line of its own when the
 // sentence would not fit.
-void add_sentence_with_path(std::string& out, const char* before, const std::string& path, const char* after) {
-    const std::string line = std::string("  ") + before + printable_text(path) + after;
+void add_sentence_with_path(std::string& out, const char* before, const SummaryPath& file, const char* after) {
+    const std::string line = std::string("  ") + before + printable_text(path_words(file)) + after;
     if (line.size() <= LINE_WIDTH) {
         out += line + '\n';
         return;
     }
     add_line(out, "  %s", before);
-    add_path(out, "", path);
+    add_path(out, "", file);
     add_line(out, "  %s", after);
+}
+
+// What became of an output whose lines could not be written.
+void add_output_kept(std::string& out, OutputOnDisk on_disk) {
+    if (on_disk == OutputOnDisk::earlier_kept) {
+        add_line(out, "                    kept as it was: this reading's lines could not be written");
+    } else if (on_disk == OutputOnDisk::none) {
+        add_line(out, "                    not made: this reading's lines could not be written");
+    }
 }
 
 std::string date_time(std::time_t when) {
@@ -129,7 +155,12 @@ void add_end(std::string& out, const ReadingSummary& s) {
             add_line(out, "  A key was pressed during the reading.");
             return;
         case ReadingEnd::write_failed:
-            add_sentence_with_path(out, "Writing the FORWARD file ", s.forward_path, " failed.");
+            // The FORWARD file, unless it alone was put in place.
+            if (s.forward == OutputOnDisk::this_reading && !s.moves_path.path.empty()) {
+                add_sentence_with_path(out, "Writing the moves report ", s.moves_path, " failed.");
+            } else {
+                add_sentence_with_path(out, "Writing the FORWARD file ", s.forward_path, " failed.");
+            }
             return;
         case ReadingEnd::ncoa_read_failed:
             add_line(out, "  An NCOA OUTPUT file could not be read.");
@@ -146,7 +177,120 @@ void add_end(std::string& out, const ReadingSummary& s) {
     }
 }
 
+// ------------------------------------------------------------------ moves
+
+// The months a summary shows, and the width of the largest month's bar.
+constexpr int16_t MONTHS_SHOWN = 48;
+constexpr long BAR_WIDTH = 50;
+
+void add_moves_by_type(std::string& out, const ReadingSummary& s) {
+    add_line(out, "Moves by type");
+    // The three the service names always, any other only where it is met.
+    for (const char type : {'I', 'F', 'B'}) {
+        const std::string what = move_type_in_words(type) + " (" + type + ")";
+        add_count(out, what.c_str(), s.moves_by_type[static_cast<uint8_t>(type)]);
+    }
+    for (size_t type = 0; type < s.moves_by_type.size(); ++type) {
+        const auto letter = static_cast<char>(type);
+        if (s.moves_by_type[type] == 0 || letter == 'I' || letter == 'F' || letter == 'B' || letter == ' ') continue;
+        add_count(out, move_type_in_words(letter).c_str(), s.moves_by_type[type]);
+    }
+    if (s.moves_by_type[' '] != 0) add_count(out, "no move type", s.moves_by_type[' ']);
+    add_count(out, "total", s.moves);
+}
+
+void add_moves_by_answer(std::string& out, const ReadingSummary& s) {
+    add_line(out, "Moves by answer");
+    const auto add_code = [&out](char code, int32_t count) {
+        if (count == 0) return;
+        // An answer of no known meaning names its letter already.
+        const std::string words = answer_in_words(static_cast<uint8_t>(code));
+        const std::string what = words.back() == ')' ? words : words + " (" + code + ")";
+        add_count(out, what.c_str(), count);
+    };
+    add_code('M', s.moved_new_address);
+    add_code('K', s.moved_no_address);
+    for (size_t code = 0; code < s.other_codes.size(); ++code) add_code(static_cast<char>(code), s.other_codes[code]);
+    add_count(out, "total", s.moves);
+}
+
+// The 48 months to the latest one a move was filed in, each with a bar.
+void add_moves_by_month(std::string& out, const ReadingSummary& s) {
+    int16_t latest = NO_MOVE_MONTH;
+    for (int16_t month = 0; month < MOVE_MONTHS; ++month) {
+        if (s.moves_by_month[static_cast<size_t>(month)] != 0) latest = month;
+    }
+    if (latest == NO_MOVE_MONTH) {
+        add_line(out, "Moves by month filed: no move gives its month");
+        return;
+    }
+    const int16_t first = static_cast<int16_t>(std::max(0, latest - MONTHS_SHOWN + 1));
+    long largest = 0;
+    long before = 0;
+    for (int16_t month = 0; month <= latest; ++month) {
+        const long count = s.moves_by_month[static_cast<size_t>(month)];
+        if (month < first)
+            before += count;
+        else
+            largest = std::max(largest, count);
+    }
+    add_line(out, "Moves by month filed, the %d months to %s", latest - first + 1, month_text(latest).c_str());
+    for (int16_t month = first; month <= latest; ++month) {
+        const long count = s.moves_by_month[static_cast<size_t>(month)];
+        // Rounded, but a month with a move never goes without a mark.
+        long bar = (count * BAR_WIDTH + largest / 2) / largest;
+        if (count > 0 && bar == 0) bar = 1;
+        add_line(out, "  %s %10ld %s", month_text(month).c_str(), count,
+                 std::string(static_cast<size_t>(bar), '#').c_str());
+    }
+    if (before != 0) add_count(out, ("filed before " + month_text(first)).c_str(), before);
+}
+
+void add_moves(std::string& out, const ReadingSummary& s) {
+    add_line(out, "%s", "");
+    if (s.moves == 0) {
+        add_line(out, "Moves: no record moved");
+        return;
+    }
+    add_moves_by_type(out, s);
+    add_line(out, "%s", "");
+    add_moves_by_answer(out, s);
+    add_line(out, "%s", "");
+    add_moves_by_month(out, s);
+    if (s.moves_undated != 0) add_count(out, "with no month filed", s.moves_undated);
+}
+
+// The files read and written, each by its path here and the DOS path
+// beside it.
+void add_files(std::string& out, const ReadingSummary& s) {
+    add_path(out, "SOURCE file", s.source_path);
+    add_path(out, "Layout file", s.layout_path);
+    add_path(out, "FORWARD file", s.forward_path);
+    add_output_kept(out, s.forward);
+    if (!s.moves_path.path.empty()) {
+        add_path(out, "Moves report", s.moves_path);
+        add_output_kept(out, s.moves_report);
+    }
+    if (s.volumes <= 0) {
+        add_line(out, "NCOA OUTPUT files   none read");
+    } else if (s.volumes == 1) {
+        add_path(out, "NCOA OUTPUT file", s.first_volume);
+    } else {
+        char files[64];
+        std::snprintf(files, sizeof files, " (%ld files)", static_cast<long>(s.volumes));
+        SummaryPath both{s.first_volume.path + " to " + s.last_volume.path + files, ""};
+        if (!s.first_volume.dos.empty()) both.dos = s.first_volume.dos + " to " + s.last_volume.dos;
+        add_path(out, "NCOA OUTPUT files", both);
+    }
+}
+
 }  // namespace
+
+SummaryPath summary_path_of(const char* dos_path) {
+    SummaryPath named{host_path_of(dos_path), shown_path(dos_path)};
+    if (named.dos == named.path) named.dos.clear();
+    return named;
+}
 
 void start_reading_summary(ReadingSummary& summary, std::time_t started) {
     summary = ReadingSummary{};
@@ -154,8 +298,17 @@ void start_reading_summary(ReadingSummary& summary, std::time_t started) {
     summary.ended = started;
 }
 
-void count_reading_answer(ReadingSummary& summary, uint8_t answer, int delta) {
+void count_reading_answer(ReadingSummary& summary, uint8_t answer, int delta, char move_type, int16_t move_month) {
     if ((answer & ANSWER_NIXIE_FOOTNOTES) != 0) summary.nixie_footnotes += delta;
+    if (answer_is_move(answer)) {
+        summary.moves += delta;
+        summary.moves_by_type[static_cast<uint8_t>(move_type)] += delta;
+        if (move_month >= 0 && move_month < MOVE_MONTHS) {
+            summary.moves_by_month[static_cast<size_t>(move_month)] += delta;
+        } else {
+            summary.moves_undated += delta;
+        }
+    }
     switch (const auto code = static_cast<uint8_t>(answer & ~ANSWER_NIXIE_FOOTNOTES)) {
         case ANSWER_NOT_MOVED_CODED:
             summary.not_moved_coded += delta;
@@ -195,24 +348,7 @@ std::string format_reading_summary(const ReadingSummary& s) {
     add_line(out, "Reading started     %s", date_time(s.started).c_str());
     add_line(out, "Reading ended       %s", date_time(s.ended).c_str());
     add_line(out, "%s", "");
-    add_path(out, "SOURCE file", s.source_path);
-    add_path(out, "Layout file", s.layout_path);
-    add_path(out, "FORWARD file", s.forward_path);
-    if (s.forward == ForwardOnDisk::earlier_kept) {
-        add_line(out, "                    kept as it was: this reading's lines could not be written");
-    } else if (s.forward == ForwardOnDisk::none) {
-        add_line(out, "                    not made: this reading's lines could not be written");
-    }
-    if (s.volumes <= 0) {
-        add_line(out, "NCOA OUTPUT files   none read");
-    } else if (s.volumes == 1) {
-        add_path(out, "NCOA OUTPUT file", s.first_volume);
-    } else {
-        char files[64];
-        std::snprintf(files, sizeof files, " (%ld files)", static_cast<long>(s.volumes));
-        const std::string both = s.first_volume + " to " + s.last_volume + files;
-        add_path(out, "NCOA OUTPUT files", both);
-    }
+    add_files(out, s);
     add_line(out, "%s", "");
     add_line(out, "Records             %s", RECORD_CHOICES[s.record_choice == RECORDS_GOOD_ONLY ? 1 : 0]);
     add_line(out, "Letter case         %s", CASE_CHOICES[s.case_choice == CASE_UPPER ? 1 : 0]);
@@ -224,6 +360,7 @@ std::string format_reading_summary(const ReadingSummary& s) {
     add_count(out, "handled", s.handled);
     add_count(out, "written to the FORWARD file", s.written);
     add_count(out, "passed over as bad addresses", s.passed_over);
+    if (!s.moves_path.path.empty()) add_count(out, "written to the moves report", s.move_rows);
     add_line(out, "%s", "");
     add_line(out, "Records by the service's answer");
     add_count(out, "not moved, address coded", s.not_moved_coded);
@@ -244,5 +381,6 @@ std::string format_reading_summary(const ReadingSummary& s) {
     add_count(out, "total", total);
     add_line(out, "%s", "");
     add_count(out, "besides: with Nixie footnotes", s.nixie_footnotes);
+    add_moves(out, s);
     return out;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "job/ncoa_output_record.h"
+#include "receive/move_answers.h"
 
 enum class ReadingEnd : uint8_t {
     all_records,         // the layout file's count of records handled
@@ -31,8 +32,8 @@ enum class ReadingEnd : uint8_t {
                            // nothing of the reading is kept, no summary written
 };
 
-// Which FORWARD file is on disk once the reading ended.
-enum class ForwardOnDisk : uint8_t {
+// Which file of an output's name is on disk once the reading ended.
+enum class OutputOnDisk : uint8_t {
     this_reading,  // the reading's own, put in place
     earlier_kept,  // a write failed: the earlier file of the name, as it was
     none,          // a write failed, and there was no earlier file
@@ -41,26 +42,38 @@ enum class ForwardOnDisk : uint8_t {
 constexpr size_t SUMMARY_PATH_SIZE = 84;
 constexpr size_t SUMMARY_TEXT_SIZE = NCOA_INPUT_ECHO_WIDTH + 1;
 
-// The files of a summary are named as they are on disk (platform/files/
-// real_names.h: shown_path), however long that makes them.
+// A file as the summary names it: its path on this system, and the DOS
+// path the screens named it by (empty where that is the same, as on a
+// batch command's own drive), each name as it is on disk.
+struct SummaryPath {
+    std::string path;
+    std::string dos;
+};
+
+// The summary's name of the file at a DOS path.
+SummaryPath summary_path_of(const char* dos_path);
+
+// However long that makes them, the files are named whole.
 struct ReadingSummary {
     std::time_t started;
     std::time_t ended;
-    std::string source_path;
-    std::string layout_path;
-    std::string forward_path;
-    std::string first_volume;  // the NCOA OUTPUT files read, first and last
-    std::string last_volume;
+    SummaryPath source_path;
+    SummaryPath layout_path;
+    SummaryPath forward_path;
+    SummaryPath moves_path;
+    SummaryPath first_volume;  // the NCOA OUTPUT files read, first and last
+    SummaryPath last_volume;
     int32_t volumes;           // NCOA OUTPUT files opened
     int16_t record_choice;     // 0 all records, 1 good addresses only
     int16_t case_choice;       // 0 upper and lower case, 1 all upper case
 
     ReadingEnd end;
     char signal_name[16];                 // for stopped_by_signal
-    ForwardOnDisk forward;
+    OutputOnDisk forward;
+    OutputOnDisk moves_report;
     int32_t layout_records;               // what the layout file said
     int32_t end_volume;                   // the diskette asked for, or the file not opened
-    std::string end_path;                 // the NCOA OUTPUT file that could not be opened, or was cut
+    SummaryPath end_path;                 // the NCOA OUTPUT file that could not be opened, or was cut
     int32_t end_line;                     // the SOURCE line that held a NUL byte, or began the record refused
     int32_t end_fields;                   // the fields of that record, and of the names line
     int32_t names_fields;
@@ -70,6 +83,7 @@ struct ReadingSummary {
     int32_t handled;      // records handled, passed over ones included
     int32_t written;      // lines written to the FORWARD file
     int32_t passed_over;  // bad addresses left out
+    int32_t move_rows;    // rows of the moves report
 
     // The records handled, by the service's answer; these add up to handled.
     int32_t not_moved_coded;
@@ -80,13 +94,22 @@ struct ReadingSummary {
     std::array<int32_t, 256> other_codes;
     // Besides: records whose answer carries Nixie footnotes.
     int32_t nixie_footnotes;
+
+    // The moves (records answered with a deliverability code): by move
+    // type (its byte, blank for none) and by the month filed (move_answers.h).
+    int32_t moves;
+    std::array<int32_t, 256> moves_by_type;
+    std::array<int32_t, MOVE_MONTHS> moves_by_month;
+    int32_t moves_undated;  // a date that is no month
 };
 
 // A summary of nothing, for a reading that starts now.
 void start_reading_summary(ReadingSummary& summary, std::time_t started);
 
-// Counts one handled record by its answer (delta 1), or takes it back (-1).
-void count_reading_answer(ReadingSummary& summary, uint8_t answer, int delta = 1);
+// Counts one handled record by its answer (delta 1), or takes it back (-1);
+// a move also by its type and month (move_answers.h).
+void count_reading_answer(ReadingSummary& summary, uint8_t answer, int delta = 1, char move_type = ' ',
+                          int16_t move_month = NO_MOVE_MONTH);
 
 // The summary's text: lines of at most 80 characters, each ended by "\n"
 // (the file layer writes CR LF).

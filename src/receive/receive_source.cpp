@@ -36,9 +36,12 @@ bool open_receive_source(ReadingJob& reading, PassReport& report) {
     split_source_path(reading.receive_source_path, reading.receive_source_parts);
     close_text_file(reading.source_file);
     reading.source_file = nullptr;
-    close_text_file(reading.forward_file);
-    reading.forward_file = nullptr;
+    for (TextFile** output : {&reading.forward_file, &reading.moves_file}) {
+        close_text_file(*output);
+        *output = nullptr;
+    }
     reading.forward_path[0] = '\0';
+    reading.moves_path[0] = '\0';
     reading.source_file = open_text_file(reading.receive_source_path, FileMode::read);
     if (reading.source_file == nullptr) {
         report.tell(open_failure_notice(NoticeKind::file_not_opened, reading.receive_source_path));
@@ -61,14 +64,20 @@ bool open_receive_source(ReadingJob& reading, PassReport& report) {
     }
     if (reading.receive_names_line) tell(report, NoticeKind::names_line);
 
-    char path[80];
-    job_file_path(path, sizeof path, reading.receive_source_parts, FORWARD_EXTENSION);
-    // The FORWARD file never replaces the SOURCE file (one that itself ends
-    // in .fwd) or the layout file. It is made only when a reading starts.
-    if (same_file_or_name(path, reading.receive_source_path) || same_file_or_name(path, layout_path)) {
-        tell_file(report, NoticeKind::file_not_opened, path);
-        return false;
+    // The FORWARD file and the moves report never replace the SOURCE file
+    // (one that itself ends in .fwd or .mov) or the layout file. They are
+    // made only when a reading starts.
+    char forward[80];
+    char moves[80];
+    job_file_path(forward, sizeof forward, reading.receive_source_parts, FORWARD_EXTENSION);
+    job_file_path(moves, sizeof moves, reading.receive_source_parts, MOVES_EXTENSION);
+    for (const char* path : {forward, moves}) {
+        if (same_file_or_name(path, reading.receive_source_path) || same_file_or_name(path, layout_path)) {
+            tell_file(report, NoticeKind::file_not_opened, path);
+            return false;
+        }
     }
-    std::snprintf(reading.forward_path, sizeof reading.forward_path, "%s", path);
+    std::snprintf(reading.forward_path, sizeof reading.forward_path, "%s", forward);
+    std::snprintf(reading.moves_path, sizeof reading.moves_path, "%s", moves);
     return true;
 }

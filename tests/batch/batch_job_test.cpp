@@ -139,12 +139,17 @@ Ran run_batch(std::vector<const char*> arguments) {
 }
 
 // The summary but its two times.
-std::string summary_without_times(const fs::path& path) {
+// A summary with its times left out and its folder of the run's own
+// (root) named as "<root>".
+std::string summary_without_times(const fs::path& path, const fs::path& root) {
     std::istringstream in(Headless::read_file(path));
     std::string text;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind("Reading started", 0) != 0 && line.rfind("Reading ended", 0) != 0) text += line + "\n";
+        if (line.rfind("Reading started", 0) == 0 || line.rfind("Reading ended", 0) == 0) continue;
+        const std::string folder = root.string();
+        for (size_t at; (at = line.find(folder)) != std::string::npos;) line.replace(at, folder.size(), "<root>");
+        text += line + "\n";
     }
     return text;
 }
@@ -174,20 +179,21 @@ TEST(BatchJob, WritesTheFilesTheScreensWriteForTheSameJob) {
     const Ran received = run_batch({"receive", source.c_str(), "--from", simulated.c_str(), "--upper"});
     EXPECT_EQ(received.status, BATCH_DONE);
     EXPECT_EQ(received.err, std::vector<std::string>{});
-    ASSERT_EQ(received.out.size(), 4u);
+    ASSERT_EQ(received.out.size(), 5u);
     EXPECT_EQ(received.out[0].rfind("FORWARD file " + batch.c("list.fwd") + ": ", 0), 0u) << received.out[0];
-    EXPECT_EQ(received.out[1], "Summary " + batch.c("list.sum"));
-    EXPECT_EQ(received.out[2].rfind("Records handled 4 of 4: ", 0), 0u) << received.out[2];
+    EXPECT_EQ(received.out[1].rfind("Moves report " + batch.c("list.mov") + ": ", 0), 0u) << received.out[1];
+    EXPECT_EQ(received.out[2], "Summary " + batch.c("list.sum"));
+    EXPECT_EQ(received.out[3].rfind("Records handled 4 of 4: ", 0), 0u) << received.out[3];
 
     for (const char* name : {"list.fix", "list.001"}) {
         EXPECT_EQ(Headless::read_file(batch.e_folder / name), Headless::read_file(screens.e_folder / name)) << name;
     }
-    for (const char* name : {"list.prt", "list.jlt", "list.fwd"}) {
+    for (const char* name : {"list.prt", "list.jlt", "list.fwd", "list.mov"}) {
         EXPECT_EQ(Headless::read_file(batch.h.drive('C') / name), Headless::read_file(screens.h.drive('C') / name))
             << name;
     }
-    EXPECT_EQ(summary_without_times(batch.h.drive('C') / "list.sum"),
-              summary_without_times(screens.h.drive('C') / "list.sum"));
+    EXPECT_EQ(summary_without_times(batch.h.drive('C') / "list.sum", batch.h.root()),
+              summary_without_times(screens.h.drive('C') / "list.sum", screens.h.root()));
     // The codes are in the fields set aside for them: a bad address, a move.
     EXPECT_NE(Headless::read_file(batch.h.drive('C') / "list.fwd").find(",1001,\"X\",\"F\"\r\n"), std::string::npos);
     // The screens saved the fields chosen; a batch job never rewrites them.
@@ -407,7 +413,7 @@ TEST(BatchJob, TheJobsFilesFollowTheSourcesNameOnDisk) {
     ASSERT_EQ(run_batch({"receive", typed.c_str(), "--from", first.c_str()}).status, BATCH_DONE);
     const std::vector<std::string> names = Headless::names_in(folder);
     EXPECT_EQ(names, (std::vector<std::string>{"Members.001", "Members.TXT", "Members.fix", "Members.fld", "Members.fwd",
-                                               "Members.jlt", "Members.prt", "Members.sum"}));
+                                               "Members.jlt", "Members.mov", "Members.prt", "Members.sum"}));
 }
 
 // ------------------------------------------- today's exports over lines
@@ -799,8 +805,9 @@ TEST(BatchJob, WhatIsSaidToBeWrittenIsOnDiskInAnOrderThatNeverMixesTwoRuns) {
     EXPECT_EQ(renames_of(calls_before("NCOA INPUT file ")), "+remove+ +rename+ +rename+ +rename+");
     log_host_calls();
     ASSERT_EQ(run_batch({"receive", source.c_str(), "--from", simulated.c_str(), "--quiet"}).status, BATCH_DONE);
-    // The old summary goes, the FORWARD file takes its place, then the new summary.
-    EXPECT_EQ(renames_of(calls_before("FORWARD file ")), "+remove+ +rename+ +rename+");
+    // The old summary goes, the FORWARD file and the moves report take their
+    // places, then the new summary.
+    EXPECT_EQ(renames_of(calls_before("FORWARD file ")), "+remove+ +rename+ +rename+ +rename+");
     clear_host_call_failures();
 }
 
@@ -846,12 +853,28 @@ TEST(BatchJob, AVolumeBeingWrittenIsNotRead) {
     EXPECT_EQ(cut.status, BATCH_NOT_DONE);
     EXPECT_EQ(cut.err, (std::vector<std::string>{
                            "tarveno: " + job.e("list.002") + " is being written by another TARVENO",
-                           "tarveno: FORWARD file \"" + job.c("list.fwd") + "\" kept as it was"}));
+                           "tarveno: FORWARD file \"" + job.c("list.fwd") + "\" kept as it was",
+                           "tarveno: Moves report \"" + job.c("list.mov") + "\" kept as it was"}));
     EXPECT_EQ(Headless::read_file(job.h.drive('C') / "list.fwd"), forward);
     EXPECT_EQ(Headless::read_file(job.h.drive('C') / "list.sum"), summary);
     discard_text_file(second);
     EXPECT_EQ(run_batch({"receive", source.c_str(), "--from", simulated.c_str(), "--quiet"}).status, BATCH_DONE);
     EXPECT_EQ(Headless::read_file(job.h.drive('C') / "list.fwd"), forward);
+}
+
+TEST(BatchJob, AMovesReportAnotherRunWritesIsRefusedBeforeTheReading) {
+    Job job;
+    send_and_simulate(job);
+    const std::string source = job.c("list.txt");
+    const std::string first = job.e("list.001");
+    TextFile* other = open_text_file("c:\\list.mov", FileMode::replace);
+    ASSERT_NE(other, nullptr);
+    const Ran run = run_batch({"receive", source.c_str(), "--from", first.c_str()});
+    EXPECT_EQ(run.status, BATCH_NOT_DONE);
+    EXPECT_EQ(run.err,
+              std::vector<std::string>{"tarveno: " + job.c("list.mov") + " is being written by another TARVENO"});
+    EXPECT_FALSE(fs::exists(job.h.drive('C') / "list.fwd"));
+    discard_text_file(other);
 }
 
 TEST(BatchJob, AnOutputAnotherRunWritesIsRefusedBeforeItIsTouched) {
@@ -1021,8 +1044,13 @@ TEST(BatchJob, ASignalDuringAReadingLeavesWholeLinesAndSaysSo) {
     for (const char ch : forward) lines += ch == '\n' ? 1 : 0;
     EXPECT_LT(lines, 4);
     EXPECT_EQ(forward.substr(forward.size() - 2), "\r\n");
+    // The moves report's rows, after its line of names.
+    const std::string moves = Headless::read_file(job.h.drive('C') / "list.mov");
+    long rows = -1;
+    for (const char ch : moves) rows += ch == '\n' ? 1 : 0;
     EXPECT_EQ(run.err[0], "tarveno: stopped by SIGTERM during a pass; " + job.c("list.fwd") + " holds " +
-                              std::to_string(lines) + " whole records");
+                              std::to_string(lines) + " whole records, " + job.c("list.mov") + " holds " +
+                              std::to_string(rows) + (rows == 1 ? " whole record" : " whole records"));
     EXPECT_NE(Headless::read_file(job.h.drive('C') / "list.sum").find("SIGTERM"), std::string::npos);
 }
 

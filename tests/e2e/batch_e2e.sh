@@ -67,7 +67,18 @@ status=$(run receive receive lists/sample.txt --from ncoa/sample.001)
 same "$EXPECTED/trip.fwd" "$HOME/lists/sample.fwd"
 [[ $(grep -v ' field [0-9]' "$dir/receive.out" | sed -n 1p) == "FORWARD file $HOME/lists/sample.fwd: 10 lines" ]] ||
     fail "receive printed: $(cat "$dir/receive.out")"
-grep -q '^FORWARD file        h:\\lists\\sample.fwd' "$HOME/lists/sample.sum" || fail "the summary names no FORWARD file"
+[[ $(grep -v ' field [0-9]' "$dir/receive.out" | sed -n 2p) == "Moves report $HOME/lists/sample.mov: 6 rows" ]] ||
+    fail "receive printed: $(cat "$dir/receive.out")"
+# The moves report: a line of names and a row for each of the six records
+# that moved, each of 22 values.
+[[ $(head -n 1 "$HOME/lists/sample.mov") == '"SOURCE Line","Record ID","First","Last or Both",'* ]] ||
+    fail "the moves report has no line of names: $(head -n 1 "$HOME/lists/sample.mov")"
+(( $(wc -l <"$HOME/lists/sample.mov") == 7 )) || fail "the moves report: $(cat "$HOME/lists/sample.mov")"
+awk -F'","' 'NR > 1 && NF != 21 { exit 1 }' "$HOME/lists/sample.mov" || fail "a row of the moves report is not 22 values"
+# The summary names the files by their paths here, with the DOS paths beside.
+grep -qF "FORWARD file        $HOME/lists/sample.fwd" "$HOME/lists/sample.sum" || fail "the summary names no FORWARD file"
+grep -qF "Moves report        $HOME/lists/sample.mov" "$HOME/lists/sample.sum" || fail "the summary names no moves report"
+grep -qF '(h:\lists\sample.mov)' "$HOME/lists/sample.sum" || fail "the summary gives no DOS path of the moves report"
 grep -q 'All 10 records of the layout file were handled' "$HOME/lists/sample.sum" || fail "the summary's ending"
 
 # Jobs that do not complete, and usage errors.
@@ -88,7 +99,8 @@ head -c 2000 "$HOME/ncoa/sample.001" >"$HOME/ncoa/short.001"
 # Cut inside its 5th record: the reading stops before it.
 check 1 "NCOA OUTPUT file ends inside record 5: $HOME/ncoa/short.001" receive lists/sample.txt --from ncoa/short.001
 (($(wc -l <"$HOME/lists/sample.fwd") == 4)) || fail "a cut volume's FORWARD file: $(wc -l <"$HOME/lists/sample.fwd") lines"
-grep -q "short.001 ends inside record 5" "$HOME/lists/sample.sum" || fail "the summary of a cut volume: $(cat "$HOME/lists/sample.sum")"
+grep -qF "$HOME/ncoa/short.001" "$HOME/lists/sample.sum" && grep -q "ends inside record 5\." "$HOME/lists/sample.sum" ||
+    fail "the summary of a cut volume: $(cat "$HOME/lists/sample.sum")"
 
 # SIGTERM in the middle of a long receive: status 143, the line's count is
 # the FORWARD file's lines, the summary says so.
@@ -110,15 +122,20 @@ wait "$pid"
 status=$?
 ((status == 143)) || fail "receive after SIGTERM: status $status: $(cat "$dir/big.err")"
 line=$(cat "$dir/big.err")
-[[ $line =~ ^tarveno:\ stopped\ by\ SIGTERM\ during\ a\ pass\;\ (.*)\ holds\ ([0-9]+)\ whole\ records$ ]] ||
+[[ $line =~ ^tarveno:\ stopped\ by\ SIGTERM\ during\ a\ pass\;\ (.*)\ holds\ ([0-9]+)\ whole\ records,\ (.*)\ holds\ ([0-9]+)\ whole\ records?$ ]] ||
     fail "the signal line: $line"
 [[ ${BASH_REMATCH[1]} == "$HOME/lists/big.fwd" ]] || fail "the signal line names ${BASH_REMATCH[1]}"
+[[ ${BASH_REMATCH[3]} == "$HOME/lists/big.mov" ]] || fail "the signal line names ${BASH_REMATCH[3]} second"
 lines=$(wc -l <"$HOME/lists/big.fwd")
 ((lines == BASH_REMATCH[2])) || fail "the line says ${BASH_REMATCH[2]} records, the FORWARD file holds $lines"
+# The moves report holds its line of names and the rows the line told of.
+(($(wc -l <"$HOME/lists/big.mov") == BASH_REMATCH[4] + 1)) ||
+    fail "the line says ${BASH_REMATCH[4]} rows, the moves report holds $(wc -l <"$HOME/lists/big.mov") lines"
 ((lines < 1000000)) || fail "the reading was not stopped"
 [[ $(tail -c 2 "$HOME/lists/big.fwd" | od -An -c | tr -d ' ') == '\r\n' ]] || fail "the FORWARD file ends mid-line"
 grep -q "SIGTERM" "$HOME/lists/big.sum" || fail "the summary does not say SIGTERM"
 [[ ! -s $dir/big.out ]] || fail "a stopped reading printed final lines: $(cat "$dir/big.out")"
 compgen -G "$HOME/lists/big.fwd.~*" >/dev/null && fail "a temporary FORWARD file was left"
+compgen -G "$HOME/lists/big.mov.~*" >/dev/null && fail "a temporary moves report was left"
 
 echo "PASS (stopped after $lines records)"

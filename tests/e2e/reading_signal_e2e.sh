@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SIGTERM in the middle of a long reading: the program leaves with the status
-# 143 and one line naming the FORWARD file and the whole records it holds;
-# the file holds exactly those, and the reading's summary says it was stopped.
+# 143 and one line naming the FORWARD file and the moves report and the whole
+# records each holds; the files hold exactly those, and the reading's summary
+# says it was stopped.
 # The NCOA OUTPUT file is the program's own simulated one for a list of
 # 2,000,000 records, written whole on the hard drive.
 . "$(dirname "$0")/lib.sh"
@@ -54,7 +55,7 @@ e2e_keys Enter
 e2e_wait_until 'e2e_screen | grep -qE "Records processed = [1-9]"' "the reading did not start" 30
 kill -s TERM "$(e2e_pid)"
 e2e_wait_exit
-e2e_wait_until 'joined_screen | grep -qE "tarveno: stopped by SIGTERM during a pass; h:.lists.big.fwd holds [0-9]+ whole records"' \
+e2e_wait_until 'joined_screen | grep -qE "tarveno: stopped by SIGTERM during a pass; h:.lists.big.fwd holds [0-9]+ whole records, h:.lists.big.mov holds [0-9]+ whole records"' \
     "no line said where the reading stopped"
 [[ $E2E_STATUS == 143 ]] || e2e_fail "SIGTERM during a reading gave the status $E2E_STATUS"
 held=$(joined_screen | grep -o 'big.fwd holds [0-9]*' | grep -o '[0-9]*$')
@@ -64,12 +65,22 @@ echo "stopped after $held records" >&2
 (( held > 0 && held < RECORDS )) || e2e_fail "the reading was not stopped in its middle ($held records)"
 [[ $(tail -c 2 "$HOME/lists/big.fwd" | od -An -c | tr -d ' ') == '\r\n' ]] ||
     e2e_fail "the FORWARD file ends in part of a line"
+# The moves report: its line of names and the rows it was said to hold,
+# fewer than the records read (a row is a record the service did not code
+# as not moved).
+rows=$(joined_screen | grep -o 'big.mov holds [0-9]*' | grep -o '[0-9]*$')
+[[ $(wc -l <"$HOME/lists/big.mov") == $((rows + 1)) ]] ||
+    e2e_fail "the line says $rows rows, the moves report holds $(wc -l <"$HOME/lists/big.mov") lines"
+(( rows > 0 && rows < held )) || e2e_fail "the moves report holds $rows rows of $held records"
+head -n 1 "$HOME/lists/big.mov" | grep -q '^"SOURCE Line","Record ID",' || e2e_fail "the moves report has no line of names"
+[[ $(tail -c 2 "$HOME/lists/big.mov" | od -An -c | tr -d ' ') == '\r\n' ]] ||
+    e2e_fail "the moves report ends in part of a line"
 # Its first lines are the list's first records, whole.
 head -n 1 "$HOME/lists/big.fwd" | grep -q '^"Name0",' || e2e_fail "the FORWARD file does not start with record 1"
 grep -q "The program was stopped by SIGTERM after record $held\." "$HOME/lists/big.sum" ||
     e2e_fail "the summary does not say SIGTERM stopped the reading: $(cat "$HOME/lists/big.sum")"
 grep -q "an older summary" "$HOME/lists/big.sum" && e2e_fail "the older summary was kept"
-ls "$HOME/lists" | grep -vqE '^big\.(txt|fld|jlt|prt|sum|fwd|001)$' &&
+ls "$HOME/lists" | grep -vqE '^big\.(txt|fld|jlt|prt|sum|fwd|mov|001)$' &&
     e2e_fail "a file was left behind: $(ls "$HOME/lists")"
 
 e2e_pass

@@ -288,10 +288,15 @@ stop_reading() {
     local line
     line=$(cat "$dir/sig.err")
     (( $(wc -l <"$dir/sig.err") == 1 )) || fail "SIG$name: standard error holds more than its line: $line"
-    [[ $line =~ ^tarveno:\ stopped\ by\ SIG$name\ during\ a\ pass\;\ (.*)\ holds\ ([0-9]+)\ whole\ records$ ]] ||
+    [[ $line =~ ^tarveno:\ stopped\ by\ SIG$name\ during\ a\ pass\;\ (.*)\ holds\ ([0-9]+)\ whole\ records,\ (.*)\ holds\ ([0-9]+)\ whole\ records?$ ]] ||
         fail "SIG$name: standard error says: $line"
     [[ ${BASH_REMATCH[1]} == "$LB/big.fwd" ]] || fail "SIG$name: the line names ${BASH_REMATCH[1]}"
+    [[ ${BASH_REMATCH[3]} == "$LB/big.mov" ]] || fail "SIG$name: the line names ${BASH_REMATCH[3]} second"
     held=${BASH_REMATCH[2]}
+    local rows=${BASH_REMATCH[4]}
+    # The moves report: its line of names, then the rows the line told of.
+    (( $(wc -l <"$LB/big.mov") == rows + 1 )) ||
+        fail "SIG$name: the line says $rows rows, the moves report holds $(wc -l <"$LB/big.mov") lines"
     local lines
     lines=$(wc -l <"$LB/big.fwd")
     ((lines == held)) || fail "SIG$name: the line says $held records, the FORWARD file holds $lines"

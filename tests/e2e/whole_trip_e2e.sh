@@ -123,13 +123,26 @@ expect_summary_line() {
     grep -qxF -- "$1"$'\r' "$summary" || e2e_fail "the summary lacks \"$1\": $(cat "$summary")"
 }
 count_line() { printf '  %-40s %10s' "$1" "$2"; }
+# A file by its path here, then the DOS path the screens took, the line
+# going on in its column where it is long.
+expect_summary_file() {  # LABEL PATH DOS
+    local named
+    named=$(tr -d '\r' <"$summary" | awk -v label="$1" '
+        found && /^                    / { printf "%s", substr($0, 21); next }
+        found { exit }
+        index($0, label) == 1 { found = 1; printf "%s", substr($0, 21) }')
+    [[ $named == "$2 ($3)" || $named == "$2($3)" ]] ||
+        e2e_fail "the summary names $1 as \"$named\", not $2 ($3): $(cat "$summary")"
+}
 expect_summary_line "TARVENO 4.03 reading summary"
-expect_summary_line 'SOURCE file         c:\lists\sample.txt'
-expect_summary_line 'FORWARD file        c:\lists\sample.fwd'
+expect_summary_file 'SOURCE file ' "$LISTS/sample.txt" 'c:\lists\sample.txt'
+expect_summary_file 'FORWARD file ' "$LISTS/sample.fwd" 'c:\lists\sample.fwd'
+expect_summary_file 'Moves report ' "$LISTS/sample.mov" 'c:\lists\sample.mov'
 if ((SMALL_DRIVE)); then
-    expect_summary_line 'NCOA OUTPUT files   a:\sample.001 to a:\sample.002 (2 files)'
+    expect_summary_file 'NCOA OUTPUT files ' "$TARVENO_DRIVE_A/sample.001 to $TARVENO_DRIVE_A/sample.002 (2 files)" \
+        'a:\sample.001 to a:\sample.002'
 else
-    expect_summary_line 'NCOA OUTPUT file    a:\sample.001'
+    expect_summary_file 'NCOA OUTPUT file ' "$TARVENO_DRIVE_A/sample.001" 'a:\sample.001'
 fi
 expect_summary_line "  All 10 records of the layout file were handled."
 expect_summary_line "$(count_line handled 10)"
@@ -139,6 +152,18 @@ expect_summary_line "$(count_line 'moved, new address given (M)' 4)"
 expect_summary_line "$(count_line 'moved, no new address (K)' 2)"
 expect_summary_line "$(count_line total 10)"
 expect_summary_line "$(count_line 'besides: with Nixie footnotes' 3)"
+expect_summary_line "$(count_line 'written to the moves report' 6)"
+expect_summary_line "Moves by answer"
+expect_summary_line "$(count_line 'moved, new address (M)' 4)"
+expect_summary_line "$(count_line 'moved, no forwarding address (K)' 2)"
+# The simulated moves were filed in January and February 1991.
+expect_summary_line "Moves by month filed, the 48 months to 1991-02"
+expect_summary_line "  1991-01          4 $(printf '%050d' 0 | tr 0 '#')"
+expect_summary_line "  1991-02          2 $(printf '%025d' 0 | tr 0 '#')"
+# The moves report beside it: the six that moved, old address and new.
+(( $(wc -l <"$LISTS/sample.mov") == 7 )) || e2e_fail "the moves report: $(cat "$LISTS/sample.mov")"
+grep -c ',"moved, new address","M",' "$LISTS/sample.mov" | grep -qx 4 ||
+    e2e_fail "the moves report does not hold the four moves with a new address"
 awk '{ sub(/\r$/, ""); if (length($0) > 80) exit 1 }' "$summary" || e2e_fail "a summary line is longer than 80"
 
 e2e_escape

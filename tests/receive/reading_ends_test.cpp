@@ -67,22 +67,23 @@ TEST(ReadingSignals, LeaveThisReadingsLinesAndSummaryOnDisk) {
         int lines;                            // in the FORWARD file
         std::string why;                      // the summary's line
         std::string said;                     // the program's last line, after its "stopped by SIGTERM "
+                                              // (every record moved: a row of the moves report each)
     };
     const std::string mismatched = ncoa_line({at(NCOA_INPUT_ECHO, "NOBODY")});
     const Case cases[] = {
         {"in_the_middle", 5000, {moved_records(1, 5000)}, 2000, {}, 2000,
          "  The program was stopped by SIGTERM after record 2000.",
-         "during a pass; c:\\list.fwd holds 2000 whole records"},
+         "during a pass; c:\\list.fwd holds 2000 whole records, c:\\list.mov holds 2000 whole records"},
         {"at_a_volume_prompt", 5, {moved_records(1, 3), moved_records(4, 5)}, 0,
          {{INSERT_002, KEY_ENTER, signal_now}}, 3, "  The program was stopped by SIGTERM after record 3.",
-         "during a pass; c:\\list.fwd holds 3 whole records"},
+         "during a pass; c:\\list.fwd holds 3 whole records, c:\\list.mov holds 3 whole records"},
         {"at_a_mismatch", 3, {moved_records(1, 1) + file_of({mismatched})}, 0, {{MISMATCH, KEY_ENTER, signal_now}}, 1,
          "  The program was stopped by SIGTERM after record 1.",
-         "during a pass; c:\\list.fwd holds 1 whole record"},
+         "during a pass; c:\\list.fwd holds 1 whole record, c:\\list.mov holds 1 whole record"},
         // The reading had ended: its summary was written before the count.
         {"at_the_final_count", 3, {moved_records(1, 3)}, 0, {{processed(3), KEY_ENTER, signal_now}}, 3,
          "  All 3 records of the layout file were handled.",
-         "after a pass had finished; c:\\list.fwd holds 3 records"},
+         "after a pass had finished; c:\\list.fwd holds 3 records, c:\\list.mov holds 3 records"},
     };
     for (const Case& c : cases) {
         Headless h;

@@ -15,6 +15,7 @@
 
 #include "platform/files/files.h"
 #include "platform/files/host_calls.h"
+#include "platform/files/real_names.h"
 #include "platform/terminal/console.h"
 #include "receive/reading_job.h"
 #include "receive/receive_walk.h"
@@ -28,6 +29,7 @@ namespace {
 using namespace receive_walk;
 using receive_fixtures::file_of;
 using receive_fixtures::Placed;
+using receive_fixtures::count_line;
 
 // The messages of a reading from its first prompt on: each with the key
 // that answers it and what happens before (a diskette put in the drive).
@@ -526,6 +528,7 @@ struct Failure {
 
 const std::string EARLIER_FORWARD = "\"an earlier FORWARD file\"\r\n";
 const std::string KEPT = "FORWARD file \"c:\\list.fwd\" kept as it was | Hit any key";
+const std::string NO_MOVES_REPORT = "No moves report \"c:\\list.mov\" made | Hit any key";
 
 // What is in the folder beside the files of the job: a temporary file left
 // behind would be there.
@@ -547,7 +550,12 @@ TEST_P(ReadingFailure, IsReportedAndLeavesTheRightForwardFile) {
     EXPECT_EQ(run_reading(h, reading, to_reading, c.answers), messages_of(c.answers));
     clear_host_call_failures();
     EXPECT_EQ(forward_file_of(h), c.forward);
-    EXPECT_EQ(names_in(h.drive('C')), (std::vector<std::string>{"list.fwd", "list.jlt", "list.sum", "list.txt"}));
+    // A failed write keeps no moves report either; a reading that ended
+    // early has one of what it read.
+    const bool write_failed = c.forward == EARLIER_FORWARD;
+    std::vector<std::string> names{"list.fwd", "list.jlt", "list.mov", "list.sum", "list.txt"};
+    if (write_failed) names.erase(names.begin() + 2);
+    EXPECT_EQ(names_in(h.drive('C')), names);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -555,13 +563,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Every line waits in the file layer until the close, which fails.
         Failure{"write_at_close", [] { fail_host_call(HostCall::write, 1, ENOSPC); },
-                {{WRITE_ERROR, KEY_ENTER}, {KEPT, KEY_ENTER}, {processed(5), KEY_ENTER}}, EARLIER_FORWARD},
+                {{WRITE_ERROR, KEY_ENTER}, {KEPT, KEY_ENTER}, {NO_MOVES_REPORT, KEY_ENTER}, {processed(5), KEY_ENTER}},
+                EARLIER_FORWARD},
         // The lines reached the temporary file; only its sync failed.
         Failure{"sync", [] { fail_host_call(HostCall::fsync, 1, EIO); },
-                {{WRITE_ERROR, KEY_ENTER}, {KEPT, KEY_ENTER}, {processed(5), KEY_ENTER}}, EARLIER_FORWARD},
+                {{WRITE_ERROR, KEY_ENTER}, {KEPT, KEY_ENTER}, {NO_MOVES_REPORT, KEY_ENTER}, {processed(5), KEY_ENTER}},
+                EARLIER_FORWARD},
         // Its rename over the FORWARD file failed.
         Failure{"rename", [] { fail_host_call(HostCall::renameat, 1, EIO); },
-                {{WRITE_ERROR, KEY_ENTER}, {KEPT, KEY_ENTER}, {processed(5), KEY_ENTER}}, EARLIER_FORWARD},
+                {{WRITE_ERROR, KEY_ENTER}, {KEPT, KEY_ENTER}, {NO_MOVES_REPORT, KEY_ENTER}, {processed(5), KEY_ENTER}},
+                EARLIER_FORWARD},
         Failure{"ncoa_output_read", [] { fail_host_call(HostCall::read, 1, EIO); },
                 {{"Error in reading NCOA OUTPUT file | Hit any key", KEY_ENTER}, {processed(0), KEY_ENTER}}, ""},
         Failure{"source_read", [] { fail_host_call(HostCall::read, 2, EIO); },
@@ -684,15 +695,11 @@ std::string summary_of(Headless& h, const std::string& name = "list") {
     return Headless::read_file(h.drive('C') / (name + ".sum"));
 }
 
+// A file as the summary names it: its path here, then the DOS path.
+std::string named(const char* dos_path) { return host_path_of(dos_path) + " (" + dos_path + ")"; }
+
 bool has_summary_line(const std::string& summary, const std::string& line) {
     return summary.find("\r\n" + line + "\r\n") != std::string::npos;
-}
-
-std::string count_line(const std::string& what, long count) {
-    std::string line = "  " + what;
-    line.resize(42, ' ');
-    const std::string number = std::to_string(count);
-    return line + " " + std::string(10 - number.size(), ' ') + number;
 }
 
 TEST(ReceiveSummary, CountsEveryAnswerOverTwoVolumesAsTheForwardFileHasThem) {
@@ -717,10 +724,15 @@ TEST(ReceiveSummary, CountsEveryAnswerOverTwoVolumesAsTheForwardFileHasThem) {
         EXPECT_LE(end - at, 80u) << summary.substr(at, end - at);
     }
     EXPECT_EQ(summary.substr(0, 30), "TARVENO 4.03 reading summary\r\n");
-    EXPECT_TRUE(has_summary_line(summary, "SOURCE file         c:\\list.txt")) << summary;
-    EXPECT_TRUE(has_summary_line(summary, "Layout file         c:\\list.jlt")) << summary;
-    EXPECT_TRUE(has_summary_line(summary, "FORWARD file        c:\\list.fwd")) << summary;
-    EXPECT_TRUE(has_summary_line(summary, "NCOA OUTPUT files   a:\\acme.001 to a:\\acme.002 (2 files)")) << summary;
+    // Each file by its path here, the DOS path the screen took beside it.
+    EXPECT_TRUE(has_summary_line(summary, "SOURCE file         " + named("c:\\list.txt"))) << summary;
+    EXPECT_TRUE(has_summary_line(summary, "Layout file         " + named("c:\\list.jlt"))) << summary;
+    EXPECT_TRUE(has_summary_line(summary, "FORWARD file        " + named("c:\\list.fwd"))) << summary;
+    EXPECT_TRUE(has_summary_line(summary, "Moves report        " + named("c:\\list.mov"))) << summary;
+    EXPECT_NE(summary.find("\r\nNCOA OUTPUT files   " + host_path_of("a:\\acme.001").substr(0, 20)), std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find(" (2 files)"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("(a:\\acme.001 to a:\\acme.002)\r\n"), std::string::npos) << summary;
     EXPECT_TRUE(has_summary_line(summary, "Records             Get good addresses only")) << summary;
     EXPECT_TRUE(has_summary_line(summary, "Letter case         Make upper & lower case")) << summary;
     EXPECT_TRUE(has_summary_line(summary, "  All 10 records of the layout file were handled.")) << summary;
@@ -746,6 +758,9 @@ struct Ending {
     std::function<void(Walk&)> to_reading;
     std::vector<Answer> answers;
     std::vector<std::string> words;
+    // Besides whole lines: pieces of a sentence that names a file, which
+    // goes on over lines as long as the file's path here makes it.
+    std::vector<std::string> pieces{};
 };
 
 class SummaryOfAnEnding : public ::testing::TestWithParam<Ending> {};
@@ -762,6 +777,9 @@ TEST_P(SummaryOfAnEnding, SaysWhyTheReadingEnded) {
     clear_host_call_failures();
     const std::string summary = summary_of(h);
     for (const std::string& line : c.words) EXPECT_TRUE(has_summary_line(summary, line)) << line << "\n" << summary;
+    for (const std::string& piece : c.pieces) {
+        EXPECT_NE(summary.find(piece), std::string::npos) << piece << "\n" << summary;
+    }
 }
 
 void on_d(Walk& walk) { walk_to_reading_on_d(walk); }
@@ -787,7 +805,9 @@ INSTANTIATE_TEST_SUITE_P(
                {"  ESC was pressed when disk 002 was asked for.", count_line("handled", 3)}},
         Ending{"volume_not_opened", files_on_d, on_d,
                {{cannot_open("d:\\acme.002"), KEY_ENTER}, {processed(3), KEY_ENTER}},
-               {"  The NCOA OUTPUT file d:\\acme.002 could not be opened.", "NCOA OUTPUT file    d:\\acme.001"}},
+               {},
+               {"  The NCOA OUTPUT file ", "(d:\\acme.002)", "could not be opened.\r\n",
+                "NCOA OUTPUT file    ", "(d:\\acme.001)\r\n"}},
         Ending{"last_name_mismatch",
                [](Headless& h) {
                    std::string second = moved_record(2);
@@ -805,7 +825,8 @@ INSTANTIATE_TEST_SUITE_P(
                },
                on_a,
                {{"NCOA OUTPUT file ends inside record 3 | Hit any key", KEY_ENTER}, {processed(2), KEY_ENTER}},
-               {"  The NCOA OUTPUT file a:\\acme.001 ends inside record 3.", count_line("handled", 2)}},
+               {count_line("handled", 2)},
+               {"  The NCOA OUTPUT file ", "(a:\\acme.001)", "ends inside record 3.\r\n"}},
         Ending{"source_nul",
                [](Headless& h) {
                    std::string second = list_source_line(2);
@@ -827,10 +848,12 @@ INSTANTIATE_TEST_SUITE_P(
                {{INSERT_002, KEY_ENTER, insert_002},
                 {WRITE_ERROR, KEY_ENTER},
                 {"No FORWARD file \"c:\\list.fwd\" made | Hit any key", KEY_ENTER},
+                {"No moves report \"c:\\list.mov\" made | Hit any key", KEY_ENTER},
                 {processed(5), KEY_ENTER}},
-               {"  Writing the FORWARD file c:\\list.fwd failed.", "                    not made: this reading's lines could not be written",
+               {"                    not made: this reading's lines could not be written",
                 count_line("handled", 5), count_line("written to the FORWARD file", 0), count_line("total", 5),
-                count_line("moved, new address given (M)", 5)}}),
+                count_line("moved, new address given (M)", 5)},
+               {"  Writing the FORWARD file ", "(c:\\list.fwd)", "failed.\r\n"}}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 TEST(ReceiveSummary, NeverReplacesTheSourceFileAndSaysSoOnce) {
@@ -863,9 +886,9 @@ TEST(ReceiveSummary, AFailedWriteLeavesNoSummaryOfAnotherReading) {
         int error;
     };
     // The FORWARD file's lines go out at its close (write 1) and it is
-    // renamed into its place (rename 1); the summary's are the second of
-    // each.
-    for (const Case c : {Case{HostCall::renameat, 2, EIO}, Case{HostCall::write, 2, ENOSPC}}) {
+    // renamed into its place (rename 1), the moves report's after them; the
+    // summary's are the third of each.
+    for (const Case c : {Case{HostCall::renameat, 3, EIO}, Case{HostCall::write, 3, ENOSPC}}) {
         Headless h;
         ReadingJob reading;
         start(h);
@@ -882,7 +905,8 @@ TEST(ReceiveSummary, AFailedWriteLeavesNoSummaryOfAnotherReading) {
         EXPECT_FALSE(fs::exists(h.drive('C') / "list.sum"));
         EXPECT_EQ(forward_file_of(h), moved_lines(1, 3));
         // No temporary file left.
-        EXPECT_EQ(Headless::names_in(h.drive('C')), (std::vector<std::string>{"list.fwd", "list.jlt", "list.txt"}));
+        EXPECT_EQ(Headless::names_in(h.drive('C')),
+                  (std::vector<std::string>{"list.fwd", "list.jlt", "list.mov", "list.txt"}));
     }
 }
 
@@ -902,17 +926,22 @@ TEST(ReceiveReading, AFullDiskKeepsTheEarlierForwardFileWholeAndLeavesNoTemporar
     Walk walk{h};
     walk_to_reading_on_d(walk);
     const size_t from = walk.noted;
-    walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
     ReceiveScreen().run(reading);
     clear_drive_overrides();
     EXPECT_EQ(forward_file_of(h), EARLIER_FORWARD);
     EXPECT_EQ(names_in(h.drive('C')), (std::vector<std::string>{"list.fwd", "list.jlt", "list.sum", "list.txt"}));
-    // Every record was handled; none of this reading's lines stayed, and the
-    // summary, which has room once the temporary file is gone, says so.
-    EXPECT_EQ(tail_from(walk.seen, from), (std::vector<std::string>{WRITE_ERROR, KEPT, processed(RECORDS), END_PROMPT}));
-    EXPECT_EQ(reading.records_processed, RECORDS);
+    // The disk filled while the reading wrote (its outputs go out as their
+    // buffers fill); none of this reading's lines stayed, and the summary,
+    // which has room once the temporary files are gone, says so.
+    EXPECT_GT(reading.records_processed, 0);
+    EXPECT_LE(reading.records_processed, RECORDS);
+    EXPECT_EQ(tail_from(walk.seen, from),
+              (std::vector<std::string>{WRITE_ERROR, KEPT, "No moves report \"c:\\list.mov\" made | Hit any key",
+                                        processed(reading.records_processed), END_PROMPT}));
     const std::string summary = summary_of(h);
-    EXPECT_NE(summary.find("  Writing the FORWARD file c:\\list.fwd failed.\r\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("  Writing the FORWARD file "), std::string::npos) << summary;
+    EXPECT_NE(summary.find("(c:\\list.fwd)"), std::string::npos) << summary;
     EXPECT_NE(summary.find("kept as it was: this reading's lines could not be written"), std::string::npos) << summary;
     EXPECT_NE(summary.find(count_line("written to the FORWARD file", 0)), std::string::npos) << summary;
 }
@@ -928,12 +957,13 @@ TEST(ReceiveReading, AFailedWriteWithoutAnEarlierForwardFileMakesNone) {
     Walk walk{h};
     walk_to_reading_on_a(walk, true, false);
     fail_host_call(HostCall::write, 1, ENOSPC);
-    walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    walk.keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
     ReceiveScreen().run(reading);
     clear_host_call_failures();
-    const std::vector<std::string> tail(walk.seen.end() - 4, walk.seen.end());
+    const std::vector<std::string> tail(walk.seen.end() - 5, walk.seen.end());
     EXPECT_EQ(tail, (std::vector<std::string>{WRITE_ERROR, "No FORWARD file \"c:\\list.fwd\" made | Hit any key",
-                                              processed(4), END_PROMPT}));
+                                              "No moves report \"c:\\list.mov\" made | Hit any key", processed(4),
+                                              END_PROMPT}));
     EXPECT_FALSE(fs::exists(h.drive('C') / "list.fwd"));
     EXPECT_EQ(names_in(h.drive('C')), (std::vector<std::string>{"list.jlt", "list.sum", "list.txt"}));
     const std::string summary = summary_of(h);

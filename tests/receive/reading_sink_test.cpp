@@ -50,7 +50,7 @@ public:
         out += pair.bad ? " bad\n" : "\n";
         return SinkMade::text;
     }
-    bool write(std::string_view text) override {
+    bool write(std::string_view text, long) override {
         if (++written == fail_at) return false;
         count_pass_record(slot);
         return write_line(file, text.substr(0, text.size() - 1));
@@ -120,7 +120,7 @@ TEST(ReadingSinks, ASecondSinkGetsEveryPairInOrderAndGoesInPlaceWithTheForwardFi
     EXPECT_TRUE(codes.placed);
     EXPECT_EQ(reading.summary.end, ReadingEnd::all_records);
     EXPECT_EQ(reading.summary.written, 5);
-    EXPECT_EQ(reading.summary.forward, ForwardOnDisk::this_reading);
+    EXPECT_EQ(reading.summary.forward, OutputOnDisk::this_reading);
     EXPECT_TRUE(reading.summary_written);
     // Its end told of: nothing is left to say after a signal.
     char said[200];
@@ -142,7 +142,7 @@ TEST(ReadingSinks, AFailedWriteOfEitherGivesUpBothAndTheEarlierFilesStay) {
     EXPECT_FALSE(std::filesystem::exists(h.drive('C') / "list.cod"));
     EXPECT_FALSE(codes.placed);
     EXPECT_EQ(reading.summary.end, ReadingEnd::write_failed);
-    EXPECT_EQ(reading.summary.forward, ForwardOnDisk::earlier_kept);
+    EXPECT_EQ(reading.summary.forward, OutputOnDisk::earlier_kept);
     EXPECT_EQ(reading.summary.written, 0);
     EXPECT_EQ(report.told, (std::vector<std::string>{"Error in writing file | Hit any key",
                                                      "FORWARD file \"c:\\list.fwd\" kept as it was | Hit any key",

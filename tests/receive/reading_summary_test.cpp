@@ -1,11 +1,14 @@
 #include "receive/reading_summary.h"
-#include "receive/reading_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "receive/move_answers.h"
+#include "receive/reading_rules.h"
+#include "receive/receive_fixtures.h"
 
 namespace {
 
@@ -98,8 +101,8 @@ TEST(ReadingSummary, SaysInWordsWhyTheReadingEnded) {
         s.layout_records = 12;
         s.handled = 7;
         s.end_volume = 2;
-        s.end_path = "d:\\data\\acme.002";
-        s.forward_path = "c:\\list.fwd";
+        s.end_path = {"d:\\data\\acme.002", ""};
+        s.forward_path = {"c:\\list.fwd", ""};
         s.end_line = 9;
         s.end_fields = 5;
         s.names_fields = 6;
@@ -117,11 +120,13 @@ TEST(ReadingSummary, SaysInWordsWhyTheReadingEnded) {
 TEST(ReadingSummary, NamesTheFilesAndChoicesInLinesOfAtMostEightyCharacters) {
     ReadingSummary s{};
     start_reading_summary(s, 0);
-    s.source_path = "h:\\" + std::string(47, 'n') + ".txt";
-    s.first_volume = "a:\\acme.001";
-    s.last_volume = "a:\\acme.003";
+    s.source_path = {"h:\\" + std::string(47, 'n') + ".txt", ""};
+    s.first_volume = {"a:\\acme.001", ""};
+    s.last_volume = {"a:\\acme.003", ""};
     // A host path for a folder of the command's own, longer than a line.
-    s.layout_path = "/srv/" + std::string(120, 'l') + "/list.jlt";
+    s.layout_path = {"/srv/" + std::string(120, 'l') + "/list.jlt", ""};
+    // The path here, and the DOS path the screens named it by beside it.
+    s.forward_path = {"/home/pat/lists/list.fwd", "h:\\lists\\list.fwd"};
     s.volumes = 3;
     s.record_choice = 1;
     s.case_choice = 1;
@@ -129,12 +134,69 @@ TEST(ReadingSummary, NamesTheFilesAndChoicesInLinesOfAtMostEightyCharacters) {
     for (const std::string& line : lines_of(text)) EXPECT_LE(line.size(), 80u) << line;
     EXPECT_EQ(lines_of(text)[0], "TARVENO 4.03 reading summary");
     EXPECT_TRUE(has_line(text, "NCOA OUTPUT files   a:\\acme.001 to a:\\acme.003 (3 files)")) << text;
+    EXPECT_TRUE(has_line(text, "FORWARD file        /home/pat/lists/list.fwd (h:\\lists\\list.fwd)")) << text;
     EXPECT_TRUE(has_line(text, "Records             Get good addresses only")) << text;
     EXPECT_TRUE(has_line(text, "Letter case         Make all UPPER CASE")) << text;
     // The long path goes on in its column, every character of it there.
     EXPECT_TRUE(has_line(text, "Layout file         /srv/" + std::string(55, 'l'))) << text;
     EXPECT_TRUE(has_line(text, std::string(20, ' ') + std::string(60, 'l'))) << text;
     EXPECT_TRUE(has_line(text, std::string(20, ' ') + std::string(5, 'l') + "/list.jlt")) << text;
+}
+
+// ------------------------------------------------------------------ moves
+
+using receive_fixtures::at;
+using receive_fixtures::count_line;
+using receive_fixtures::section;
+
+void count_move(ReadingSummary& s, char code, char type, const char* date) {
+    const NcoaOutputRecord record = receive_fixtures::record_of({at(NCOA_DELIVERABILITY_CODE, std::string(1, code)),
+                                               at(NCOA_MOVE_TYPE, std::string(1, type)),
+                                               at(NCOA_MOVE_EFFECTIVE_DATE, date)});
+    count_reading_answer(s, reading_answer_of(record), 1, type, move_month_of(record));
+}
+
+TEST(MovesSummary, TheFortyEightMonthsToTheLatestEachWithABarTheLargestFifty) {
+    ReadingSummary s{};
+    start_reading_summary(s, 0);
+    for (int i = 0; i < 4; ++i) count_move(s, 'M', 'I', "0512");
+    for (int i = 0; i < 2; ++i) count_move(s, 'K', 'F', "0306");
+    count_move(s, 'M', 'B', "0201");  // the first month shown
+    count_move(s, 'M', 'I', "0112");  // the month before it
+    count_move(s, 'M', 'I', "9101");
+    count_move(s, 'G', ' ', "0513");  // no month
+    // Not moved: no move, whatever its date says.
+    const NcoaOutputRecord still =
+        receive_fixtures::record_of({at(NCOA_ZIP_CODE_FLAG, "2"), at(NCOA_MOVE_EFFECTIVE_DATE, "0512")});
+    count_reading_answer(s, reading_answer_of(still), 1, ' ', move_month_of(still));
+    EXPECT_EQ(s.moves, 10);
+    const std::string text = format_reading_summary(s);
+    const std::vector<std::string> months = section(text, "Moves by month filed");
+    ASSERT_EQ(months.size(), 1u + 48 + 2) << text;
+    EXPECT_EQ(months[0], "Moves by month filed, the 48 months to 2005-12");
+    EXPECT_EQ(months[1], "  2002-01          1 " + std::string(13, '#'));  // 12.5 rounded
+    EXPECT_EQ(months[2], "  2002-02          0 ");
+    EXPECT_EQ(months[1 + 17], "  2003-06          2 " + std::string(25, '#'));
+    EXPECT_EQ(months[48], "  2005-12          4 " + std::string(50, '#'));
+    EXPECT_EQ(months[49], count_line("filed before 2002-01", 2));
+    EXPECT_EQ(months[50], count_line("with no month filed", 1));
+    EXPECT_EQ(section(text, "Moves by type"),
+              (std::vector<std::string>{"Moves by type", count_line("Individual (I)", 6), count_line("Family (F)", 2),
+                                        count_line("Business (B)", 1), count_line("no move type", 1),
+                                        count_line("total", 10)}));
+    EXPECT_EQ(section(text, "Moves by answer"),
+              (std::vector<std::string>{"Moves by answer", count_line("moved, new address (M)", 7),
+                                        count_line("moved, no forwarding address (K)", 2),
+                                        count_line("PO box closed (G)", 1), count_line("total", 10)}));
+    for (const std::string& line : lines_of(text)) EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST(MovesSummary, AReadingWithoutMovesSaysSo) {
+    ReadingSummary s{};
+    start_reading_summary(s, 0);
+    const std::string text = format_reading_summary(s);
+    EXPECT_NE(text.find("\nMoves: no record moved\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Moves by"), std::string::npos) << text;
 }
 
 }  // namespace

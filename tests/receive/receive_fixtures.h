@@ -33,6 +33,13 @@ inline std::string ncoa_line(const std::vector<Placed>& texts) {
     return line.substr(0, NCOA_OUTPUT_RECORD_LENGTH);
 }
 
+// The record of such a line.
+inline NcoaOutputRecord record_of(const std::vector<Placed>& texts) {
+    NcoaOutputRecord record{};
+    load_ncoa_output_record(record, ncoa_line(texts));
+    return record;
+}
+
 // A job with every role r in SOURCE field r, 25 fields; the LAST name sent
 // at position 1 with width 10.
 struct FullJob {
@@ -101,5 +108,42 @@ struct Layout {
         return crlf;
     }
 };
+
+// ------------------------------------------------------------- summaries
+
+// A summary's lines, without their line ends.
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The lines from the one that starts with heading to the next empty one.
+inline std::vector<std::string> section(const std::string& text, const std::string& heading) {
+    std::vector<std::string> found;
+    bool inside = false;
+    for (const std::string& line : lines_of(text)) {
+        if (line.rfind(heading, 0) == 0) inside = true;
+        if (inside && line.empty()) break;
+        if (inside) found.push_back(line);
+    }
+    return found;
+}
+
+// A count as the summary has it: its words in 40 columns, the count in 10.
+inline std::string count_line(const std::string& what, long count) {
+    std::string line = "  " + what;
+    line.resize(42, ' ');
+    const std::string number = std::to_string(count);
+    return line + " " + std::string(10 - number.size(), ' ') + number;
+}
 
 }  // namespace receive_fixtures

@@ -1,0 +1,208 @@
+#include "receive/moves_sink.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "job/job_files.h"
+#include "job/pass_progress.h"
+#include "job/roles.h"
+#include "platform/files/files.h"
+#include "receive/move_answers.h"
+#include "receive/reading_files.h"
+#include "text/ascii_text.h"
+#include "text/source_line.h"
+
+namespace {
+
+constexpr char QUOTE = '"';
+
+// One value between quotes, each quote in it doubled, a comma before it:
+// RFC 4180, so that a spreadsheet reads the same value back.
+void append_value(std::string& out, std::string_view value) {
+    out += ',';
+    out += QUOTE;
+    for (size_t at = 0;;) {
+        const size_t quote = value.find(QUOTE, at);
+        out.append(value, at, quote == std::string_view::npos ? std::string_view::npos : quote - at + 1);
+        if (quote == std::string_view::npos) break;
+        out += QUOTE;
+        at = quote + 1;
+    }
+    out += QUOTE;
+}
+
+// An NCOA OUTPUT field without its trailing blanks.
+std::string_view ncoa_value(const NcoaOutputRecord& record, NcoaField field) {
+    const NcoaFieldEntry& entry = NCOA_OUTPUT_FIELDS[field];
+    const char* from = record.text.data() + entry.position - 1;
+    return {from, length_without_trailing_blanks(from, static_cast<size_t>(entry.width))};
+}
+
+std::string_view letter(const char& c) { return c == ' ' ? std::string_view() : std::string_view(&c, 1); }
+
+// The list's values in the report, by role: First is left empty where its
+// field is the one that holds both names.
+constexpr int32_t LIST_ROLES[] = {ROLE_RECORD_ID, ROLE_FIRST, ROLE_LAST,  ROLE_COMPANY, ROLE_DELIVERY,
+                                  ROLE_SECONDARY, ROLE_CITY,  ROLE_STATE, ROLE_ZIP};
+
+// The SOURCE field number of each of the list's roles, 0 for none.
+struct ListFields {
+    std::array<int, std::size(LIST_ROLES)> field{};
+    int last = 0;  // the highest of them
+};
+
+ListFields list_fields(const ReceiveJob& layout) {
+    ListFields fields;
+    for (size_t k = 0; k < std::size(LIST_ROLES); ++k) {
+        const int32_t role = LIST_ROLES[k];
+        int field = layout.field_map[static_cast<size_t>(role)];
+        if (role == ROLE_FIRST && field == layout.field_map[ROLE_LAST]) field = 0;
+        fields.field[k] = field > 0 && field <= MAX_SOURCE_FIELDS ? field : 0;
+        fields.last = std::max(fields.last, fields.field[k]);
+    }
+    return fields;
+}
+
+void append_service_values(std::string& out, const NcoaOutputRecord& record, uint8_t answer) {
+    append_value(out, answer_in_words(answer));
+    const char code = answer_code(answer);
+    append_value(out, code == '\0' ? std::string_view() : std::string_view(&code, 1));
+    const char& type = record.text[static_cast<size_t>(NCOA_OUTPUT_FIELDS[NCOA_MOVE_TYPE].position - 1)];
+    append_value(out, move_type_in_words(type));
+    append_value(out, letter(type));
+    const int16_t month = move_month_of(record);
+    append_value(
+        out, month != NO_MOVE_MONTH ? month_text(month) : std::string(ncoa_value(record, NCOA_MOVE_EFFECTIVE_DATE)));
+    // The new address only where the service gave one.
+    const bool moved = code == 'M';
+    for (const NcoaField field :
+         {NCOA_NEW_DELIVERY_ADDRESS, NCOA_NEW_CITY, NCOA_NEW_STATE, NCOA_NEW_ZIP, NCOA_NEW_ZIP4}) {
+        append_value(out, moved ? ncoa_value(record, field) : std::string_view());
+    }
+    char flag[NCOA_FIELD_TEXT_MAX + 1];
+    take_ncoa_field(record, NCOA_NIXIE_FLAG, flag);
+    squeeze_blanks(flag);
+    append_value(out, flag);
+    // Footnotes are read only where their second column holds "B".
+    const bool footnotes = ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_NIXIE_FOOTNOTES].position + 1) == 'B';
+    append_value(out, footnotes ? ncoa_value(record, NCOA_NIXIE_FOOTNOTES) : std::string_view());
+}
+
+}  // namespace
+
+MovesSink::MovesSink(ReadingJob& reading) : job(reading) {}
+
+bool MovesSink::open(PassReport& report) {
+    close_text_file(job.moves_file);
+    job.moves_file = nullptr;
+    char summary_path[80];
+    job_file_path(summary_path, sizeof summary_path, job.receive_source_parts, SUMMARY_EXTENSION);
+    if (job.moves_path[0] == '\0' || reading_needs_file(job, job.moves_path) ||
+        same_file_or_name(job.moves_path, summary_path) || same_file_or_name(job.moves_path, job.forward_path)) {
+        tell_file(report, NoticeKind::file_not_opened, job.moves_path);
+        return false;
+    }
+    job.moves_file = open_text_file(job.moves_path, FileMode::replace);
+    if (job.moves_file == nullptr) report.tell(open_failure_notice(NoticeKind::file_not_opened, job.moves_path));
+    return job.moves_file != nullptr;
+}
+
+void MovesSink::close() {
+    discard_text_file(job.moves_file);
+    job.moves_file = nullptr;
+}
+
+bool MovesSink::begin(int output_slot) {
+    slot = output_slot;
+    rows_handed = 0;
+    begin_pass_output(job.moves_path, PassOutputKind::in_place, slot);
+    std::string names;
+    for (const char* column : MOVES_COLUMNS) append_value(names, column);
+    return write_line(job.moves_file, std::string_view(names).substr(1));
+}
+
+std::unique_ptr<SinkRoom> MovesSink::make_room() const { return std::make_unique<Room>(); }
+
+SinkMade MovesSink::build(const ReadingPair& pair, SinkRoom& sink_room, std::string& out) const {
+    const uint8_t answer = pair.answer;
+    if ((answer & ~ANSWER_NIXIE_FOOTNOTES) == ANSWER_NOT_MOVED_CODED) return SinkMade::nothing;
+    Room& room = static_cast<Room&>(sink_room);
+    // The record's fields as the FORWARD file has them: the line's own
+    // bytes, a "" read as one quote, each into its role's column.
+    const ListFields fields = list_fields(job.layout);
+    std::array<std::string_view, MAX_SOURCE_FIELDS + 1> values{};
+    size_t used = 0;
+    const char* rest = pair.source.text;
+    const char* end = rest + (pair.source.length != SIZE_MAX ? pair.source.length : std::strlen(rest));
+    for (int j = 1; j <= fields.last && rest != nullptr; ++j) {
+        FieldSpan span{nullptr, 0, 0, false};
+        rest = next_field_span(rest, end, span);
+        if (rest == nullptr) break;
+        if (span.doubled) {
+            const size_t length = field_text(span, room.value.data() + used);
+            values[static_cast<size_t>(j)] = {room.value.data() + used, length};
+            used += length;
+        } else {
+            values[static_cast<size_t>(j)] = {span.start, span.length};
+        }
+    }
+    // The SOURCE line comes first; write() puts it before the row.
+    for (const int field : fields.field)
+        append_value(out, field > 0 ? values[static_cast<size_t>(field)] : std::string_view());
+    append_service_values(out, pair.ncoa, answer);
+    out += '\n';
+    return SinkMade::text;
+}
+
+bool MovesSink::write(std::string_view text, long source_line) {
+    char number[24];
+    const auto made = std::to_chars(number, number + sizeof number, source_line);
+    // The row begins with its comma; its values are cleaned of control
+    // bytes but for a record's own line breaks, inside quotes.
+    if (!write_text(job.moves_file, std::string_view(number, static_cast<size_t>(made.ptr - number))) ||
+        !write_line(job.moves_file, text.substr(0, text.size() - 1))) {
+        return false;
+    }
+    ++rows_handed;
+    count_pass_record(slot);
+    return true;
+}
+
+// The report checks nothing: the FORWARD file makes the LAST name check.
+LastNameTexts MovesSink::mismatch_texts(const ReadingPair&) { return {}; }
+
+bool MovesSink::settle() { return settle_text_file(job.moves_file); }
+
+bool MovesSink::put_in_place() {
+    const bool closed = close_text_file(job.moves_file);
+    job.moves_file = nullptr;
+    return closed;
+}
+
+void MovesSink::give_up() {
+    discard_text_file(job.moves_file);
+    job.moves_file = nullptr;
+    keep_earlier_output(slot);
+}
+
+bool MovesSink::writes(const char* path) const { return same_file_or_name(path, job.moves_path); }
+
+void MovesSink::summarize(ReadingSummary& summary, bool in_place, int32_t) const {
+    summary.moves_path = summary_path_of(job.moves_path);
+    uint64_t size = 0;
+    summary.moves_report = in_place                          ? OutputOnDisk::this_reading
+                           : file_size(job.moves_path, size) ? OutputOnDisk::earlier_kept
+                                                             : OutputOnDisk::none;
+    summary.move_rows = in_place ? rows_handed : 0;
+}
+
+void MovesSink::tell_end(PassReport& report, const ReadingSummary& summary, bool busy) const {
+    if (summary.moves_report == OutputOnDisk::this_reading) return;
+    // A failed write is told once, with the FORWARD file's end unless that
+    // was put in place; a volume being written was told already.
+    if (!busy && summary.forward == OutputOnDisk::this_reading)
+        tell_file(report, NoticeKind::write_error, job.moves_path);
+    tell_file(report,
+              summary.moves_report == OutputOnDisk::earlier_kept ? NoticeKind::moves_kept : NoticeKind::moves_not_made,
+              job.moves_path);
+}
