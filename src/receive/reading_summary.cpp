@@ -240,7 +240,7 @@ void add_moves_by_month(std::string& out, const ReadingSummary& s) {
         // Rounded, but a month with a move never goes without a mark.
         long bar = (count * BAR_WIDTH + largest / 2) / largest;
         if (count > 0 && bar == 0) bar = 1;
-        add_line(out, "  %s %10ld %s", month_text(month).c_str(), count,
+        add_line(out, "  %s %10ld%s%s", month_text(month).c_str(), count, bar > 0 ? " " : "",
                  std::string(static_cast<size_t>(bar), '#').c_str());
     }
     if (before != 0) add_count(out, ("filed before " + month_text(first)).c_str(), before);

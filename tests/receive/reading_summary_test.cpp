@@ -175,7 +175,7 @@ TEST(MovesSummary, TheFortyEightMonthsToTheLatestEachWithABarTheLargestFifty) {
     ASSERT_EQ(months.size(), 1u + 48 + 2) << text;
     EXPECT_EQ(months[0], "Moves by month filed, the 48 months to 2005-12");
     EXPECT_EQ(months[1], "  2002-01          1 " + std::string(13, '#'));  // 12.5 rounded
-    EXPECT_EQ(months[2], "  2002-02          0 ");
+    EXPECT_EQ(months[2], "  2002-02          0");
     EXPECT_EQ(months[1 + 17], "  2003-06          2 " + std::string(25, '#'));
     EXPECT_EQ(months[48], "  2005-12          4 " + std::string(50, '#'));
     EXPECT_EQ(months[49], count_line("filed before 2002-01", 2));
