@@ -497,6 +497,7 @@ int main(int argc, char** argv) {
     uint64_t fix_bytes = 0;
     uint64_t out_bytes = 0;
     uint64_t forward_bytes = 0;
+    uint64_t moves_bytes = 0;
     const fs::path floor_out = c / "floor.out";
     // A pass's output is removed once measured, but in the last run (whose
     // files are checked): the disk then never spends a later measurement
@@ -509,7 +510,7 @@ int main(int argc, char** argv) {
         // like the floors, every pass writes new files (replacing a file of
         // hundreds of megabytes costs the kernel more than writing it).
         bool ok = true;
-        for (const char* old : {"bench.fix", "bench.001", "bench.fwd"}) fs::remove(c / old);
+        for (const char* old : {"bench.fix", "bench.001", "bench.fwd", "bench.mov"}) fs::remove(c / old);
         settle({source});
         reset_peak_memory();
         send.pass.runs.push_back(seconds_of([&] { ok = send_pass(); }, send.cpu.runs));
@@ -547,10 +548,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         forward_bytes = size_of(c / "bench.fwd");
+        moves_bytes = size_of(c / "bench.mov");
         let_go(c / "bench.fwd", run);
-        reading.tools_floor.runs.push_back(tools_floor({source, c / "acme.001"}, forward_bytes, floor_out));
+        let_go(c / "bench.mov", run);
+        // The floor writes as many bytes as the reading's two outputs.
+        reading.tools_floor.runs.push_back(
+            tools_floor({source, c / "acme.001"}, forward_bytes + moves_bytes, floor_out));
         reading.layer_floor.runs.push_back(layer_floor({"c:\\bench.txt", "c:\\acme.001"}, {source, c / "acme.001"},
-                                                       forward_bytes, static_cast<uint64_t>(records),
+                                                       forward_bytes + moves_bytes, static_cast<uint64_t>(records),
                                                        "c:\\floor.out"));
         fs::remove(c / "floor.out");
 
@@ -564,7 +569,8 @@ int main(int argc, char** argv) {
     const double source_bytes = static_cast<double>(size_of(source));
     send.bytes = 2 * source_bytes + static_cast<double>(fix_bytes);
     simulated.bytes = source_bytes + static_cast<double>(out_bytes);
-    reading.bytes = source_bytes + static_cast<double>(size_of(c / "acme.001")) + static_cast<double>(forward_bytes);
+    reading.bytes = source_bytes + static_cast<double>(size_of(c / "acme.001")) + static_cast<double>(forward_bytes) +
+                    static_cast<double>(moves_bytes);
     print_table({send, simulated, reading}, records);
     std::printf("\nthe batch commands beside them, min / median\n\n%-30s %15s %15s %9s\n", "command", "wall", "cpu",
                 "peak KiB");
@@ -572,16 +578,16 @@ int main(int argc, char** argv) {
         std::printf("%-30s %7.3f %7.3f %7.3f %7.3f %9ld\n", m->name, m->pass.min(), m->pass.median(), m->cpu.min(),
                     m->cpu.median(), m->peak_kib);
     }
-    std::printf("\nrecord length %d; NCOA INPUT %.1f MB, simulated NCOA OUTPUT %.1f MB, FORWARD %.1f MB\n",
+    std::printf("\nrecord length %d; NCOA INPUT %.1f MB, simulated NCOA OUTPUT %.1f MB, FORWARD %.1f MB, moves %.1f MB\n",
                 send_job->record.record_length, static_cast<double>(fix_bytes) / 1e6, static_cast<double>(out_bytes) / 1e6,
-                static_cast<double>(forward_bytes) / 1e6);
+                static_cast<double>(forward_bytes) / 1e6, static_cast<double>(moves_bytes) / 1e6);
     std::printf("presentations %ld, looks at the keyboard %ld\n\n", terminal.presents, terminal.terminal_looks);
 
     // Every file the passes wrote, byte for byte as before.
     const std::map<std::string, std::string> expected =
         checksum_file != nullptr ? expected_checksums(checksum_file, records) : std::map<std::string, std::string>{};
     bool same = true;
-    for (const char* name : {"bench.fix", "bench.prt", "bench.jlt", "bench.001", "bench.fwd"}) {
+    for (const char* name : {"bench.fix", "bench.prt", "bench.jlt", "bench.001", "bench.fwd", "bench.mov"}) {
         char sum[24];
         std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(checksum_of(c / name)));
         const auto found = expected.find(name);
