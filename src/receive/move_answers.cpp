@@ -1,48 +1,58 @@
 #include "receive/move_answers.h"
 
-#include <cstdio>
+#include <cstddef>
 
 #include "receive/reading_rules.h"
 
 namespace {
 
-struct CodeWords {
-    char code;
-    const char* words;
+// A text of the tables below, made once at compile time.
+struct Words {
+    std::array<char, 48> text{};
+    size_t size = 0;
+
+    constexpr Words() = default;
+    constexpr Words(std::string_view first, char letter = '\0', std::string_view last = "") {
+        for (const char c : first) text[size++] = c;
+        if (letter == '\0') return;
+        text[size++] = letter;
+        for (const char c : last) text[size++] = c;
+    }
+    constexpr std::string_view view() const { return {text.data(), size}; }
 };
 
-constexpr CodeWords MOVE_CODES[] = {
-    {'M', "moved, new address"},
-    {'K', "moved, no forwarding address"},
-    {'G', "PO box closed"},
-    {'F', "moved to a foreign country"},
-};
+constexpr uint8_t code_of(uint8_t answer) { return static_cast<uint8_t>(answer & ~ANSWER_NIXIE_FOOTNOTES); }
 
-constexpr CodeWords MOVE_TYPES[] = {
-    {'I', "Individual"},
-    {'F', "Family"},
-    {'B', "Business"},
-};
+// By the answer byte without its Nixie bit.
+constexpr std::array<Words, 128> make_answer_words() {
+    std::array<Words, 128> table{};
+    for (size_t code = 0; code < table.size(); ++code) table[code] = Words("other answer (", static_cast<char>(code), ")");
+    table[ANSWER_NOT_MOVED_CODED] = Words("not moved, address coded");
+    table[ANSWER_NOT_MOVED_UNCODED] = Words("not moved, address not coded");
+    table[ANSWER_NOT_MOVED_INDICATOR] = Words("not moved, apartment or RR/HC indicator");
+    table['M'] = Words("moved, new address");
+    table['K'] = Words("moved, no forwarding address");
+    table['G'] = Words("PO box closed");
+    table['F'] = Words("moved to a foreign country");
+    return table;
+}
+constexpr std::array<Words, 128> ANSWER_WORDS = make_answer_words();
 
-uint8_t code_of(uint8_t answer) { return static_cast<uint8_t>(answer & ~ANSWER_NIXIE_FOOTNOTES); }
+constexpr std::array<Words, 256> make_type_words() {
+    std::array<Words, 256> table{};
+    for (size_t type = 0; type < table.size(); ++type) table[type] = Words("other (", static_cast<char>(type), ")");
+    table[' '] = Words();
+    table[0] = Words();
+    table['I'] = Words("Individual");
+    table['F'] = Words("Family");
+    table['B'] = Words("Business");
+    return table;
+}
+constexpr std::array<Words, 256> TYPE_WORDS = make_type_words();
 
 }  // namespace
 
-std::string answer_in_words(uint8_t answer) {
-    switch (const uint8_t code = code_of(answer)) {
-        case ANSWER_NOT_MOVED_CODED:
-            return "not moved, address coded";
-        case ANSWER_NOT_MOVED_UNCODED:
-            return "not moved, address not coded";
-        case ANSWER_NOT_MOVED_INDICATOR:
-            return "not moved, apartment or RR/HC indicator";
-        default:
-            for (const CodeWords& known : MOVE_CODES) {
-                if (known.code == static_cast<char>(code)) return known.words;
-            }
-            return std::string("other answer (") + static_cast<char>(code) + ")";
-    }
-}
+std::string_view answer_in_words(uint8_t answer) { return ANSWER_WORDS[code_of(answer)].view(); }
 
 char answer_code(uint8_t answer) { return answer_is_move(answer) ? static_cast<char>(code_of(answer)) : '\0'; }
 
@@ -51,13 +61,7 @@ bool answer_is_move(uint8_t answer) {
     return code != ANSWER_NOT_MOVED_CODED && code != ANSWER_NOT_MOVED_UNCODED && code != ANSWER_NOT_MOVED_INDICATOR;
 }
 
-std::string move_type_in_words(char type) {
-    if (type == ' ' || type == '\0') return "";
-    for (const CodeWords& known : MOVE_TYPES) {
-        if (known.code == type) return known.words;
-    }
-    return std::string("other (") + type + ")";
-}
+std::string_view move_type_in_words(char type) { return TYPE_WORDS[static_cast<uint8_t>(type)].view(); }
 
 int16_t move_month_of(const NcoaOutputRecord& record) {
     const int column = NCOA_OUTPUT_FIELDS[NCOA_MOVE_EFFECTIVE_DATE].position;
@@ -74,8 +78,12 @@ int16_t move_month_of(const NcoaOutputRecord& record) {
     return static_cast<int16_t>(since_1970 * 12 + month - 1);
 }
 
-std::string month_text(int16_t month) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d", 1970 + month / 12, month % 12 + 1);
-    return text;
+std::array<char, 8> month_text(int16_t month) {
+    const int year = 1970 + month / 12;
+    const int of_year = month % 12 + 1;
+    return {static_cast<char>('0' + year / 1000),       static_cast<char>('0' + year / 100 % 10),
+            static_cast<char>('0' + year / 10 % 10),    static_cast<char>('0' + year % 10),
+            '-',
+            static_cast<char>('0' + of_year / 10),      static_cast<char>('0' + of_year % 10),
+            '\0'};
 }

@@ -2,15 +2,17 @@
 // months: what the moves report writes and the summary counts.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "job/ncoa_output_record.h"
 
 // The answer in words, from reading_answer_of's byte (its Nixie bit left
 // out): "moved, new address" for M, "other answer (Z)" for a letter of no
-// known meaning, "not moved, address not coded" for a blank code.
-std::string answer_in_words(uint8_t answer);
+// known meaning, "not moved, address not coded" for a blank code. The texts
+// are the program's own, for as long as it runs.
+std::string_view answer_in_words(uint8_t answer);
 // The answer's deliverability code, or '\0' where the code is blank.
 char answer_code(uint8_t answer);
 // Whether the answer is a move of any kind (a code other than blank).
@@ -18,7 +20,7 @@ bool answer_is_move(uint8_t answer);
 
 // The move type in words: Individual, Family, Business; empty for a blank
 // type, "other (Q)" for another letter.
-std::string move_type_in_words(char type);
+std::string_view move_type_in_words(char type);
 
 // Months from January 1970 to December 2069, the years the four digits of
 // a move's date can name.
@@ -28,5 +30,5 @@ constexpr int16_t NO_MOVE_MONTH = -1;
 // years 70-99 being 1970-1999 and 00-69 2000-2069; as months from January
 // 1970, or NO_MOVE_MONTH where the four columns are no such date.
 int16_t move_month_of(const NcoaOutputRecord& record);
-// "YYYY-MM".
-std::string month_text(int16_t month);
+// "YYYY-MM", terminated.
+std::array<char, 8> month_text(int16_t month);

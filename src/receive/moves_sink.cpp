@@ -1,5 +1,6 @@
 #include "receive/moves_sink.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -40,29 +41,6 @@ std::string_view ncoa_value(const NcoaOutputRecord& record, NcoaField field) {
 
 std::string_view letter(const char& c) { return c == ' ' ? std::string_view() : std::string_view(&c, 1); }
 
-// The list's values in the report, by role: First is left empty where its
-// field is the one that holds both names.
-constexpr int32_t LIST_ROLES[] = {ROLE_RECORD_ID, ROLE_FIRST, ROLE_LAST,  ROLE_COMPANY, ROLE_DELIVERY,
-                                  ROLE_SECONDARY, ROLE_CITY,  ROLE_STATE, ROLE_ZIP};
-
-// The SOURCE field number of each of the list's roles, 0 for none.
-struct ListFields {
-    std::array<int, std::size(LIST_ROLES)> field{};
-    int last = 0;  // the highest of them
-};
-
-ListFields list_fields(const ReceiveJob& layout) {
-    ListFields fields;
-    for (size_t k = 0; k < std::size(LIST_ROLES); ++k) {
-        const int32_t role = LIST_ROLES[k];
-        int field = layout.field_map[static_cast<size_t>(role)];
-        if (role == ROLE_FIRST && field == layout.field_map[ROLE_LAST]) field = 0;
-        fields.field[k] = field > 0 && field <= MAX_SOURCE_FIELDS ? field : 0;
-        fields.last = std::max(fields.last, fields.field[k]);
-    }
-    return fields;
-}
-
 void append_service_values(std::string& out, const NcoaOutputRecord& record, uint8_t answer) {
     append_value(out, answer_in_words(answer));
     const char code = answer_code(answer);
@@ -70,9 +48,13 @@ void append_service_values(std::string& out, const NcoaOutputRecord& record, uin
     const char& type = record.text[static_cast<size_t>(NCOA_OUTPUT_FIELDS[NCOA_MOVE_TYPE].position - 1)];
     append_value(out, move_type_in_words(type));
     append_value(out, letter(type));
+    // Four characters that are no month are given as they are.
     const int16_t month = move_month_of(record);
-    append_value(
-        out, month != NO_MOVE_MONTH ? month_text(month) : std::string(ncoa_value(record, NCOA_MOVE_EFFECTIVE_DATE)));
+    if (month != NO_MOVE_MONTH) {
+        append_value(out, month_text(month).data());
+    } else {
+        append_value(out, ncoa_value(record, NCOA_MOVE_EFFECTIVE_DATE));
+    }
     // The new address only where the service gave one.
     const bool moved = code == 'M';
     for (const NcoaField field :
@@ -115,6 +97,18 @@ void MovesSink::close() {
 bool MovesSink::begin(int output_slot) {
     slot = output_slot;
     rows_handed = 0;
+    // The list's values in the report, by role: First is left empty where
+    // its field is the one that holds both names.
+    constexpr int32_t LIST_ROLES[LIST_COLUMNS] = {ROLE_RECORD_ID, ROLE_FIRST, ROLE_LAST, ROLE_COMPANY, ROLE_DELIVERY,
+                                                  ROLE_SECONDARY, ROLE_CITY,  ROLE_STATE, ROLE_ZIP};
+    last_field = 0;
+    for (size_t k = 0; k < LIST_COLUMNS; ++k) {
+        const int32_t role = LIST_ROLES[k];
+        int field = job.layout.field_map[static_cast<size_t>(role)];
+        if (role == ROLE_FIRST && field == job.layout.field_map[ROLE_LAST]) field = 0;
+        list_fields[k] = field > 0 && field <= MAX_SOURCE_FIELDS ? field : 0;
+        last_field = std::max(last_field, list_fields[k]);
+    }
     begin_pass_output(job.moves_path, PassOutputKind::in_place, slot);
     std::string names;
     for (const char* column : MOVES_COLUMNS) append_value(names, column);
@@ -129,26 +123,25 @@ SinkMade MovesSink::build(const ReadingPair& pair, SinkRoom& sink_room, std::str
     Room& room = static_cast<Room&>(sink_room);
     // The record's fields as the FORWARD file has them: the line's own
     // bytes, a "" read as one quote, each into its role's column.
-    const ListFields fields = list_fields(job.layout);
-    std::array<std::string_view, MAX_SOURCE_FIELDS + 1> values{};
+    std::array<std::string_view, LIST_COLUMNS> values{};
     size_t used = 0;
     const char* rest = pair.source.text;
     const char* end = rest + (pair.source.length != SIZE_MAX ? pair.source.length : std::strlen(rest));
-    for (int j = 1; j <= fields.last && rest != nullptr; ++j) {
+    for (int j = 1; j <= last_field; ++j) {
         FieldSpan span{nullptr, 0, 0, false};
         rest = next_field_span(rest, end, span);
         if (rest == nullptr) break;
+        std::string_view value{span.start, span.length};
         if (span.doubled) {
-            const size_t length = field_text(span, room.value.data() + used);
-            values[static_cast<size_t>(j)] = {room.value.data() + used, length};
-            used += length;
-        } else {
-            values[static_cast<size_t>(j)] = {span.start, span.length};
+            value = {room.value.data() + used, field_text(span, room.value.data() + used)};
+            used += value.size();
+        }
+        for (size_t k = 0; k < LIST_COLUMNS; ++k) {
+            if (list_fields[k] == j) values[k] = value;
         }
     }
     // The SOURCE line comes first; write() puts it before the row.
-    for (const int field : fields.field)
-        append_value(out, field > 0 ? values[static_cast<size_t>(field)] : std::string_view());
+    for (const std::string_view value : values) append_value(out, value);
     append_service_values(out, pair.ncoa, answer);
     out += '\n';
     return SinkMade::text;

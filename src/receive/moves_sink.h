@@ -56,7 +56,14 @@ private:
         std::array<char, SOURCE_LINE_MAX> value;
     };
 
+    // Record ID, First, Last or Both, Company and the old address.
+    static constexpr size_t LIST_COLUMNS = 9;
+
     ReadingJob& job;
     int slot = 0;
     int32_t rows_handed = 0;
+    // The SOURCE field of each of the list's columns (0: none), and the
+    // highest of them, as the layout file says.
+    std::array<int, LIST_COLUMNS> list_fields{};
+    int last_field = 0;
 };

@@ -187,13 +187,13 @@ void add_moves_by_type(std::string& out, const ReadingSummary& s) {
     add_line(out, "Moves by type");
     // The three the service names always, any other only where it is met.
     for (const char type : {'I', 'F', 'B'}) {
-        const std::string what = move_type_in_words(type) + " (" + type + ")";
+        const std::string what = std::string(move_type_in_words(type)) + " (" + type + ")";
         add_count(out, what.c_str(), s.moves_by_type[static_cast<uint8_t>(type)]);
     }
     for (size_t type = 0; type < s.moves_by_type.size(); ++type) {
         const auto letter = static_cast<char>(type);
         if (s.moves_by_type[type] == 0 || letter == 'I' || letter == 'F' || letter == 'B' || letter == ' ') continue;
-        add_count(out, move_type_in_words(letter).c_str(), s.moves_by_type[type]);
+        add_count(out, std::string(move_type_in_words(letter)).c_str(), s.moves_by_type[type]);
     }
     if (s.moves_by_type[' '] != 0) add_count(out, "no move type", s.moves_by_type[' ']);
     add_count(out, "total", s.moves);
@@ -204,7 +204,7 @@ void add_moves_by_answer(std::string& out, const ReadingSummary& s) {
     const auto add_code = [&out](char code, int32_t count) {
         if (count == 0) return;
         // An answer of no known meaning names its letter already.
-        const std::string words = answer_in_words(static_cast<uint8_t>(code));
+        const std::string words(answer_in_words(static_cast<uint8_t>(code)));
         const std::string what = words.back() == ')' ? words : words + " (" + code + ")";
         add_count(out, what.c_str(), count);
     };
@@ -234,16 +234,16 @@ void add_moves_by_month(std::string& out, const ReadingSummary& s) {
         else
             largest = std::max(largest, count);
     }
-    add_line(out, "Moves by month filed, the %d months to %s", latest - first + 1, month_text(latest).c_str());
+    add_line(out, "Moves by month filed, the %d months to %s", latest - first + 1, month_text(latest).data());
     for (int16_t month = first; month <= latest; ++month) {
         const long count = s.moves_by_month[static_cast<size_t>(month)];
         // Rounded, but a month with a move never goes without a mark.
         long bar = (count * BAR_WIDTH + largest / 2) / largest;
         if (count > 0 && bar == 0) bar = 1;
-        add_line(out, "  %s %10ld%s%s", month_text(month).c_str(), count, bar > 0 ? " " : "",
+        add_line(out, "  %s %10ld%s%s", month_text(month).data(), count, bar > 0 ? " " : "",
                  std::string(static_cast<size_t>(bar), '#').c_str());
     }
-    if (before != 0) add_count(out, ("filed before " + month_text(first)).c_str(), before);
+    if (before != 0) add_count(out, (std::string("filed before ") + month_text(first).data()).c_str(), before);
 }
 
 void add_moves(std::string& out, const ReadingSummary& s) {

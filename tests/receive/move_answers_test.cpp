@@ -65,7 +65,7 @@ TEST(MoveAnswers, YearsSeventyToNinetyNineAreTheNineteenHundredsAndTheRestTheTwo
         } else {
             ASSERT_GE(month, 0) << c.date;
             ASSERT_LT(month, MOVE_MONTHS) << c.date;
-            EXPECT_EQ(month_text(month), c.month) << c.date;
+            EXPECT_STREQ(month_text(month).data(), c.month) << c.date;
         }
     }
 }
