@@ -19,6 +19,7 @@
 #include "receive/reading_summary.h"
 #include "receive/receive_source.h"
 #include "send/analysis.h"
+#include "send/order_form.h"
 #include "send/send_source.h"
 #include "send/write_pass.h"
 
@@ -278,11 +279,80 @@ int run_receive(BatchRun& run, const BatchOptions& options, const std::string& s
     return BATCH_DONE;
 }
 
+// ------------------------------------------------------------ order form
+
+// The NCOA INPUT file of the job: the given one, or send's default beside
+// the SOURCE file.
+bool set_input_path(BatchRun& run, const BatchOptions& options, std::string& input) {
+    SendJob& send = *run.send;
+    if (options.from.empty()) {
+        char beside[PATH_SIZE];
+        send_job_file_path(send, beside, sizeof beside, "fix");
+        input = beside;
+    } else {
+        std::string error;
+        if (!run.paths.dos_path_of(options.from, sizeof send.input_file_path, input, error)) {
+            run.report.error(BatchPaths::refusal("--from", options.from, error));
+            return false;
+        }
+        if (refused_as_diskette(run, options.from, "--from")) return false;
+    }
+    return fits(run, input, sizeof send.input_file_path, options.from);
+}
+
+// The form's file: the given one, or the job's beside the SOURCE file;
+// never on a diskette.
+bool set_form_path(BatchRun& run, const BatchOptions& options, std::string& path) {
+    if (options.to.empty()) {
+        char beside[PATH_SIZE];
+        order_form_path(*run.send, beside, sizeof beside);
+        path = beside;
+        return true;
+    }
+    std::string error;
+    if (!run.paths.dos_path_of(options.to, PATH_SIZE, path, error)) {
+        run.report.error(BatchPaths::refusal("--to", options.to, error));
+        return false;
+    }
+    return !refused_as_diskette(run, options.to, "--to") && fits(run, path, PATH_SIZE, options.to);
+}
+
+int run_order_form(BatchRun& run, const BatchOptions& options, const std::string& source) {
+    SendJob& send = *run.send;
+    begin_send_job(send, SEND_SIMULATION_SEED);
+    if (!accept_source(run, source, options.source, send.send_source_path, sizeof send.send_source_path,
+                       SEND_SOURCE_PATH_WIDTH)) {
+        return BATCH_NOT_DONE;
+    }
+    split_source_path(send.send_source_path, send.source_parts);
+    std::string input;
+    if (!set_input_path(run, options, input) || !load_sent_job(send, input.c_str(), run.report)) {
+        return BATCH_NOT_DONE;
+    }
+    const OrderForm form = order_form_of(send);
+    // For a printer: the file's own lines, CR LF, on standard output.
+    if (options.to == "-") {
+        const std::string text = order_form_text(form);
+        for (size_t at = 0, end = 0; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+            run.report.drawn_line(text.substr(at, end - at) + "\r");
+        }
+        return BATCH_DONE;
+    }
+    std::string path;
+    if (!set_form_path(run, options, path) || !claim_outputs(run, {path.c_str()}) ||
+        !write_order_form(send, form, path.c_str(), run.report)) {
+        return BATCH_NOT_DONE;
+    }
+    run.report.line("Order form " + host_spelling(path) + ": " + counted(ORDER_FORM_PAGE_COUNT, "page", "pages"));
+    return BATCH_DONE;
+}
+
 // The SOURCE path each command's screen takes.
 size_t source_width_of(BatchKind kind) {
     switch (kind) {
         case BatchKind::send:
         case BatchKind::simulate:
+        case BatchKind::order_form:
             return SEND_SOURCE_PATH_WIDTH;
         case BatchKind::receive:
             return RECEIVE_SOURCE_PATH_WIDTH;
@@ -298,6 +368,8 @@ int run_command(BatchRun& run, const BatchOptions& options, const std::string& s
             return run_send(run, options, source, WritePassKind::simulated);
         case BatchKind::receive:
             return run_receive(run, options, source);
+        case BatchKind::order_form:
+            return run_order_form(run, options, source);
     }
     return BATCH_NOT_DONE;
 }

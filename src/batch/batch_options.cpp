@@ -13,7 +13,9 @@ const char* const BATCH_USAGE =
     "       tarveno {send | simulate} SOURCE [--to PATH] [--field ROLE=N]...\n"
     "               [--zip5 | --zip4] [--names | --no-names] [--quiet]\n"
     "       tarveno receive SOURCE --from FIRST_VOLUME [--good-only] [--upper]\n"
-    "               [--names | --no-names] [--quiet]\n";
+    "               [--names | --no-names] [--quiet]\n"
+    "       tarveno order-form SOURCE [--from NCOA_INPUT] [--to PATH | --to -]\n"
+    "               [--quiet]\n";
 
 std::string usage_error_text(const std::string& error) {
     return "tarveno: " + error + "\n" + USAGE_LINE + BATCH_USAGE + "Try 'tarveno --help' for more information.\n";
@@ -187,8 +189,10 @@ bool take_option(int argc, const char* const* argv, int& i, BatchOptions& option
         return !out.empty();
     };
     const std::string name(argument);
-    if (name == "--to" && command.sends) return take_value(options.to, "--to wants a path");
-    if (name == "--from" && command.reads_answer) return take_value(options.from, "--from wants a path");
+    if (name == "--to" && (command.sends || command.writes_form)) return take_value(options.to, "--to wants a path");
+    if (name == "--from" && (command.reads_answer || command.writes_form)) {
+        return take_value(options.from, "--from wants a path");
+    }
     if (name == "--field" && command.sends) {
         std::string text;
         FieldSetting setting{};

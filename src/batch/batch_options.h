@@ -1,5 +1,5 @@
-// The batch commands' command line: send, simulate and receive with their
-// options, and the field roles by the names a script gives them.
+// The batch commands' command line: send, simulate, receive and order-form
+// with their options, and the field roles by the names a script gives them.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-enum class BatchKind { send, simulate, receive };
+enum class BatchKind { send, simulate, receive, order_form };
 
 // Each command by its word, with the options it takes: a new command is one
 // more row here and its own function in batch_job.
@@ -19,11 +19,15 @@ struct BatchCommand {
     bool sends;
     // --from, --good-only and --upper: it reads the service's answer.
     bool reads_answer;
+    // --to and --from: it writes the order form of the job sent from the
+    // NCOA INPUT file at --from.
+    bool writes_form;
 };
 inline constexpr BatchCommand BATCH_COMMANDS[] = {
-    {BatchKind::send, "send", true, false},
-    {BatchKind::simulate, "simulate", true, false},
-    {BatchKind::receive, "receive", false, true},
+    {BatchKind::send, "send", true, false, false},
+    {BatchKind::simulate, "simulate", true, false, false},
+    {BatchKind::receive, "receive", false, true, false},
+    {BatchKind::order_form, "order-form", false, false, true},
 };
 const BatchCommand& batch_command(BatchKind kind);
 
@@ -36,8 +40,8 @@ struct FieldSetting {
 struct BatchOptions {
     BatchKind kind = BatchKind::send;
     std::string source;
-    std::string to;    // send, simulate: the output file; empty for the default
-    std::string from;  // receive: the first NCOA OUTPUT file
+    std::string to;    // send, simulate, order-form: the output file ("-": standard output); empty for the default
+    std::string from;  // receive: the first NCOA OUTPUT file; order-form: the NCOA INPUT file
     std::vector<FieldSetting> fields;
     int zip5_only = -1;  // 1 --zip5, 0 --zip4, -1 as the field-map file says
     int names_line = -1;  // 1 --names, 0 --no-names, -1 as the first line reads

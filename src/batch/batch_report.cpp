@@ -75,6 +75,10 @@ void BatchReport::line(const std::string& text) {
     if (output.out) output.out(printable_text(text));
 }
 
+void BatchReport::drawn_line(const std::string& text) {
+    if (output.out) output.out(text);
+}
+
 std::string counted(int64_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }

@@ -34,6 +34,9 @@ public:
     // and on standard output.
     void error(const std::string& line);
     void line(const std::string& text);
+    // A line of a text the program drew itself (the order form, every cell
+    // a glyph), on standard output as it is: its CR and form feeds stay.
+    void drawn_line(const std::string& text);
     // Whether anything was said on standard error, so that a job that did
     // not complete always says why.
     bool told() const { return said_error; }

@@ -14,6 +14,7 @@ constexpr const char* LAYOUT_EXTENSION = "jlt";
 constexpr const char* FORWARD_EXTENSION = "fwd";
 constexpr const char* MOVES_EXTENSION = "mov";
 constexpr const char* SUMMARY_EXTENSION = "sum";
+constexpr const char* ORDER_FORM_EXTENSION = "ord";
 
 // The job file beside the SOURCE file whose parts are given.
 void job_file_path(char* out, size_t out_size, const PathParts& source, const char* extension);

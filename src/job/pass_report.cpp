@@ -78,6 +78,7 @@ constexpr NoticeEntry NOTICES[] = {
     {NoticeKind::forward_not_made, NoticeWeight::failure, "No FORWARD file \"%s\" made"},
     {NoticeKind::moves_kept, NoticeWeight::failure, "Moves report \"%s\" kept as it was"},
     {NoticeKind::moves_not_made, NoticeWeight::failure, "No moves report \"%s\" made"},
+    {NoticeKind::input_not_the_job, NoticeWeight::failure, "NCOA INPUT file \"%s\" does not fit its layout file"},
     {NoticeKind::records_processed, NoticeWeight::outcome, "Records processed = %ld"},
     {NoticeKind::summary_not_written, NoticeWeight::failure, "Couldn't write summary \"%s\""},
 };
@@ -131,6 +132,7 @@ bool names_its_file(NoticeKind kind) {
         case NoticeKind::forward_not_made:
         case NoticeKind::moves_kept:
         case NoticeKind::moves_not_made:
+        case NoticeKind::input_not_the_job:
         case NoticeKind::summary_not_written:
             return true;
         default:

@@ -67,6 +67,7 @@ enum class NoticeKind : uint8_t {
     forward_not_made,     // path
     moves_kept,           // path
     moves_not_made,       // path
+    input_not_the_job,    // path: an NCOA INPUT file of other records than its layout file's
     records_processed,    // number: the records
     summary_not_written,  // path
 };

@@ -100,8 +100,10 @@ bool output_refused(const PassOutput& output, const SendJob& send) {
     if (length == 0 || output.output_path[length - 1] == '\\' || output.output_path[length - 1] == ':') return true;
     char job_file[PATH_SIZE];
     send_job_file_path(send, job_file, sizeof job_file, FIELD_MAP_EXTENSION);
+    char order_form[PATH_SIZE];
+    send_job_file_path(send, order_form, sizeof order_form, ORDER_FORM_EXTENSION);
     return same_file_or_name(output.output_path, send.send_source_path) ||
-           same_file_or_name(output.output_path, job_file) ||
+           same_file_or_name(output.output_path, job_file) || same_file_or_name(output.output_path, order_form) ||
            job_output_file_at(send, output.output_path, job_file, sizeof job_file);
 }
 

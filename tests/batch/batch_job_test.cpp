@@ -89,6 +89,27 @@ void send_by_screen(Job& job) {
     close_send_source(send);
 }
 
+// The same, then Display Filled Out Form, its five pages.
+void send_with_form_by_screen(Job& job) {
+    Headless& h = job.h;
+    h.console.type("list.txt");
+    keys(h, {KEY_ENTER, KEY_ENTER});
+    repeat(h, KEY_TAB, ROLE_RECORD_ID - 1);
+    repeat(h, KEY_UP, 12);
+    keys(h, {KEY_TAB, KEY_TAB, KEY_TAB, KEY_ENTER});
+    for (int role = ROLE_ZIP4; role <= ROLE_COUNT; ++role) h.console.key(KEY_TAB);
+    keys(h, {KEY_TAB, KEY_ENTER});
+    keys(h, {KEY_SPACE, KEY_SPACE, KEY_ENTER, 'e', KEY_ENTER});
+    keys(h, {KEY_ENTER, KEY_ENTER});
+    keys(h, {KEY_ENTER, KEY_ENTER});                      // the write, its count
+    h.console.key(KEY_ENTER);                             // Display Filled Out Form
+    repeat(h, KEY_ENTER, ORDER_FORM_PAGE_COUNT);
+    h.console.key(KEY_ESC);
+    SendJob send;
+    SendScreen().run(send);
+    close_send_source(send);
+}
+
 void receive_by_screen(Job& job) {
     Headless& h = job.h;
     h.console.type("list.txt");
@@ -1147,6 +1168,41 @@ TEST(BatchJob, APathTooLongForTheSystemIsRefusedAsSuch) {
         const Ran sent = run_batch({"send", job.c("list.txt").c_str(), "--to", given.c_str()});
         EXPECT_EQ(sent.err, std::vector<std::string>{"tarveno: path too long: " + given});
     }
+}
+
+// ------------------------------------------------------------ order form
+
+TEST(BatchJob, OrderFormWritesTheFormTheScreensWriteForTheSameJob) {
+    Job screens;
+    send_with_form_by_screen(screens);
+    const std::string form = Headless::read_file(screens.h.drive('C') / "list.ord");
+    ASSERT_NE(form.find("INPUT LAYOUT (Continued)"), std::string::npos) << form;
+
+    Job batch;
+    const std::string source = batch.c("list.txt");
+    const std::string fix = batch.e("list.fix");
+    ASSERT_EQ(run_batch({"send", source.c_str(), "--to", fix.c_str(), "--field", "record-id=12", "--quiet"}).status,
+              BATCH_DONE);
+    const Ran ran = run_batch({"order-form", source.c_str(), "--from", fix.c_str()});
+    EXPECT_EQ(ran.status, BATCH_DONE);
+    EXPECT_EQ(ran.err, std::vector<std::string>{});
+    EXPECT_EQ(ran.out, std::vector<std::string>{"Order form " + batch.c("list.ord") + ": 5 pages"});
+    EXPECT_EQ(Headless::read_file(batch.h.drive('C') / "list.ord"), form);
+
+    // To standard output, the same bytes, and no file.
+    fs::remove(batch.h.drive('C') / "list.ord");
+    const Ran printed = run_batch({"order-form", source.c_str(), "--from", fix.c_str(), "--to", "-"});
+    EXPECT_EQ(printed.status, BATCH_DONE);
+    std::string out;
+    for (const std::string& line : printed.out) out += line + "\n";
+    EXPECT_EQ(out, form);
+    EXPECT_FALSE(fs::exists(batch.h.drive('C') / "list.ord"));
+
+    // Without the NCOA INPUT file the job was sent with, no form.
+    const Ran refused = run_batch({"order-form", source.c_str()});
+    EXPECT_EQ(refused.status, BATCH_NOT_DONE);
+    EXPECT_EQ(refused.err, std::vector<std::string>{"tarveno: Couldn't open file \"" + batch.c("list.fix") + "\""});
+    EXPECT_FALSE(fs::exists(batch.h.drive('C') / "list.ord"));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 # The NCOA Order Form with the real binary: the sample SOURCE file and its
 # field map, an analysis for drive A with 720K diskettes, the form left with
 # ESC after its second page, then the NCOA INPUT file written and all five
-# pages walked through, back to the Send Data screen each time.
+# pages walked through, back to the Send Data screen each time; the form's
+# file beside the SOURCE file holds the five pages as the terminal showed
+# them, character for character.
 . "$(dirname "$0")/lib.sh"
 
 EXAMPLES=$(cd "$(dirname "$0")/../../examples" && pwd)
@@ -101,6 +103,17 @@ expect_page_5() {
     e2e_expect_at 22 3 "8. Record delimiter: [X] Carriage Return & Line Feed..."
 }
 
+# The work area of the page on the terminal (rows 6 to 23, columns 2 to 79)
+# as the form's file holds it: a blank for column 1, no blanks at the end.
+capture_page() {
+    local row=0 line work
+    while IFS= read -r line; do
+        ((++row >= 6 && row <= 23)) || continue
+        work=" ${line:1:78}"
+        printf '%s\n' "${work%"${work##*[! ]}"}"
+    done < <(e2e_screen) >"$E2E_DIR/page.$1"
+}
+
 # The Send Data screen drawn again, the focus on End Send.
 expect_send_screen() {
     e2e_wait_at 25 2 "$END_PROMPT"
@@ -178,16 +191,28 @@ e2e_wait_at 25 2 "$ORDER_PROMPT"
 # All five pages, any key after each.
 e2e_keys Enter
 expect_page_1
+capture_page 1
 e2e_keys Space
 expect_page_2 1
+capture_page 2
 e2e_keys x
 expect_page_3
+capture_page 3
 e2e_keys Enter
 expect_page_4
+capture_page 4
 e2e_keys Tab
 expect_page_5
+capture_page 5
 e2e_keys Enter
 expect_send_screen
+# The form's file: the pages as shown, CR LF, a form feed between pages.
+for page in 1 2 3 4 5; do
+    ((page > 1)) && printf '\f'
+    sed 's/$/\r/' "$E2E_DIR/page.$page"
+done >"$E2E_DIR/expected.ord"
+cmp -s "$E2E_DIR/expected.ord" "$TARVENO_DRIVE_C/lists/sample.ord" ||
+    e2e_fail "sample.ord is not the pages as shown: $(diff "$E2E_DIR/expected.ord" "$TARVENO_DRIVE_C/lists/sample.ord" | head -n 20)"
 
 # ESC leaves the screen, and ESC at the menu the program.
 e2e_escape

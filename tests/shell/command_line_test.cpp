@@ -44,6 +44,8 @@ TEST(CommandLine, AUsageErrorSaysWhatAndHowToUseTheProgram) {
               "               [--zip5 | --zip4] [--names | --no-names] [--quiet]\n"
               "       tarveno receive SOURCE --from FIRST_VOLUME [--good-only] [--upper]\n"
               "               [--names | --no-names] [--quiet]\n"
+              "       tarveno order-form SOURCE [--from NCOA_INPUT] [--to PATH | --to -]\n"
+              "               [--quiet]\n"
               "Try 'tarveno --help' for more information.\n");
     EXPECT_EQ(version_text(), "tarveno 4.03\n");
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -11,9 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "job/job_files.h"
 #include "job/job_record.h"
 #include "job/send_job.h"
+#include "platform/files/files.h"
 #include "platform/terminal/console.h"
+#include "platform/terminal/cp437.h"
 #include "screen/backdrop.h"
 #include "screen/video.h"
 #include "screen/widgets.h"
@@ -570,6 +575,81 @@ TEST(OrderForm, LeavesTheJobAndTheSendValuesAsTheyWere) {
     EXPECT_EQ(send.target_drive, drive_before);
     EXPECT_EQ(send.diskette_size, size_before);
     EXPECT_EQ(send.diskettes_written, diskettes_before);
+}
+
+// ------------------------------------------------------- the form's file
+
+// A screen row's work area as the form's file holds it: a blank for the
+// frame's column, the cells in UTF-8 as the terminal shows them, no blanks
+// at the end.
+std::string file_line(const Page& page, int row) {
+    std::string line = " ";
+    for (int col = WORK_AREA_LEFT; col <= WORK_AREA_RIGHT; ++col) {
+        std::array<char, 4> bytes{};
+        const int n = utf8_encode(cp437_to_unicode(page.cell(row, col).ch), bytes);
+        line.append(bytes.data(), static_cast<size_t>(n));
+    }
+    return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+TEST(OrderForm, TheFileBesideTheSourceHoldsTheFivePagesCellForCellAsShown) {
+    struct Case {
+        const char* what;
+        std::function<void(SendJob&)> change;
+    };
+    const Case cases[] = {
+        {"the sample job on 1.4M diskettes", [](SendJob&) {}},
+        {"a name all in one field, 720K",
+         [](SendJob& send) {
+             send.record.field_number[ROLE_FIRST] = 0;
+             send.diskette_size = 3;
+         }},
+        {"drive C, carrier route and Nixie codes, no records",
+         [](SendJob& send) {
+             send.target_drive = 'C';
+             std::snprintf(send.input_file_path, sizeof send.input_file_path, "c:\\jobs\\averylongname.fix");
+             send.record.field_number[ROLE_CARRIER_ROUTE] = 11;
+             send.record.field_number[ROLE_NIXIE_FOOTNOTES] = 12;
+             send.record.record_count = 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Headless h;
+        SendJob send;
+        start(h);
+        set_sample_job(send);
+        c.change(send);
+        std::snprintf(send.send_source_path, sizeof send.send_source_path, "c:\\list.txt");
+        split_source_path(send.send_source_path, send.source_parts);
+        const std::vector<Page> pages = run_form(h, send, FIVE_KEYS);
+        ASSERT_EQ(pages.size(), 5u);
+        const std::string file = Headless::read_file(h.drive('C') / "list.ord");
+        std::string expected;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            if (p > 0) expected += '\f';
+            for (int row = WORK_AREA_TOP; row <= WORK_AREA_BOTTOM; ++row) expected += file_line(pages[p], row) + "\r\n";
+        }
+        EXPECT_EQ(file, expected);
+    }
+}
+
+TEST(OrderForm, AFileThatCannotBeWrittenIsToldAndThePagesAreShownAllTheSame) {
+    Headless h;
+    SendJob send;
+    start(h);
+    set_sample_job(send);
+    std::snprintf(send.send_source_path, sizeof send.send_source_path, "c:\\list.txt");
+    split_source_path(send.send_source_path, send.source_parts);
+    std::filesystem::create_directory(h.drive('C') / "list.ord");
+    std::vector<int16_t> keys{KEY_ENTER};
+    keys.insert(keys.end(), FIVE_KEYS.begin(), FIVE_KEYS.end());
+    const std::vector<Page> pages = run_form(h, send, keys);
+    ASSERT_EQ(pages.size(), 6u);
+    EXPECT_EQ(pages[0].message.rfind("Couldn't open file \"c:\\list.ord\"", 0), 0u) << pages[0].message;
+    EXPECT_EQ(pages[1].text_at(7, 8, 11), "INPUT MEDIA");
+    EXPECT_EQ(pages[5].message, "Hit any key");
+    EXPECT_TRUE(std::filesystem::is_directory(h.drive('C') / "list.ord"));
 }
 
 }  // namespace
