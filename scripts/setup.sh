@@ -1,6 +1,6 @@
 # Sourced by run.sh and test.sh: installs the build packages that are
 # missing, through apt-get when it can, else says which to install.
-tarveno_packages="cmake g++ make binutils libncurses-dev libgtest-dev tmux unicode-data groff-base strace"
+tarveno_packages="cmake g++ make binutils libncurses-dev libgtest-dev tmux unicode-data groff-base strace dpkg"
 
 tarveno_missing_packages() {
     local missing="" p
