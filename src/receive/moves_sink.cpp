@@ -17,20 +17,26 @@ namespace {
 
 constexpr char QUOTE = '"';
 
-// One value between quotes, each quote in it doubled, a comma before it:
-// RFC 4180, so that a spreadsheet reads the same value back.
-void append_value(std::string& out, std::string_view value) {
-    out += ',';
-    out += QUOTE;
-    for (size_t at = 0;;) {
-        const size_t quote = value.find(QUOTE, at);
-        out.append(value, at, quote == std::string_view::npos ? std::string_view::npos : quote - at + 1);
-        if (quote == std::string_view::npos) break;
-        out += QUOTE;
-        at = quote + 1;
+// A row's values written into room made for them: each between quotes,
+// each quote in it doubled, a comma before it (RFC 4180), so that a
+// spreadsheet reads the same value back.
+struct RowWriter {
+    char* at;
+
+    void value(std::string_view text) {
+        *at++ = ',';
+        *at++ = QUOTE;
+        for (const char c : text) {
+            *at++ = c;
+            if (c == QUOTE) *at++ = QUOTE;
+        }
+        *at++ = QUOTE;
     }
-    out += QUOTE;
-}
+};
+
+// The room the service's values of a row may take: all of a record's
+// columns, every one a quote, with the words, the quotes and the commas.
+constexpr size_t SERVICE_ROOM = 2 * NCOA_OUTPUT_RECORD_LENGTH + 256;
 
 // An NCOA OUTPUT field without its trailing blanks.
 std::string_view ncoa_value(const NcoaOutputRecord& record, NcoaField field) {
@@ -41,33 +47,33 @@ std::string_view ncoa_value(const NcoaOutputRecord& record, NcoaField field) {
 
 std::string_view letter(const char& c) { return c == ' ' ? std::string_view() : std::string_view(&c, 1); }
 
-void append_service_values(std::string& out, const NcoaOutputRecord& record, uint8_t answer) {
-    append_value(out, answer_in_words(answer));
+void append_service_values(RowWriter& out, const NcoaOutputRecord& record, uint8_t answer) {
+    out.value(answer_in_words(answer));
     const char code = answer_code(answer);
-    append_value(out, code == '\0' ? std::string_view() : std::string_view(&code, 1));
+    out.value(code == '\0' ? std::string_view() : std::string_view(&code, 1));
     const char& type = record.text[static_cast<size_t>(NCOA_OUTPUT_FIELDS[NCOA_MOVE_TYPE].position - 1)];
-    append_value(out, move_type_in_words(type));
-    append_value(out, letter(type));
+    out.value(move_type_in_words(type));
+    out.value(letter(type));
     // Four characters that are no month are given as they are.
     const int16_t month = move_month_of(record);
     if (month != NO_MOVE_MONTH) {
-        append_value(out, month_text(month).data());
+        out.value(month_text(month).data());
     } else {
-        append_value(out, ncoa_value(record, NCOA_MOVE_EFFECTIVE_DATE));
+        out.value(ncoa_value(record, NCOA_MOVE_EFFECTIVE_DATE));
     }
     // The new address only where the service gave one.
     const bool moved = code == 'M';
     for (const NcoaField field :
          {NCOA_NEW_DELIVERY_ADDRESS, NCOA_NEW_CITY, NCOA_NEW_STATE, NCOA_NEW_ZIP, NCOA_NEW_ZIP4}) {
-        append_value(out, moved ? ncoa_value(record, field) : std::string_view());
+        out.value(moved ? ncoa_value(record, field) : std::string_view());
     }
     char flag[NCOA_FIELD_TEXT_MAX + 1];
     take_ncoa_field(record, NCOA_NIXIE_FLAG, flag);
     squeeze_blanks(flag);
-    append_value(out, flag);
+    out.value(flag);
     // Footnotes are read only where their second column holds "B".
     const bool footnotes = ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_NIXIE_FOOTNOTES].position + 1) == 'B';
-    append_value(out, footnotes ? ncoa_value(record, NCOA_NIXIE_FOOTNOTES) : std::string_view());
+    out.value(footnotes ? ncoa_value(record, NCOA_NIXIE_FOOTNOTES) : std::string_view());
 }
 
 }  // namespace
@@ -99,7 +105,7 @@ bool MovesSink::begin(int output_slot) {
     rows_handed = 0;
     // The list's values in the report, by role: First is left empty where
     // its field is the one that holds both names.
-    constexpr int32_t LIST_ROLES[LIST_COLUMNS] = {ROLE_RECORD_ID, ROLE_FIRST, ROLE_LAST, ROLE_COMPANY, ROLE_DELIVERY,
+    constexpr int32_t LIST_ROLES[LIST_COLUMNS] = {ROLE_RECORD_ID, ROLE_FIRST, ROLE_LAST,  ROLE_COMPANY, ROLE_DELIVERY,
                                                   ROLE_SECONDARY, ROLE_CITY,  ROLE_STATE, ROLE_ZIP};
     last_field = 0;
     for (size_t k = 0; k < LIST_COLUMNS; ++k) {
@@ -110,9 +116,11 @@ bool MovesSink::begin(int output_slot) {
         last_field = std::max(last_field, list_fields[k]);
     }
     begin_pass_output(job.moves_path, PassOutputKind::in_place, slot);
-    std::string names;
-    for (const char* column : MOVES_COLUMNS) append_value(names, column);
-    return write_line(job.moves_file, std::string_view(names).substr(1));
+    std::array<char, 512> names;
+    RowWriter row{names.data()};
+    for (const char* column : MOVES_COLUMNS) row.value(column);
+    return write_line(job.moves_file,
+                      std::string_view(names.data() + 1, static_cast<size_t>(row.at - names.data() - 1)));
 }
 
 std::unique_ptr<SinkRoom> MovesSink::make_room() const { return std::make_unique<Room>(); }
@@ -141,9 +149,14 @@ SinkMade MovesSink::build(const ReadingPair& pair, SinkRoom& sink_room, std::str
         }
     }
     // The SOURCE line comes first; write() puts it before the row.
-    for (const std::string_view value : values) append_value(out, value);
-    append_service_values(out, pair.ncoa, answer);
-    out += '\n';
+    size_t room_needed = SERVICE_ROOM;
+    for (const std::string_view value : values) room_needed += 2 * value.size() + 3;
+    if (room.row.size() < room_needed) room.row.resize(room_needed);
+    RowWriter row{room.row.data()};
+    for (const std::string_view value : values) row.value(value);
+    append_service_values(row, pair.ncoa, answer);
+    *row.at++ = '\n';
+    out.append(room.row.data(), static_cast<size_t>(row.at - room.row.data()));
     return SinkMade::text;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "receive/reading_job.h"
 #include "receive/reading_sink.h"
@@ -52,8 +53,9 @@ public:
 
 private:
     struct Room : SinkRoom {
-        // A field's text with its "" read as one quote.
+        // A field's text with its "" read as one quote, and the row.
         std::array<char, SOURCE_LINE_MAX> value;
+        std::vector<char> row;
     };
 
     // Record ID, First, Last or Both, Company and the old address.
