@@ -17,6 +17,7 @@ deb=$(compgen -G "$dir/out/tarveno_*.deb" | head -n 1)
 [[ -n $deb ]] || fail "cpack made no .deb: $(ls "$dir/out")"
 [[ $(dpkg-deb -f "$deb" Package) == tarveno ]] || fail "the package is named $(dpkg-deb -f "$deb" Package)"
 dpkg-deb -f "$deb" Depends | grep -q libncursesw6 || fail "the package does not depend on ncurses"
+dpkg-deb -f "$deb" Recommends | grep -q bash-completion || fail "the package does not recommend bash-completion"
 root=$dir/root
 dpkg -x "$deb" "$root" || fail "dpkg -x"
 program=$root/usr/bin/tarveno
