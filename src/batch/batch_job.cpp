@@ -51,6 +51,17 @@ bool refused_as_diskette(BatchRun& run, const std::string& given, const char* wh
     return true;
 }
 
+// The path an option gives, as a DOS path within size on a drive that is no
+// diskette's; false after the line that says why not.
+bool option_path(BatchRun& run, const char* option, const std::string& given, size_t size, std::string& dos) {
+    std::string error;
+    if (!run.paths.dos_path_of(given, size, dos, error)) {
+        run.report.error(BatchPaths::refusal(option, given, error));
+        return false;
+    }
+    return !refused_as_diskette(run, given, option) && fits(run, dos, size, given);
+}
+
 // The SOURCE path as the screens accept it, into path; false after the line.
 bool accept_source(BatchRun& run, const std::string& source, const std::string& given, char* path, size_t size,
                    size_t width) {
@@ -245,13 +256,7 @@ int run_receive(BatchRun& run, const BatchOptions& options, const std::string& s
         return BATCH_NOT_DONE;
     }
     request.source = accepted;
-    std::string error;
-    if (!run.paths.dos_path_of(options.from, sizeof reading.output_path, request.first_volume, error)) {
-        run.report.error(BatchPaths::refusal("--from", options.from, error));
-        return BATCH_NOT_DONE;
-    }
-    if (refused_as_diskette(run, options.from, "--from") ||
-        !fits(run, request.first_volume, sizeof reading.output_path, options.from)) {
+    if (!option_path(run, "--from", options.from, sizeof reading.output_path, request.first_volume)) {
         return BATCH_NOT_DONE;
     }
     request.names_choice = options.names_line;
@@ -285,18 +290,10 @@ int run_receive(BatchRun& run, const BatchOptions& options, const std::string& s
 // the SOURCE file.
 bool set_input_path(BatchRun& run, const BatchOptions& options, std::string& input) {
     SendJob& send = *run.send;
-    if (options.from.empty()) {
-        char beside[PATH_SIZE];
-        send_job_file_path(send, beside, sizeof beside, "fix");
-        input = beside;
-    } else {
-        std::string error;
-        if (!run.paths.dos_path_of(options.from, sizeof send.input_file_path, input, error)) {
-            run.report.error(BatchPaths::refusal("--from", options.from, error));
-            return false;
-        }
-        if (refused_as_diskette(run, options.from, "--from")) return false;
-    }
+    if (!options.from.empty()) return option_path(run, "--from", options.from, sizeof send.input_file_path, input);
+    char beside[PATH_SIZE];
+    send_job_file_path(send, beside, sizeof beside, "fix");
+    input = beside;
     return fits(run, input, sizeof send.input_file_path, options.from);
 }
 
@@ -309,12 +306,7 @@ bool set_form_path(BatchRun& run, const BatchOptions& options, std::string& path
         path = beside;
         return true;
     }
-    std::string error;
-    if (!run.paths.dos_path_of(options.to, PATH_SIZE, path, error)) {
-        run.report.error(BatchPaths::refusal("--to", options.to, error));
-        return false;
-    }
-    return !refused_as_diskette(run, options.to, "--to") && fits(run, path, PATH_SIZE, options.to);
+    return option_path(run, "--to", options.to, PATH_SIZE, path);
 }
 
 int run_order_form(BatchRun& run, const BatchOptions& options, const std::string& source) {

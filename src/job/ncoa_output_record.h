@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/ascii_text.h"
+
 constexpr int NCOA_OUTPUT_RECORD_LENGTH = 470;
 
 // Columns of the NCOA INPUT record that the service echoes back.
@@ -104,6 +106,12 @@ char ncoa_column(const NcoaOutputRecord& record, int column);
 // A field's text without its trailing blanks, into dest (at least
 // NCOA_FIELD_TEXT_MAX + 1 bytes); its length.
 size_t take_ncoa_field(const NcoaOutputRecord& record, NcoaField field, char* dest);
+// The same where it lies in the record: nothing is copied.
+inline std::string_view ncoa_field_view(const NcoaOutputRecord& record, NcoaField field) {
+    const NcoaFieldEntry& entry = NCOA_OUTPUT_FIELDS[field];
+    const char* from = record.text.data() + entry.position - 1;
+    return {from, length_without_trailing_blanks(from, static_cast<size_t>(entry.width))};
+}
 
 // Writes text at the field's columns of a record being built (at least 470
 // bytes): cut to the field's width, and not padded, so a shorter text leaves

@@ -89,9 +89,7 @@ struct Value {
             view = std::string_view();
             return;
         }
-        const NcoaFieldEntry& entry = NCOA_OUTPUT_FIELDS[field];
-        const char* from = record.text.data() + entry.position - 1;
-        view = std::string_view(from, length_without_trailing_blanks(from, static_cast<size_t>(entry.width)));
+        view = ncoa_field_view(record, field);
     }
 };
 

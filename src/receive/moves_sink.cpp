@@ -38,13 +38,6 @@ struct RowWriter {
 // columns, every one a quote, with the words, the quotes and the commas.
 constexpr size_t SERVICE_ROOM = 2 * NCOA_OUTPUT_RECORD_LENGTH + 256;
 
-// An NCOA OUTPUT field without its trailing blanks.
-std::string_view ncoa_value(const NcoaOutputRecord& record, NcoaField field) {
-    const NcoaFieldEntry& entry = NCOA_OUTPUT_FIELDS[field];
-    const char* from = record.text.data() + entry.position - 1;
-    return {from, length_without_trailing_blanks(from, static_cast<size_t>(entry.width))};
-}
-
 std::string_view letter(const char& c) { return c == ' ' ? std::string_view() : std::string_view(&c, 1); }
 
 void append_service_values(RowWriter& out, const NcoaOutputRecord& record, uint8_t answer) {
@@ -59,13 +52,13 @@ void append_service_values(RowWriter& out, const NcoaOutputRecord& record, uint8
     if (month != NO_MOVE_MONTH) {
         out.value(month_text(month).data());
     } else {
-        out.value(ncoa_value(record, NCOA_MOVE_EFFECTIVE_DATE));
+        out.value(ncoa_field_view(record, NCOA_MOVE_EFFECTIVE_DATE));
     }
     // The new address only where the service gave one.
     const bool moved = code == 'M';
     for (const NcoaField field :
          {NCOA_NEW_DELIVERY_ADDRESS, NCOA_NEW_CITY, NCOA_NEW_STATE, NCOA_NEW_ZIP, NCOA_NEW_ZIP4}) {
-        out.value(moved ? ncoa_value(record, field) : std::string_view());
+        out.value(moved ? ncoa_field_view(record, field) : std::string_view());
     }
     char flag[NCOA_FIELD_TEXT_MAX + 1];
     take_ncoa_field(record, NCOA_NIXIE_FLAG, flag);
@@ -73,7 +66,7 @@ void append_service_values(RowWriter& out, const NcoaOutputRecord& record, uint8
     out.value(flag);
     // Footnotes are read only where their second column holds "B".
     const bool footnotes = ncoa_column(record, NCOA_OUTPUT_FIELDS[NCOA_NIXIE_FOOTNOTES].position + 1) == 'B';
-    out.value(footnotes ? ncoa_value(record, NCOA_NIXIE_FOOTNOTES) : std::string_view());
+    out.value(footnotes ? ncoa_field_view(record, NCOA_NIXIE_FOOTNOTES) : std::string_view());
 }
 
 }  // namespace

@@ -397,14 +397,7 @@ std::string order_form_text(const OrderForm& form) {
     for (size_t page = 0; page < form.size(); ++page) {
         if (page > 0) out += '\f';
         for (const std::string& row : form_page_cells(form[page])) {
-            std::string line;
-            for (const char cell : row) {
-                std::array<char, 4> bytes{};
-                const int n = utf8_encode(cp437_to_unicode(static_cast<uint8_t>(cell)), bytes);
-                line.append(bytes.data(), static_cast<size_t>(n));
-            }
-            line.resize(length_without_trailing_blanks(line.data(), line.size()));
-            out += line + '\n';
+            out += cp437_utf8(reinterpret_cast<const uint8_t*>(row.data()), row.size()) + '\n';
         }
     }
     return out;
@@ -416,13 +409,10 @@ void order_form_path(const SendJob& send, char* out, size_t out_size) {
 
 bool write_order_form(const SendJob& send, const OrderForm& form, const char* path, PassReport& report) {
     char job_file[80];
-    bool refused = same_file_or_name(path, send.send_source_path) ||
-                   (send.input_file_path[0] != '\0' && same_file_or_name(path, send.input_file_path));
-    for (const char* ext : {FIELD_MAP_EXTENSION, SAMPLE_EXTENSION, LAYOUT_EXTENSION}) {
-        send_job_file_path(send, job_file, sizeof job_file, ext);
-        refused = refused || same_file_or_name(path, job_file);
-    }
-    if (refused) {
+    send_job_file_path(send, job_file, sizeof job_file, FIELD_MAP_EXTENSION);
+    if (same_file_or_name(path, send.send_source_path) || same_file_or_name(path, job_file) ||
+        (send.input_file_path[0] != '\0' && same_file_or_name(path, send.input_file_path)) ||
+        job_output_file_at(send, path, job_file, sizeof job_file)) {
         tell_file(report, NoticeKind::file_not_opened, path);
         return false;
     }

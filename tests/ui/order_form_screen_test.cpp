@@ -583,13 +583,9 @@ TEST(OrderForm, LeavesTheJobAndTheSendValuesAsTheyWere) {
 // frame's column, the cells in UTF-8 as the terminal shows them, no blanks
 // at the end.
 std::string file_line(const Page& page, int row) {
-    std::string line = " ";
-    for (int col = WORK_AREA_LEFT; col <= WORK_AREA_RIGHT; ++col) {
-        std::array<char, 4> bytes{};
-        const int n = utf8_encode(cp437_to_unicode(page.cell(row, col).ch), bytes);
-        line.append(bytes.data(), static_cast<size_t>(n));
-    }
-    return line.substr(0, line.find_last_not_of(' ') + 1);
+    std::vector<uint8_t> cells{' '};
+    for (int col = WORK_AREA_LEFT; col <= WORK_AREA_RIGHT; ++col) cells.push_back(page.cell(row, col).ch);
+    return cp437_utf8(cells.data(), cells.size());
 }
 
 TEST(OrderForm, TheFileBesideTheSourceHoldsTheFivePagesCellForCellAsShown) {

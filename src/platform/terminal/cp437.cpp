@@ -97,18 +97,21 @@ int utf8_encode(char32_t ch, std::array<char, 4>& out) {
     return 4;
 }
 
-std::string video_row_utf8(const uint8_t* cells, int row) {
+std::string cp437_utf8(const uint8_t* cells, size_t count, size_t stride) {
     std::string text;
-    if (row < 1 || row > SCREEN_ROWS) return text;
-    const uint8_t* line = cells + static_cast<size_t>(row - 1) * SCREEN_COLS * 2;
     size_t kept = 0;  // length of text up to its last non-blank glyph
-    for (int col = 0; col < SCREEN_COLS; ++col) {
-        const char32_t ch = cp437_to_unicode(line[col * 2]);
+    for (size_t i = 0; i < count; ++i) {
+        const char32_t ch = cp437_to_unicode(cells[i * stride]);
         std::array<char, 4> bytes{};
-        const int count = utf8_encode(ch, bytes);
-        text.append(bytes.data(), static_cast<size_t>(count));
+        const int n = utf8_encode(ch, bytes);
+        text.append(bytes.data(), static_cast<size_t>(n));
         if (ch != U' ' && ch != 0x00A0) kept = text.size();
     }
     text.resize(kept);
     return text;
+}
+
+std::string video_row_utf8(const uint8_t* cells, int row) {
+    if (row < 1 || row > SCREEN_ROWS) return std::string();
+    return cp437_utf8(cells + static_cast<size_t>(row - 1) * SCREEN_COLS * 2, SCREEN_COLS, 2);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,10 @@ uint8_t unicode_to_cp437(char32_t ch);
 // UTF-8 bytes of ch into out; their count (0 for a value that is no
 // character: a surrogate or above U+10FFFF).
 int utf8_encode(char32_t ch, std::array<char, 4>& out);
+
+// count cells of code page 437, stride bytes apart (2 in the video buffer:
+// a character, then its attribute), as UTF-8 text, trailing blanks removed.
+std::string cp437_utf8(const uint8_t* cells, size_t count, size_t stride = 1);
 
 // Row (1-based) of a video buffer (VIDEO_BUFFER_SIZE bytes) as UTF-8 text,
 // trailing blanks removed; empty for a row outside the screen.
