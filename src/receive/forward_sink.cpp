@@ -1,7 +1,5 @@
 #include "receive/forward_sink.h"
 
-#include "job/job_files.h"
-#include "job/pass_progress.h"
 #include "platform/files/files.h"
 #include "receive/reading_files.h"
 #include "text/source_line.h"
@@ -12,35 +10,18 @@ constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 
 }  // namespace
 
-ForwardSink::ForwardSink(ReadingJob& reading) : job(reading) {}
+ForwardSink::ForwardSink(ReadingJob& reading) : job(reading), output(reading.forward_file, reading.forward_path) {}
 
-bool ForwardSink::open(PassReport& report) {
-    close_text_file(job.forward_file);
-    job.forward_file = nullptr;
-    char summary_path[80];
-    job_file_path(summary_path, sizeof summary_path, job.receive_source_parts, SUMMARY_EXTENSION);
-    if (job.forward_path[0] == '\0' || reading_needs_file(job, job.forward_path) ||
-        same_file_or_name(job.forward_path, summary_path)) {
-        tell_file(report, NoticeKind::file_not_opened, job.forward_path);
-        return false;
-    }
-    job.forward_file = open_text_file(job.forward_path, FileMode::replace);
-    if (job.forward_file == nullptr) report.tell(open_failure_notice(NoticeKind::file_not_opened, job.forward_path));
-    return job.forward_file != nullptr;
-}
+bool ForwardSink::open(PassReport& report) { return output.open(job, report); }
 
-void ForwardSink::close() {
-    discard_text_file(job.forward_file);
-    job.forward_file = nullptr;
-}
+void ForwardSink::close() { output.discard(); }
 
 // The FORWARD file begins as its SOURCE does: with a byte-order mark, and
 // with the line of field names, unchanged, so that its columns keep their
 // names.
 bool ForwardSink::begin(int output_slot) {
-    slot = output_slot;
     lines_handed = 0;
-    begin_pass_output(job.forward_path, PassOutputKind::in_place, slot);
+    output.begin(output_slot);
     if (text_file_had_mark(job.source_file) && !write_text(job.forward_file, BYTE_ORDER_MARK)) return false;
     if (!job.receive_names_line) return true;
     std::string_view names = job.receive_names;
@@ -65,7 +46,7 @@ bool ForwardSink::write(std::string_view text, long) {
     // Its values are cleaned of control bytes: the only line feed ends it.
     if (!write_line(job.forward_file, text.substr(0, text.size() - 1))) return false;
     ++lines_handed;
-    count_pass_record(slot);
+    output.count_line();
     return true;
 }
 
@@ -75,27 +56,16 @@ LastNameTexts ForwardSink::mismatch_texts(const ReadingPair& pair) {
     return main_room.compared;
 }
 
-bool ForwardSink::settle() { return settle_text_file(job.forward_file); }
+bool ForwardSink::settle() { return output.settle(); }
 
-bool ForwardSink::put_in_place() {
-    const bool closed = close_text_file(job.forward_file);
-    job.forward_file = nullptr;
-    return closed;
-}
+bool ForwardSink::put_in_place() { return output.put_in_place(); }
 
-void ForwardSink::give_up() {
-    discard_text_file(job.forward_file);
-    job.forward_file = nullptr;
-    keep_earlier_output(slot);
-}
+void ForwardSink::give_up() { output.give_up(); }
 
-bool ForwardSink::writes(const char* path) const { return same_file_or_name(path, job.forward_path); }
+bool ForwardSink::writes(const char* path) const { return output.is(path); }
 
 void ForwardSink::summarize(ReadingSummary& summary, bool in_place, int32_t handled) const {
-    uint64_t size = 0;
-    summary.forward = in_place                            ? OutputOnDisk::this_reading
-                      : file_size(job.forward_path, size) ? OutputOnDisk::earlier_kept
-                                                          : OutputOnDisk::none;
+    summary.forward = output.on_disk(in_place);
     summary.written = in_place ? lines_handed : 0;
     summary.passed_over = handled - lines_handed;
 }

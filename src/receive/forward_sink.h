@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "receive/forward_record.h"
+#include "receive/reading_files.h"
 #include "receive/reading_job.h"
 #include "receive/reading_sink.h"
 
@@ -40,7 +41,7 @@ private:
     };
 
     ReadingJob& job;
-    int slot = 0;
+    SinkFile output;
     // Lines handed to the file by this reading.
     int32_t lines_handed = 0;
     // The main thread's own, for the texts of a mismatch.

@@ -4,8 +4,6 @@
 #include <charconv>
 #include <cstring>
 
-#include "job/job_files.h"
-#include "job/pass_progress.h"
 #include "job/roles.h"
 #include "platform/files/files.h"
 #include "receive/move_answers.h"
@@ -71,30 +69,13 @@ void append_service_values(RowWriter& out, const NcoaOutputRecord& record, uint8
 
 }  // namespace
 
-MovesSink::MovesSink(ReadingJob& reading) : job(reading) {}
+MovesSink::MovesSink(ReadingJob& reading) : job(reading), output(reading.moves_file, reading.moves_path) {}
 
-bool MovesSink::open(PassReport& report) {
-    close_text_file(job.moves_file);
-    job.moves_file = nullptr;
-    char summary_path[80];
-    job_file_path(summary_path, sizeof summary_path, job.receive_source_parts, SUMMARY_EXTENSION);
-    if (job.moves_path[0] == '\0' || reading_needs_file(job, job.moves_path) ||
-        same_file_or_name(job.moves_path, summary_path) || same_file_or_name(job.moves_path, job.forward_path)) {
-        tell_file(report, NoticeKind::file_not_opened, job.moves_path);
-        return false;
-    }
-    job.moves_file = open_text_file(job.moves_path, FileMode::replace);
-    if (job.moves_file == nullptr) report.tell(open_failure_notice(NoticeKind::file_not_opened, job.moves_path));
-    return job.moves_file != nullptr;
-}
+bool MovesSink::open(PassReport& report) { return output.open(job, report, job.forward_path); }
 
-void MovesSink::close() {
-    discard_text_file(job.moves_file);
-    job.moves_file = nullptr;
-}
+void MovesSink::close() { output.discard(); }
 
 bool MovesSink::begin(int output_slot) {
-    slot = output_slot;
     rows_handed = 0;
     // The list's values in the report, by role: First is left empty where
     // its field is the one that holds both names.
@@ -108,7 +89,7 @@ bool MovesSink::begin(int output_slot) {
         list_fields[k] = field > 0 && field <= MAX_SOURCE_FIELDS ? field : 0;
         last_field = std::max(last_field, list_fields[k]);
     }
-    begin_pass_output(job.moves_path, PassOutputKind::in_place, slot);
+    output.begin(output_slot);
     std::array<char, 512> names;
     RowWriter row{names.data()};
     for (const char* column : MOVES_COLUMNS) row.value(column);
@@ -163,35 +144,24 @@ bool MovesSink::write(std::string_view text, long source_line) {
         return false;
     }
     ++rows_handed;
-    count_pass_record(slot);
+    output.count_line();
     return true;
 }
 
 // The report checks nothing: the FORWARD file makes the LAST name check.
 LastNameTexts MovesSink::mismatch_texts(const ReadingPair&) { return {}; }
 
-bool MovesSink::settle() { return settle_text_file(job.moves_file); }
+bool MovesSink::settle() { return output.settle(); }
 
-bool MovesSink::put_in_place() {
-    const bool closed = close_text_file(job.moves_file);
-    job.moves_file = nullptr;
-    return closed;
-}
+bool MovesSink::put_in_place() { return output.put_in_place(); }
 
-void MovesSink::give_up() {
-    discard_text_file(job.moves_file);
-    job.moves_file = nullptr;
-    keep_earlier_output(slot);
-}
+void MovesSink::give_up() { output.give_up(); }
 
-bool MovesSink::writes(const char* path) const { return same_file_or_name(path, job.moves_path); }
+bool MovesSink::writes(const char* path) const { return output.is(path); }
 
 void MovesSink::summarize(ReadingSummary& summary, bool in_place, int32_t) const {
     summary.moves_path = summary_path_of(job.moves_path);
-    uint64_t size = 0;
-    summary.moves_report = in_place                          ? OutputOnDisk::this_reading
-                           : file_size(job.moves_path, size) ? OutputOnDisk::earlier_kept
-                                                             : OutputOnDisk::none;
+    summary.moves_report = output.on_disk(in_place);
     summary.move_rows = in_place ? rows_handed : 0;
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "receive/reading_files.h"
 #include "receive/reading_job.h"
 #include "receive/reading_sink.h"
 
@@ -62,7 +63,7 @@ private:
     static constexpr size_t LIST_COLUMNS = 9;
 
     ReadingJob& job;
-    int slot = 0;
+    SinkFile output;
     int32_t rows_handed = 0;
     // The SOURCE field of each of the list's columns (0: none), and the
     // highest of them, as the layout file says.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "job/job_files.h"
+#include "job/pass_progress.h"
 #include "platform/files/files.h"
 
 bool reading_needs_file(const ReadingJob& reading, const char* path) {
@@ -44,4 +45,53 @@ bool open_output_volume(ReadingJob& reading, PassReport& report) {
 
 void numbered_output_path(const ReadingJob& reading, char* out, size_t out_size, int32_t number) {
     numbered_path(out, out_size, reading.output_path, number);
+}
+
+bool SinkFile::open(const ReadingJob& reading, PassReport& report, const char* also) {
+    close_text_file(file);
+    file = nullptr;
+    char summary_path[80];
+    job_file_path(summary_path, sizeof summary_path, reading.receive_source_parts, SUMMARY_EXTENSION);
+    if (path[0] == '\0' || reading_needs_file(reading, path) || same_file_or_name(path, summary_path) ||
+        (also != nullptr && same_file_or_name(path, also))) {
+        tell_file(report, NoticeKind::file_not_opened, path);
+        return false;
+    }
+    file = open_text_file(path, FileMode::replace);
+    if (file == nullptr) report.tell(open_failure_notice(NoticeKind::file_not_opened, path));
+    return file != nullptr;
+}
+
+void SinkFile::discard() {
+    discard_text_file(file);
+    file = nullptr;
+}
+
+void SinkFile::begin(int output_slot) {
+    slot = output_slot;
+    begin_pass_output(path, PassOutputKind::in_place, slot);
+}
+
+void SinkFile::count_line() const { count_pass_record(slot); }
+
+bool SinkFile::settle() { return settle_text_file(file); }
+
+bool SinkFile::put_in_place() {
+    const bool closed = close_text_file(file);
+    file = nullptr;
+    return closed;
+}
+
+void SinkFile::give_up() {
+    discard();
+    keep_earlier_output(slot);
+}
+
+bool SinkFile::is(const char* other) const { return same_file_or_name(other, path); }
+
+OutputOnDisk SinkFile::on_disk(bool in_place) const {
+    uint64_t size = 0;
+    return in_place                ? OutputOnDisk::this_reading
+           : file_size(path, size) ? OutputOnDisk::earlier_kept
+                                   : OutputOnDisk::none;
 }
